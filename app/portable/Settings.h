@@ -1,0 +1,38 @@
+// The user's options: one packed 27-byte record, stored as-is in settings.ini.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#pragma pack(push, 1)
+// A length byte and 20 ANSI character bytes; only the first (length) count.
+struct TShortString20 {
+    std::uint8_t Length;
+    char Chars[20];
+};
+
+struct TSettingsRec {
+    std::uint8_t StartInSinhala;
+    std::uint8_t HelperEnabled;
+    TShortString20 LanguageFile;         // name of the language file
+    std::uint8_t OutputEngine;           // 1 SendInput, 2 Clipboard
+    std::uint8_t StartMinimized;
+    std::uint8_t ShifterKey;             // virtual-key code
+    std::uint8_t SmartSwitch;
+};
+#pragma pack(pop)
+static_assert(sizeof(TSettingsRec) == 27, "settings.ini holds exactly one 27-byte record");
+
+extern TSettingsRec Settings;
+
+// The address of the documentation (first-run message, "Help" button).
+extern const char16_t* const DocumentationAddress;
+
+void SetDefaultSettings();
+// Fills Settings from settings.ini, or creates it on a first run. Throws
+// EInOutError when the file cannot be read or must be written and cannot be.
+void LoadSettings();
+void SaveSettings();
+
+// The language file's name as text (at most 20 bytes are read).
+std::u16string SettingsLanguageFileName();

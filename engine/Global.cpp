@@ -1,0 +1,39 @@
+#include "engine/Global.h"
+
+std::vector<TSinhalaRec> RuleTable;
+std::array<std::int32_t, 52> LetterIndex{};
+std::u16string ExtraSuffix;
+
+std::vector<TSymbolRec> SymbolTable;
+std::uint8_t MaxSymbolLength = 0;
+
+bool SinhalaMode = false;
+std::u16string LatinBuffer;
+std::int32_t PendingOutputLength = 0;
+std::u16string SymbolHistory;
+bool ShiftDown = false;
+bool CtrlAltDown = false;
+bool KeyCaptureMode = false;
+platform::WindowHandle LastForegroundWindow = 0;
+std::vector<std::uint32_t> SinhalaWindows;
+std::u16string SavedClipboardText;
+platform::HookHandle HookHandle = 0;
+
+void ResetGlobalState() {
+    RuleTable.clear();
+    LetterIndex.fill(0);
+    ExtraSuffix.clear();
+    SymbolTable.clear();
+    MaxSymbolLength = 0;
+    SinhalaMode = false;
+    LatinBuffer.clear();
+    PendingOutputLength = 0;
+    SymbolHistory.clear();
+    ShiftDown = false;
+    CtrlAltDown = false;
+    KeyCaptureMode = false;
+    LastForegroundWindow = 0;
+    SinhalaWindows.clear();
+    SavedClipboardText.clear();
+    HookHandle = 0;
+}

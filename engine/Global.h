@@ -1,0 +1,55 @@
+// The shared types and the process-wide tables and typing state.
+//
+// Every table and state variable lives for the whole run. The rule and
+// smiley tables are written once at start-up and only read afterwards; the
+// typing state is written only by the keyboard hook and what it calls.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+// One transliteration rule: the output text and its key.
+struct TSinhalaRec {
+    std::u16string Sinhala;
+    std::u16string Latin;
+};
+
+// One smiley rule: the symbol and how many characters its keys left behind.
+struct TSymbolRec {
+    std::u16string Symbol;
+    std::int32_t EraseCount = 0;
+};
+
+// The extra-information value of every key event the program synthesizes.
+constexpr std::uintptr_t InjectedMarker = 111;
+
+// ---- rule data (loaded once) ----
+extern std::vector<TSinhalaRec> RuleTable;      // sorted by first code unit of Latin
+extern std::array<std::int32_t, 52> LetterIndex;  // 'A'..'Z' then 'a'..'z'
+extern std::u16string ExtraSuffix;
+
+// ---- smileys (loaded once) ----
+extern std::vector<TSymbolRec> SymbolTable;
+extern std::uint8_t MaxSymbolLength;
+
+// ---- typing state ----
+extern bool SinhalaMode;
+extern std::u16string LatinBuffer;
+extern std::int32_t PendingOutputLength;
+extern std::u16string SymbolHistory;
+extern bool ShiftDown;
+extern bool CtrlAltDown;
+extern bool KeyCaptureMode;
+extern platform::WindowHandle LastForegroundWindow;
+extern std::vector<std::uint32_t> SinhalaWindows;
+extern std::u16string SavedClipboardText;
+extern platform::HookHandle HookHandle;
+
+// Puts every table and state variable back to its start-of-process value
+// (used by tests and by the developer tool between independent runs; the
+// program itself never calls it). Settings are reset separately.
+void ResetGlobalState();

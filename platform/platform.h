@@ -1,0 +1,115 @@
+// The one seam between the portable core and the operating system.
+//
+// Everything the engine, the output engines, the window list, the hook
+// decisions and the settings file need from the OS goes through these free
+// functions. They are implemented twice: for real with the Win32 API
+// (platform/win32/) and by a simulated desktop for tests and the developer
+// tool (platform/sim/). This header includes no OS header.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+using WindowHandle = std::uintptr_t;
+using HookHandle = std::uintptr_t;
+
+// ---- synthesized keyboard input -------------------------------------------
+
+// Flags of a synthesized key event (the KEYEVENTF_* values).
+constexpr std::uint32_t kKeyEventExtendedKey = 0x0001;
+constexpr std::uint32_t kKeyEventKeyUp = 0x0002;
+constexpr std::uint32_t kKeyEventUnicode = 0x0004;
+
+// One keyboard record as handed to SendInput (the KEYBDINPUT fields).
+struct KeyboardInput {
+    std::uint16_t wVk = 0;
+    std::uint16_t wScan = 0;
+    std::uint32_t dwFlags = 0;
+    std::uint32_t time = 0;
+    std::uintptr_t dwExtraInfo = 0;
+};
+
+// SendInput with exactly one keyboard record.
+void SendKeyboardInput(const KeyboardInput& input);
+// keybd_event(vk, scan, flags, extraInfo).
+void KeybdEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags, std::uintptr_t extraInfo);
+
+// ---- key translation --------------------------------------------------------
+
+constexpr std::uint32_t kMapVkToVsc = 0;  // MAPVK_VK_TO_VSC
+constexpr std::uint32_t kMapVscToVk = 1;  // MAPVK_VSC_TO_VK
+
+// MapVirtualKeyW in the calling thread's layout; 0 when there is no mapping.
+std::uint32_t MapVirtualKeyCode(std::uint32_t code, std::uint32_t mapType);
+// GetKeyboardState of the calling thread (256 bytes).
+void ReadKeyboardState(std::uint8_t state[256]);
+// ToAscii: writes up to two characters, returns the count (0, 1, 2, or negative for a dead key).
+int TranslateToAscii(std::uint32_t vk, std::uint32_t scan, const std::uint8_t state[256], char16_t out[2]);
+
+// ---- the low-level keyboard hook --------------------------------------------
+
+// The fields of a KBDLLHOOKSTRUCT.
+struct KeyHookEvent {
+    std::uint32_t vkCode = 0;
+    std::uint32_t scanCode = 0;
+    std::uint32_t flags = 0;
+    std::uint32_t time = 0;
+    std::uintptr_t dwExtraInfo = 0;
+};
+// Result 1 swallows the event, 0 lets the system deliver it.
+using KeyHookCallback = int (*)(int nCode, std::uintptr_t wParam, const KeyHookEvent* event);
+
+// SetWindowsHookExW(WH_KEYBOARD_LL, ...) on the calling thread; 0 on failure.
+HookHandle SetKeyboardHook(KeyHookCallback callback);
+// UnhookWindowsHookEx.
+void UnhookKeyboardHook(HookHandle hook);
+
+// ---- windows, sounds, messages, time ----------------------------------------
+
+WindowHandle ForegroundWindow();
+// MessageBeep(MB_ICONERROR).
+void BeepError();
+// MessageBoxW(no owner, text, caption, MB_OK); returns when dismissed.
+void ShowMessage(const std::u16string& text, const std::u16string& caption);
+void SleepMs(std::uint32_t milliseconds);
+std::uint32_t TickCount();
+
+// ---- clipboard (Unicode text format) ------------------------------------------
+
+// Reads the clipboard's text into `text` (empty when it holds no text).
+// Returns false when the clipboard cannot be opened or read.
+bool ReadClipboardText(std::u16string& text);
+// Replaces the clipboard's contents by `text`. Returns false on failure.
+bool WriteClipboardText(const std::u16string& text);
+
+// ---- files in the current directory -------------------------------------------
+
+// True when a regular file (not a directory) of that name exists.
+bool FileExists(const std::u16string& name);
+// Reads at most `limit` bytes of the file. Throws EInOutError when the file
+// cannot be opened or read.
+std::string ReadFileBytes(const std::u16string& name, std::size_t limit = SIZE_MAX);
+// Creates or replaces the file with exactly `bytes`. Throws EInOutError on failure.
+void WriteFileBytes(const std::u16string& name, const std::string& bytes);
+// DeleteFileW; the result is not needed by any caller.
+void DeleteFileAt(const std::u16string& name);
+
+// 8-bit text in the system's ANSI code page, to and from UTF-16.
+std::u16string AnsiToText(const std::string& bytes);
+std::string TextToAnsi(const std::u16string& text);
+
+// ---- the program's own windows, as the hook and start-up drive them ---------
+
+// Loads the icon file `name` (bare name, current directory) into the tray
+// icon. Throws EInOutError when the file is missing or no icon.
+void SetTrayIconFile(const std::u16string& name);
+// The text of the key display (the main window's read-only box).
+void SetKeyDisplayText(const std::u16string& text);
+// Shows (and brings to the front) or hides the helper bar.
+void SetHelperBarVisible(bool visible);
+// The helper bar's label text.
+void SetHelperBarText(const std::u16string& text);
+
+}  // namespace platform

@@ -1,0 +1,385 @@
+// The simulated desktop: the platform seam for tests and the lab tool.
+#include "platform/sim/SimPlatform.h"
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/Errors.h"
+#include "engine/Utf8.h"
+
+namespace {
+
+struct Desktop {
+    std::vector<sim::Event> events;
+    std::u16string appText;
+    std::u16string clipboard;
+    bool clipboardFails = false;
+    int beeps = 0;
+    std::vector<sim::Message> messages;
+    std::uint32_t sleptMs = 0;
+    std::uint32_t tick = 1000;
+    platform::WindowHandle foreground = 1;
+    std::array<std::uint8_t, 256> keyState{};
+    bool fileWritesFail = false;
+    bool iconLoadFails = false;
+    std::u16string trayIcon;
+    std::u16string keyDisplay;
+    bool helperVisible = false;
+    std::u16string helperText;
+    platform::KeyHookCallback hook = nullptr;
+    platform::HookHandle hookHandle = 0;
+    platform::HookHandle nextHookHandle = 1;
+    int hookDepth = 0;                     // > 0 while the hook runs
+    std::deque<platform::KeyHookEvent> queue;  // synthesized, waiting for the hook
+    bool appCtrlDown = false;              // the application's view of Ctrl
+};
+
+Desktop& D() {
+    static Desktop desktop;
+    return desktop;
+}
+
+// US layout: scan code <-> virtual key.
+struct KeyDef {
+    std::uint16_t scan;
+    std::uint8_t vk;
+    char16_t plain;
+    char16_t shifted;
+};
+constexpr KeyDef kKeys[] = {
+    {0x1E, 'A', u'a', u'A'}, {0x30, 'B', u'b', u'B'}, {0x2E, 'C', u'c', u'C'}, {0x20, 'D', u'd', u'D'},
+    {0x12, 'E', u'e', u'E'}, {0x21, 'F', u'f', u'F'}, {0x22, 'G', u'g', u'G'}, {0x23, 'H', u'h', u'H'},
+    {0x17, 'I', u'i', u'I'}, {0x24, 'J', u'j', u'J'}, {0x25, 'K', u'k', u'K'}, {0x26, 'L', u'l', u'L'},
+    {0x32, 'M', u'm', u'M'}, {0x31, 'N', u'n', u'N'}, {0x18, 'O', u'o', u'O'}, {0x19, 'P', u'p', u'P'},
+    {0x10, 'Q', u'q', u'Q'}, {0x13, 'R', u'r', u'R'}, {0x1F, 'S', u's', u'S'}, {0x14, 'T', u't', u'T'},
+    {0x16, 'U', u'u', u'U'}, {0x2F, 'V', u'v', u'V'}, {0x11, 'W', u'w', u'W'}, {0x2D, 'X', u'x', u'X'},
+    {0x15, 'Y', u'y', u'Y'}, {0x2C, 'Z', u'z', u'Z'},
+    {0x0B, '0', u'0', u')'}, {0x02, '1', u'1', u'!'}, {0x03, '2', u'2', u'@'}, {0x04, '3', u'3', u'#'},
+    {0x05, '4', u'4', u'$'}, {0x06, '5', u'5', u'%'}, {0x07, '6', u'6', u'^'}, {0x08, '7', u'7', u'&'},
+    {0x09, '8', u'8', u'*'}, {0x0A, '9', u'9', u'('},
+    {0x27, 0xBA, u';', u':'}, {0x0D, 0xBB, u'=', u'+'}, {0x33, 0xBC, u',', u'<'}, {0x0C, 0xBD, u'-', u'_'},
+    {0x34, 0xBE, u'.', u'>'}, {0x35, 0xBF, u'/', u'?'}, {0x29, 0xC0, u'`', u'~'}, {0x1A, 0xDB, u'[', u'{'},
+    {0x2B, 0xDC, u'\\', u'|'}, {0x1B, 0xDD, u']', u'}'}, {0x28, 0xDE, u'\'', u'"'},
+    {0x39, 0x20, u' ', u' '}, {0x1C, 0x0D, u'\r', u'\r'}, {0x0E, 0x08, u'\b', u'\b'}, {0x0F, 0x09, u'\t', u'\t'},
+    {0x01, 0x1B, 0x1B, 0x1B},
+    {0x2A, 0x10, 0, 0}, {0x1D, 0x11, 0, 0}, {0x38, 0x12, 0, 0}, {0x3A, 0x14, 0, 0},
+    {0x45, 0x90, 0, 0}, {0x46, 0x91, 0, 0},
+    {0x3B, 0x70, 0, 0}, {0x3C, 0x71, 0, 0}, {0x3D, 0x72, 0, 0}, {0x3E, 0x73, 0, 0},
+    {0x48, 0x26, 0, 0}, {0x4B, 0x25, 0, 0}, {0x4D, 0x27, 0, 0}, {0x50, 0x28, 0, 0},
+    {0x47, 0x24, 0, 0}, {0x4F, 0x23, 0, 0}, {0x53, 0x2E, 0, 0}, {0x52, 0x2D, 0, 0},
+};
+
+const KeyDef* ByScan(std::uint32_t scan) {
+    for (const auto& k : kKeys)
+        if (k.scan == scan) return &k;
+    return nullptr;
+}
+
+const KeyDef* ByVk(std::uint32_t vk) {
+    for (const auto& k : kKeys)
+        if (k.vk == vk) return &k;
+    return nullptr;
+}
+
+constexpr std::uint8_t kVkBack = 0x08, kVkShift = 0x10, kVkControl = 0x11, kVkLShift = 0xA0,
+                       kVkRShift = 0xA1, kVkLControl = 0xA2, kVkRControl = 0xA3, kVkPacket = 0xE7;
+
+// What the application does with a key event that reached it.
+void Deliver(const platform::KeyHookEvent& e) {
+    Desktop& d = D();
+    const bool up = (e.flags & sim::kHookUp) != 0;
+    if (e.vkCode == kVkPacket) {  // a Unicode press: the code unit is in the scan field
+        if (!up) d.appText.push_back(static_cast<char16_t>(e.scanCode));
+        return;
+    }
+    if (e.vkCode == kVkControl || e.vkCode == kVkLControl || e.vkCode == kVkRControl) {
+        d.appCtrlDown = !up;
+        return;
+    }
+    if (up) return;
+    if (e.vkCode == kVkBack) {
+        if (!d.appText.empty()) d.appText.pop_back();
+        return;
+    }
+    if (d.appCtrlDown) {
+        if (e.vkCode == 'V') d.appText += d.clipboard;
+        return;
+    }
+    const KeyDef* k = ByVk(e.vkCode);
+    if (k && k->plain >= 0x20) d.appText.push_back(k->plain);
+    else if (k && k->plain == u'\r') d.appText.push_back(u'\n');
+}
+
+// Hands one event to the hook, then, unless swallowed, to the application.
+int Dispatch(const platform::KeyHookEvent& e) {
+    Desktop& d = D();
+    int result = 0;
+    if (d.hook) {
+        ++d.hookDepth;
+        result = d.hook(0, (e.flags & sim::kHookUp) ? 0x101 : 0x100, &e);
+        --d.hookDepth;
+    }
+    if (result == 0) Deliver(e);
+    return result;
+}
+
+// Synthesized events wait while the hook runs, like the system's input queue.
+void DrainQueue() {
+    Desktop& d = D();
+    while (d.hookDepth == 0 && !d.queue.empty()) {
+        platform::KeyHookEvent e = d.queue.front();
+        d.queue.pop_front();
+        Dispatch(e);
+    }
+}
+
+void Synthesize(const platform::KeyHookEvent& e) {
+    D().queue.push_back(e);
+    DrainQueue();
+}
+
+std::filesystem::path PathOf(const std::u16string& name) { return std::filesystem::path(name); }
+
+// Windows-1252, the usual ANSI code page; undefined bytes map to themselves.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+}  // namespace
+
+namespace platform {
+
+void SendKeyboardInput(const KeyboardInput& in) {
+    Desktop& d = D();
+    d.events.push_back({sim::Event::Api::SendInput, in.wVk, in.wScan, in.dwFlags, in.time, in.dwExtraInfo});
+    KeyHookEvent e;
+    const bool unicode = (in.dwFlags & kKeyEventUnicode) != 0;
+    e.vkCode = unicode ? kVkPacket : in.wVk;
+    e.scanCode = in.wScan;
+    e.flags = sim::kHookInjected | ((in.dwFlags & kKeyEventKeyUp) ? sim::kHookUp : 0) |
+              ((in.dwFlags & kKeyEventExtendedKey) ? sim::kHookExtended : 0);
+    e.time = d.tick;
+    e.dwExtraInfo = in.dwExtraInfo;
+    Synthesize(e);
+}
+
+void KeybdEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags, std::uintptr_t extraInfo) {
+    Desktop& d = D();
+    d.events.push_back({sim::Event::Api::KeybdEvent, vk, scan, flags, 0, extraInfo});
+    KeyHookEvent e;
+    e.vkCode = vk;
+    e.scanCode = scan;
+    e.flags = sim::kHookInjected | ((flags & kKeyEventKeyUp) ? sim::kHookUp : 0) |
+              ((flags & kKeyEventExtendedKey) ? sim::kHookExtended : 0);
+    e.time = d.tick;
+    e.dwExtraInfo = extraInfo;
+    Synthesize(e);
+}
+
+std::uint32_t MapVirtualKeyCode(std::uint32_t code, std::uint32_t mapType) {
+    if (mapType == kMapVscToVk) {
+        if (code == sim::kScanRightShift) return kVkShift;
+        const KeyDef* k = ByScan(code);
+        return k ? k->vk : 0;
+    }
+    if (mapType == kMapVkToVsc) {
+        switch (code) {
+            case kVkLShift: return 0x2A;
+            case kVkRShift: return 0x36;
+            case kVkLControl: case kVkRControl: return 0x1D;
+            default: break;
+        }
+        const KeyDef* k = ByVk(code);
+        return k ? k->scan : 0;
+    }
+    return 0;
+}
+
+void ReadKeyboardState(std::uint8_t state[256]) {
+    std::copy(D().keyState.begin(), D().keyState.end(), state);
+}
+
+int TranslateToAscii(std::uint32_t vk, std::uint32_t, const std::uint8_t state[256], char16_t out[2]) {
+    const KeyDef* k = ByVk(vk);
+    if (!k || k->plain == 0) return 0;
+    const bool shift = (state[kVkShift] & 0x80) != 0;
+    const bool caps = (state[0x14] & 0x01) != 0;
+    char16_t c = shift ? k->shifted : k->plain;
+    if (caps && c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
+    else if (caps && c >= u'A' && c <= u'Z' && shift) c = static_cast<char16_t>(c + 32);
+    out[0] = c;
+    return 1;
+}
+
+HookHandle SetKeyboardHook(KeyHookCallback callback) {
+    Desktop& d = D();
+    d.hook = callback;
+    d.hookHandle = d.nextHookHandle++;
+    return d.hookHandle;
+}
+
+void UnhookKeyboardHook(HookHandle hook) {
+    Desktop& d = D();
+    if (hook != 0 && hook == d.hookHandle) {
+        d.hook = nullptr;
+        d.hookHandle = 0;
+    }
+}
+
+WindowHandle ForegroundWindow() { return D().foreground; }
+void BeepError() { ++D().beeps; }
+void ShowMessage(const std::u16string& text, const std::u16string& caption) {
+    D().messages.push_back({text, caption});
+}
+void SleepMs(std::uint32_t ms) {
+    D().sleptMs += ms;
+    D().tick += ms;
+}
+std::uint32_t TickCount() { return D().tick; }
+
+bool ReadClipboardText(std::u16string& text) {
+    if (D().clipboardFails) return false;
+    text = D().clipboard;
+    return true;
+}
+
+bool WriteClipboardText(const std::u16string& text) {
+    if (D().clipboardFails) return false;
+    D().clipboard = text;
+    return true;
+}
+
+bool FileExists(const std::u16string& name) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(PathOf(name), ec);
+}
+
+std::string ReadFileBytes(const std::u16string& name, std::size_t limit) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(PathOf(name), ec))
+        throw EInOutError("Cannot open file \"" + Utf16ToUtf8(name) + "\". Access is denied");
+    std::ifstream in(PathOf(name), std::ios::binary);
+    if (!in) throw EInOutError("Cannot open file \"" + Utf16ToUtf8(name) + "\". The system cannot find the file specified");
+    std::string bytes;
+    char buf[65536];
+    while (bytes.size() < limit && in) {
+        const std::size_t want = std::min<std::size_t>(sizeof buf, limit - bytes.size());
+        in.read(buf, static_cast<std::streamsize>(want));
+        bytes.append(buf, static_cast<std::size_t>(in.gcount()));
+    }
+    if (in.bad()) throw EInOutError("Cannot read file \"" + Utf16ToUtf8(name) + "\"");
+    return bytes;
+}
+
+void WriteFileBytes(const std::u16string& name, const std::string& bytes) {
+    if (D().fileWritesFail) throw EInOutError("Cannot create file \"" + Utf16ToUtf8(name) + "\". Access is denied");
+    std::ofstream out(PathOf(name), std::ios::binary | std::ios::trunc);
+    if (!out) throw EInOutError("Cannot create file \"" + Utf16ToUtf8(name) + "\". Access is denied");
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) throw EInOutError("Cannot write file \"" + Utf16ToUtf8(name) + "\"");
+}
+
+void DeleteFileAt(const std::u16string& name) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(PathOf(name), ec)) std::filesystem::remove(PathOf(name), ec);
+}
+
+std::u16string AnsiToText(const std::string& bytes) {
+    std::u16string text;
+    text.reserve(bytes.size());
+    for (unsigned char b : bytes) text.push_back(b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : char16_t(b));
+    return text;
+}
+
+std::string TextToAnsi(const std::u16string& text) {
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (char16_t u : text) {
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) { bytes.push_back(static_cast<char>(u)); continue; }
+        char b = '?';
+        for (int i = 0; i < 32; ++i)
+            if (kCp1252High[i] == u) b = static_cast<char>(0x80 + i);
+        bytes.push_back(b);
+    }
+    return bytes;
+}
+
+void SetTrayIconFile(const std::u16string& name) {
+    if (D().iconLoadFails) throw EInOutError("Cannot open file \"" + Utf16ToUtf8(name) + "\"");
+    D().trayIcon = name;
+}
+void SetKeyDisplayText(const std::u16string& text) { D().keyDisplay = text; }
+void SetHelperBarVisible(bool visible) { D().helperVisible = visible; }
+void SetHelperBarText(const std::u16string& text) { D().helperText = text; }
+
+}  // namespace platform
+
+namespace sim {
+
+void Reset() { D() = Desktop{}; }
+const std::vector<Event>& Events() { return D().events; }
+void ClearEvents() { D().events.clear(); }
+const std::u16string& AppText() { return D().appText; }
+void SetAppText(const std::u16string& text) { D().appText = text; }
+int Beeps() { return D().beeps; }
+const std::vector<Message>& Messages() { return D().messages; }
+std::uint32_t TotalSleepMs() { return D().sleptMs; }
+void SetForegroundWindow(platform::WindowHandle window) { D().foreground = window; }
+void SetClipboard(const std::u16string& text) { D().clipboard = text; }
+const std::u16string& Clipboard() { return D().clipboard; }
+void SetClipboardFails(bool fails) { D().clipboardFails = fails; }
+void SetKeyboardState(const std::array<std::uint8_t, 256>& state) { D().keyState = state; }
+void SetFileWritesFail(bool fails) { D().fileWritesFail = fails; }
+void SetIconLoadFails(bool fails) { D().iconLoadFails = fails; }
+const std::u16string& TrayIcon() { return D().trayIcon; }
+const std::u16string& KeyDisplay() { return D().keyDisplay; }
+bool HelperBarVisible() { return D().helperVisible; }
+const std::u16string& HelperBarText() { return D().helperText; }
+platform::KeyHookCallback InstalledHook() { return D().hook; }
+
+int KeyEvent(std::uint32_t scanCode, std::uint32_t flags, std::uintptr_t extraInfo) {
+    Desktop& d = D();
+    platform::KeyHookEvent e;
+    e.scanCode = scanCode;
+    e.vkCode = platform::MapVirtualKeyCode(scanCode, platform::kMapVscToVk);
+    e.flags = flags;
+    e.time = ++d.tick;
+    e.dwExtraInfo = extraInfo;
+    const int result = Dispatch(e);
+    DrainQueue();
+    return result;
+}
+
+int Press(std::uint32_t scanCode) { return KeyEvent(scanCode, 0); }
+int Release(std::uint32_t scanCode) { return KeyEvent(scanCode, kHookUp); }
+
+std::uint32_t ScanCodeFor(char16_t c, bool* shifted) {
+    if (c == u'\n') c = u'\r';
+    for (const auto& k : kKeys) {
+        if (k.plain == 0) continue;
+        if (k.plain == c || k.shifted == c) {
+            if (shifted) *shifted = (k.plain != c);
+            return k.scan;
+        }
+    }
+    if (shifted) *shifted = false;
+    return 0;
+}
+
+void Type(std::u16string_view text) {
+    for (char16_t c : text) {
+        bool shifted = false;
+        const std::uint32_t scan = ScanCodeFor(c, &shifted);
+        if (scan == 0) continue;
+        if (shifted) Press(kScanLeftShift);
+        Press(scan);
+        Release(scan);
+        if (shifted) Release(kScanLeftShift);
+    }
+}
+
+}  // namespace sim

@@ -1,0 +1,101 @@
+// The simulated desktop behind the platform seam, for tests and the lab tool.
+//
+// It records every synthesized key event with all its fields, and simulates
+// the application in the foreground: a text with the caret at its end, where
+// a Unicode press inserts its code unit, a Backspace press deletes one code
+// unit, Ctrl+V inserts the clipboard text and a delivered physical key types
+// what the (US) layout gives for it. Like the real system, events synthesized
+// while the keyboard hook runs are queued, and once the hook has returned each
+// of them goes through the hook itself before it reaches the application.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace sim {
+
+// Low-level hook flags (LLKHF_*).
+constexpr std::uint32_t kHookExtended = 0x01;
+constexpr std::uint32_t kHookInjected = 0x10;
+constexpr std::uint32_t kHookAltDown = 0x20;
+constexpr std::uint32_t kHookUp = 0x80;
+
+// One synthesized key event, as the program handed it to the system.
+struct Event {
+    enum class Api { SendInput, KeybdEvent };
+    Api api = Api::SendInput;
+    std::uint16_t vk = 0;
+    std::uint16_t scan = 0;
+    std::uint32_t flags = 0;  // KEYEVENTF_* as given
+    std::uint32_t time = 0;   // the record's time field (0 for keybd_event)
+    std::uintptr_t extraInfo = 0;
+    bool operator==(const Event&) const = default;
+};
+
+// A fresh desktop: no events, empty application text, empty clipboard that
+// works, no hook, foreground window 1, tick count 1000, no messages, no beeps,
+// an all-zero keyboard state, helper bar hidden with empty text.
+void Reset();
+
+// ---- what the program did ----
+const std::vector<Event>& Events();
+void ClearEvents();
+const std::u16string& AppText();
+void SetAppText(const std::u16string& text);
+int Beeps();
+struct Message {
+    std::u16string text, caption;
+};
+const std::vector<Message>& Messages();
+std::uint32_t TotalSleepMs();
+
+// ---- the desktop's state ----
+void SetForegroundWindow(platform::WindowHandle window);
+void SetClipboard(const std::u16string& text);
+const std::u16string& Clipboard();
+void SetClipboardFails(bool fails);     // opening the clipboard fails
+void SetKeyboardState(const std::array<std::uint8_t, 256>& state);
+void SetFileWritesFail(bool fails);     // every file write throws EInOutError
+void SetIconLoadFails(bool fails);      // SetTrayIconFile throws EInOutError
+
+// ---- the program's windows as the seam drove them ----
+const std::u16string& TrayIcon();       // last icon file name shown
+const std::u16string& KeyDisplay();
+bool HelperBarVisible();
+const std::u16string& HelperBarText();
+platform::KeyHookCallback InstalledHook();  // null when none
+
+// ---- typing on the physical keyboard ----
+// One physical key event, as the system would hand it to the hook: the
+// virtual key is derived from the scan code (US layout). Returns the hook's
+// result (0 without a hook). A delivered event reaches the application;
+// then the events the hook synthesized are replayed through the hook.
+int KeyEvent(std::uint32_t scanCode, std::uint32_t flags, std::uintptr_t extraInfo = 0);
+int Press(std::uint32_t scanCode);      // flags 0
+int Release(std::uint32_t scanCode);    // flags 0x80
+// Presses and releases the key for each character (US layout), holding
+// Left Shift around upper-case letters and shifted symbols. 'X' and 'x'
+// are the X key.
+void Type(std::u16string_view text);
+// The scan code of the key that types `c` on a US keyboard (0 if none),
+// and whether Shift is needed.
+std::uint32_t ScanCodeFor(char16_t c, bool* shifted = nullptr);
+
+// Scan codes used by tests.
+constexpr std::uint32_t kScanLeftShift = 0x2A;
+constexpr std::uint32_t kScanRightShift = 0x36;
+constexpr std::uint32_t kScanCtrl = 0x1D;
+constexpr std::uint32_t kScanAlt = 0x38;
+constexpr std::uint32_t kScanSpace = 0x39;
+constexpr std::uint32_t kScanEnter = 0x1C;
+constexpr std::uint32_t kScanBackspace = 0x0E;
+constexpr std::uint32_t kScanScrollLock = 0x46;
+constexpr std::uint32_t kScanNumLock = 0x45;
+constexpr std::uint32_t kScanX = 0x2D;
+
+}  // namespace sim

@@ -1,0 +1,55 @@
+#include "tests/unit/TestSupport.h"
+
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace testing_support {
+
+void FreshDesktop::SetUp() {
+    sim::Reset();
+    ResetGlobalState();
+    Settings = TSettingsRec{};
+    SetDefaultSettings();
+    previousDir_ = std::filesystem::current_path();
+    std::random_device rd;
+    dir_ = std::filesystem::temp_directory_path() /
+           ("kelvane-test-" + std::to_string(rd()) + "-" + std::to_string(rd()));
+    std::filesystem::create_directories(dir_);
+    std::filesystem::current_path(dir_);
+}
+
+void FreshDesktop::TearDown() {
+    std::filesystem::current_path(previousDir_);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+}
+
+void FreshDesktop::WriteFile(const std::string& name, const std::string& bytes) {
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string FreshDesktop::ReadFile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool FreshDesktop::Exists(const std::string& name) { return std::filesystem::exists(name); }
+
+std::string CodePoints(const std::u16string& text) {
+    std::string out;
+    char buf[16];
+    for (char16_t u : text) {
+        std::snprintf(buf, sizeof buf, "%sU+%04X", out.empty() ? "" : " ", static_cast<unsigned>(u));
+        out += buf;
+    }
+    return out;
+}
+
+std::u16string Units(std::initializer_list<char16_t> units) { return std::u16string(units); }
+
+}  // namespace testing_support

@@ -1,0 +1,41 @@
+// Shared fixture: every test starts on a fresh simulated desktop, with fresh
+// process-wide state and default settings, in an empty temporary directory
+// that serves as the program's current directory.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/portable/Settings.h"
+#include "engine/Global.h"
+#include "platform/sim/SimPlatform.h"
+
+namespace testing_support {
+
+class FreshDesktop : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes `bytes` to `name` in the current (temporary) directory.
+    static void WriteFile(const std::string& name, const std::string& bytes);
+    static std::string ReadFile(const std::string& name);
+    static bool Exists(const std::string& name);
+
+    std::filesystem::path dir_;
+    std::filesystem::path previousDir_;
+};
+
+// The text as its code points, "U+0D9A U+0DCA", for readable failures.
+std::string CodePoints(const std::u16string& text);
+
+// Builds UTF-16 text from code points.
+std::u16string Units(std::initializer_list<char16_t> units);
+
+}  // namespace testing_support
+
+#define EXPECT_TEXT(actual, expected) \
+    EXPECT_EQ(::testing_support::CodePoints(actual), ::testing_support::CodePoints(expected))
