@@ -1,0 +1,73 @@
+// The settings record and settings.ini, which holds the record's 27 bytes
+// exactly as they lie in memory: no header, no version, no check value.
+#include "app/portable/Settings.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/platform.h"
+
+TSettingsRec Settings{};
+
+const char16_t* const DocumentationAddress = u"https://kelvane.example.org/readme.html";
+
+namespace {
+
+const std::u16string kSettingsFile = u"settings.ini";
+constexpr std::size_t kRecordSize = sizeof(TSettingsRec);
+constexpr std::size_t kNameCapacity = sizeof(TShortString20::Chars);
+
+std::string RecordBytes() {
+    return std::string(reinterpret_cast<const char*>(&Settings), kRecordSize);
+}
+
+std::u16string FirstRunText() {
+    return std::u16string(
+               u"Seems like you are running kelvane for the first time, use SCROLL LOCK key to "
+               u"activate Sinhala mode.\r\n\r\n"
+               u"If you are using a laptop that doesn't have a seperate SCROLL lock key refer to the "
+               u"Documentation(at ") +
+           DocumentationAddress + u") on how to change language shifting key.";
+}
+
+}  // namespace
+
+void SetDefaultSettings() {
+    static constexpr char kDefaultLanguageFile[] = "code.txt";
+    Settings.StartInSinhala = 0;
+    Settings.HelperEnabled = 1;
+    // Only the name's own bytes are written; the rest of the field stays.
+    Settings.LanguageFile.Length = sizeof kDefaultLanguageFile - 1;
+    std::memcpy(Settings.LanguageFile.Chars, kDefaultLanguageFile, sizeof kDefaultLanguageFile - 1);
+    Settings.OutputEngine = 1;
+    Settings.StartMinimized = 1;
+    Settings.ShifterKey = 144;  // Num Lock
+    Settings.SmartSwitch = 0;
+}
+
+void LoadSettings() {
+    if (!platform::FileExists(kSettingsFile)) {
+        platform::ShowMessage(FirstRunText(), u"Info");
+        platform::WriteFileBytes(kSettingsFile, RecordBytes());
+        return;
+    }
+
+    const std::string bytes = platform::ReadFileBytes(kSettingsFile, kRecordSize);
+    std::memcpy(&Settings, bytes.data(), std::min(bytes.size(), kRecordSize));
+    if (bytes.size() == kRecordSize) return;
+
+    // Too short: the bytes read stand in the leading fields, the others keep
+    // their defaults, and that record replaces the file.
+    platform::ShowMessage(u"The settings file doesn't match with the type structure, it will be replaced.",
+                          u"Error");
+    platform::DeleteFileAt(kSettingsFile);
+    platform::WriteFileBytes(kSettingsFile, RecordBytes());
+}
+
+void SaveSettings() { platform::WriteFileBytes(kSettingsFile, RecordBytes()); }
+
+std::u16string SettingsLanguageFileName() {
+    // A damaged file may hold a length above the field's capacity.
+    const std::size_t length = std::min<std::size_t>(Settings.LanguageFile.Length, kNameCapacity);
+    return platform::AnsiToText(std::string(Settings.LanguageFile.Chars, length));
+}

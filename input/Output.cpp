@@ -1,0 +1,143 @@
+// The output engines: Backspace erasing, Unicode key presses (the SendInput
+// engine) and clipboard pastes with a synthesized Ctrl+V (the Clipboard
+// engine). Every event carries InjectedMarker so that the keyboard hook lets
+// it pass untouched.
+#include "input/Output.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "app/portable/Settings.h"
+#include "engine/Global.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr std::int32_t kVkBack = 8;
+constexpr std::uint8_t kVkV = 86;
+constexpr std::uint8_t kVkLShift = 160;
+constexpr std::uint8_t kVkRShift = 161;
+constexpr std::uint8_t kVkLControl = 162;
+
+// How long the application gets to see the new clipboard before Ctrl+V.
+constexpr std::uint32_t kClipboardSettleMs = 20;
+
+// Code units up to this value are delivered by pasting, not as key presses.
+constexpr std::int32_t kHighestPastedCode = 256;
+
+}  // namespace
+
+void SendKeyInput(std::int32_t code, bool keyUp) {
+    platform::KeyboardInput input;
+    if (code >= 256) {
+        // A UTF-16 code unit: always a press, never followed by a release.
+        input.wVk = 0;
+        input.wScan = static_cast<std::uint16_t>(code);
+        input.dwFlags = platform::kKeyEventUnicode;
+    } else {
+        input.wVk = static_cast<std::uint16_t>(code);
+        input.wScan = static_cast<std::uint16_t>(
+            platform::MapVirtualKeyCode(static_cast<std::uint32_t>(code), platform::kMapVkToVsc));
+        input.dwFlags = keyUp ? platform::kKeyEventKeyUp : 0;
+    }
+    input.dwExtraInfo = InjectedMarker;
+    input.time = platform::TickCount();
+    platform::SendKeyboardInput(input);
+}
+
+void SendKeybdEvent(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint16_t flags) {
+    platform::KeybdEvent(virtualKey, scanCode, flags, InjectedMarker);
+}
+
+void TextToCodes(std::u16string_view text, std::int32_t* codes, std::size_t capacity) {
+    const std::size_t n = std::min(text.size(), capacity);
+    for (std::size_t i = 0; i < n; ++i) codes[i] = static_cast<std::int32_t>(text[i]);
+}
+
+void EraseChars(std::int32_t count) {
+    for (std::int32_t i = 0; i < count; ++i) {
+        SendKeyInput(kVkBack, false);
+        SendKeyInput(kVkBack, true);
+    }
+}
+
+void SendUnicodeText(const std::u16string& text) {
+    if (text.empty()) return;
+
+    // A text with any low code unit goes to the application whole, by one
+    // paste, and never partly as key presses as well: otherwise its high
+    // characters would arrive twice.
+    const bool anyLow = std::any_of(text.begin(), text.end(), [](char16_t unit) {
+        return static_cast<std::int32_t>(unit) <= kHighestPastedCode;
+    });
+    if (anyLow) {
+        PasteText(text);
+        return;
+    }
+
+    // One Unicode press per code unit, surrogate halves included. Texts of
+    // up to 11 units use a fixed array; longer ones get an array as long as
+    // the text, so nothing past any fixed size is dropped.
+    std::int32_t fixed[11];
+    std::vector<std::int32_t> grown;
+    std::int32_t* codes = fixed;
+    if (text.size() > std::size(fixed)) {
+        grown.resize(text.size());
+        codes = grown.data();
+    }
+    TextToCodes(text, codes, text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) SendKeyInput(codes[i], true);
+}
+
+void PasteText(const std::u16string& text) {
+    const bool releasedShift = ShiftDown;
+    if (releasedShift) {
+        // A held Shift would turn the paste into Ctrl+Shift+V: let go of it.
+        SendKeybdEvent(kVkRShift, 0, platform::kKeyEventKeyUp);
+        SendKeybdEvent(kVkLShift, 0, platform::kKeyEventKeyUp);
+        ShiftDown = false;
+    }
+
+    if (!platform::WriteClipboardText(text)) {
+        // No paste without our text on the clipboard; Shift stays released.
+        platform::BeepError();
+        return;
+    }
+    platform::SleepMs(kClipboardSettleMs);
+
+    const std::uint16_t extended = platform::kKeyEventExtendedKey;
+    const std::uint16_t upExtended = platform::kKeyEventKeyUp | platform::kKeyEventExtendedKey;
+    SendKeybdEvent(kVkLControl, 0, extended);
+    SendKeybdEvent(kVkV, 0, 0);
+    SendKeybdEvent(kVkV, 0, upExtended);
+    SendKeybdEvent(kVkLControl, 0, upExtended);
+
+    // Only the flag comes back; the user's Shift key is not pressed again.
+    if (releasedShift) ShiftDown = true;
+}
+
+void OutputText(const std::u16string& text) {
+    switch (Settings.OutputEngine) {
+        case 1:
+            SendUnicodeText(text);
+            break;
+        case 2:
+            PasteText(text);
+            break;
+        default:
+            break;  // no engine chosen: nothing is sent
+    }
+}
+
+void SaveClipboardText() {
+    std::u16string text;
+    if (platform::ReadClipboardText(text)) {
+        SavedClipboardText = std::move(text);
+    } else {
+        platform::BeepError();
+    }
+}
+
+void RestoreClipboardText() {
+    if (!platform::WriteClipboardText(SavedClipboardText)) platform::BeepError();
+}

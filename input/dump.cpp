@@ -1,0 +1,36 @@
+// The windows in which the user turned Sinhala mode on with the shifter key
+// and has not turned it off since. Handles are kept as 32-bit values, in the
+// order they were added; every operation scans the list from the start.
+#include "input/dump.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "engine/Global.h"
+
+namespace {
+
+std::uint32_t Entry(platform::WindowHandle window) { return static_cast<std::uint32_t>(window); }
+
+}  // namespace
+
+void AddWindow(platform::WindowHandle window) { SinhalaWindows.push_back(Entry(window)); }
+
+void RemoveWindow(platform::WindowHandle window) {
+    const auto it = std::find(SinhalaWindows.begin(), SinhalaWindows.end(), Entry(window));
+    if (it != SinhalaWindows.end()) SinhalaWindows.erase(it);  // later entries keep their order
+}
+
+bool ContainsWindow(platform::WindowHandle window) {
+    return std::find(SinhalaWindows.begin(), SinhalaWindows.end(), Entry(window)) != SinhalaWindows.end();
+}
+
+void AddForegroundWindow() {
+    const platform::WindowHandle window = platform::ForegroundWindow();
+    if (!ContainsWindow(window)) AddWindow(window);
+}
+
+void RemoveForegroundWindow() {
+    const platform::WindowHandle window = platform::ForegroundWindow();
+    if (ContainsWindow(window)) RemoveWindow(window);
+}

@@ -1,0 +1,295 @@
+// The platform seam on the real Win32 API.
+//
+// Keyboard input, key translation, the low-level keyboard hook, the
+// foreground window, beeps, message boxes, time, the clipboard's Unicode
+// text, files in the current directory and the ANSI code page. The program's
+// own windows (tray icon, key display, helper bar) are implemented with the
+// Windows program in app/win/.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "engine/Errors.h"
+#include "platform/platform.h"
+
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "Win32 wide text is UTF-16");
+
+namespace {
+
+const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
+
+std::string Utf8(const std::u16string& text) {
+    if (text.empty()) return {};
+    const int wideLength = static_cast<int>(text.size());
+    const int size = WideCharToMultiByte(CP_UTF8, 0, Wide(text), wideLength, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(std::max(size, 0)), '\0');
+    if (size > 0) WideCharToMultiByte(CP_UTF8, 0, Wide(text), wideLength, out.data(), size, nullptr, nullptr);
+    return out;
+}
+
+// The system's text for an error code, without the trailing line break.
+std::string SystemMessage(DWORD error) {
+    wchar_t* buffer = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+        0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::u16string text;
+    if (length > 0 && buffer != nullptr) text.assign(reinterpret_cast<const char16_t*>(buffer), length);
+    if (buffer != nullptr) LocalFree(buffer);
+    while (!text.empty() && (text.back() == u'\r' || text.back() == u'\n' || text.back() == u' ')) text.pop_back();
+    if (text.empty()) return "system error " + std::to_string(error);
+    return Utf8(text);
+}
+
+[[noreturn]] void ThrowFileError(const char* what, const std::u16string& name, DWORD error) {
+    throw EInOutError(std::string(what) + " \"" + Utf8(name) + "\": " + SystemMessage(error));
+}
+
+// ---- the keyboard hook ----
+
+platform::KeyHookCallback g_hookCallback = nullptr;
+
+// The system calls this for every keyboard event of the desktop. The
+// program's callback alone decides: 1 swallows the event, 0 delivers it.
+LRESULT CALLBACK LowLevelKeyboardThunk(int nCode, WPARAM wParam, LPARAM lParam) {
+    const auto* info = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
+    if (g_hookCallback == nullptr || info == nullptr) return 0;
+    platform::KeyHookEvent event;
+    event.vkCode = info->vkCode;
+    event.scanCode = info->scanCode;
+    event.flags = info->flags;
+    event.time = info->time;
+    event.dwExtraInfo = info->dwExtraInfo;
+    return g_hookCallback(nCode, static_cast<std::uintptr_t>(wParam), &event);
+}
+
+// ---- the clipboard ----
+
+// A message-only window owns what we put on the clipboard: SetClipboardData
+// wants an owner, and the program's own windows are not known here.
+HWND ClipboardOwner() {
+    static HWND owner = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                        GetModuleHandleW(nullptr), nullptr);
+    return owner;
+}
+
+// Another program may hold the clipboard for a moment: a few short retries.
+bool OpenClipboardBriefly() {
+    constexpr int kAttempts = 5;
+    constexpr DWORD kPauseMs = 4;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        if (OpenClipboard(ClipboardOwner())) return true;
+        Sleep(kPauseMs);
+    }
+    return false;
+}
+
+}  // namespace
+
+namespace platform {
+
+// ---- synthesized keyboard input ----
+
+void SendKeyboardInput(const KeyboardInput& input) {
+    INPUT record{};
+    record.type = INPUT_KEYBOARD;
+    record.ki.wVk = input.wVk;
+    record.ki.wScan = input.wScan;
+    record.ki.dwFlags = input.dwFlags;
+    record.ki.time = input.time;
+    record.ki.dwExtraInfo = static_cast<ULONG_PTR>(input.dwExtraInfo);
+    SendInput(1, &record, sizeof(INPUT));
+}
+
+void KeybdEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags, std::uintptr_t extraInfo) {
+    keybd_event(vk, scan, flags, static_cast<ULONG_PTR>(extraInfo));
+}
+
+// ---- key translation ----
+
+std::uint32_t MapVirtualKeyCode(std::uint32_t code, std::uint32_t mapType) { return MapVirtualKeyW(code, mapType); }
+
+void ReadKeyboardState(std::uint8_t state[256]) {
+    BYTE buffer[256] = {};
+    if (!GetKeyboardState(buffer)) std::memset(buffer, 0, sizeof buffer);
+    std::memcpy(state, buffer, sizeof buffer);
+}
+
+int TranslateToAscii(std::uint32_t vk, std::uint32_t scan, const std::uint8_t state[256], char16_t out[2]) {
+    // ToAscii writes one byte a character in the ANSI code page.
+    WORD buffer[2] = {};
+    const int count = ToAscii(vk, scan, state, buffer, 0);
+    const int written = std::min(count < 0 ? 1 : count, 2);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(buffer);
+    for (int i = 0; i < written; ++i) {
+        const char byte = static_cast<char>(bytes[i]);
+        wchar_t wide = 0;
+        if (bytes[i] < 0x80 || MultiByteToWideChar(CP_ACP, 0, &byte, 1, &wide, 1) != 1) wide = bytes[i];
+        out[i] = static_cast<char16_t>(wide);
+    }
+    return count;
+}
+
+// ---- the low-level keyboard hook ----
+
+HookHandle SetKeyboardHook(KeyHookCallback callback) {
+    g_hookCallback = callback;
+    HHOOK hook = SetWindowsHookExW(WH_KEYBOARD_LL, LowLevelKeyboardThunk, GetModuleHandleW(nullptr), 0);
+    return reinterpret_cast<HookHandle>(hook);
+}
+
+void UnhookKeyboardHook(HookHandle hook) { UnhookWindowsHookEx(reinterpret_cast<HHOOK>(hook)); }
+
+// ---- windows, sounds, messages, time ----
+
+WindowHandle ForegroundWindow() { return reinterpret_cast<WindowHandle>(GetForegroundWindow()); }
+
+void BeepError() { MessageBeep(MB_ICONERROR); }
+
+void ShowMessage(const std::u16string& text, const std::u16string& caption) {
+    MessageBoxW(nullptr, Wide(text), Wide(caption), MB_OK);
+}
+
+void SleepMs(std::uint32_t milliseconds) { Sleep(milliseconds); }
+
+std::uint32_t TickCount() { return GetTickCount(); }
+
+// ---- clipboard ----
+
+bool ReadClipboardText(std::u16string& text) {
+    if (!OpenClipboardBriefly()) return false;
+    bool ok = true;
+    std::u16string result;
+    if (IsClipboardFormatAvailable(CF_UNICODETEXT)) {
+        HANDLE data = GetClipboardData(CF_UNICODETEXT);
+        const auto* units = data != nullptr ? static_cast<const wchar_t*>(GlobalLock(data)) : nullptr;
+        if (units != nullptr) {
+            // The text ends at its terminator, but never beyond the block.
+            const std::size_t capacity = GlobalSize(data) / sizeof(wchar_t);
+            std::size_t length = 0;
+            while (length < capacity && units[length] != L'\0') ++length;
+            result.assign(reinterpret_cast<const char16_t*>(units), length);
+            GlobalUnlock(data);
+        } else {
+            ok = false;
+        }
+    }
+    CloseClipboard();
+    if (ok) text = std::move(result);
+    return ok;
+}
+
+bool WriteClipboardText(const std::u16string& text) {
+    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    if (block == nullptr) return false;
+    void* target = GlobalLock(block);
+    if (target == nullptr) {
+        GlobalFree(block);
+        return false;
+    }
+    std::memcpy(target, text.c_str(), bytes);  // the terminator included
+    GlobalUnlock(block);
+
+    if (!OpenClipboardBriefly()) {
+        GlobalFree(block);
+        return false;
+    }
+    bool ok = EmptyClipboard() != FALSE;
+    if (ok) ok = SetClipboardData(CF_UNICODETEXT, block) != nullptr;
+    CloseClipboard();
+    if (!ok) GlobalFree(block);  // the clipboard owns the block only on success
+    return ok;
+}
+
+// ---- files in the current directory ----
+
+bool FileExists(const std::u16string& name) {
+    const DWORD attributes = GetFileAttributesW(Wide(name));
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+std::string ReadFileBytes(const std::u16string& name, std::size_t limit) {
+    HANDLE file = CreateFileW(Wide(name), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) ThrowFileError("Cannot open file", name, GetLastError());
+
+    std::string bytes;
+    LARGE_INTEGER size{};
+    if (GetFileSizeEx(file, &size) && size.QuadPart > 0)
+        bytes.reserve(static_cast<std::size_t>(std::min<unsigned long long>(size.QuadPart, limit)));
+
+    char chunk[64 * 1024];
+    while (bytes.size() < limit) {
+        const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(sizeof chunk, limit - bytes.size()));
+        DWORD got = 0;
+        if (!ReadFile(file, chunk, wanted, &got, nullptr)) {
+            const DWORD error = GetLastError();
+            CloseHandle(file);
+            ThrowFileError("Cannot read file", name, error);
+        }
+        if (got == 0) break;  // end of file
+        bytes.append(chunk, got);
+    }
+    CloseHandle(file);
+    return bytes;
+}
+
+void WriteFileBytes(const std::u16string& name, const std::string& bytes) {
+    HANDLE file =
+        CreateFileW(Wide(name), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) ThrowFileError("Cannot create file", name, GetLastError());
+
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+        DWORD written = 0;
+        const BOOL ok = WriteFile(file, bytes.data() + done, wanted, &written, nullptr);
+        if (!ok || written == 0) {
+            const DWORD error = ok ? ERROR_WRITE_FAULT : GetLastError();
+            CloseHandle(file);
+            ThrowFileError("Cannot write file", name, error);
+        }
+        done += written;
+    }
+    if (!CloseHandle(file)) ThrowFileError("Cannot write file", name, GetLastError());
+}
+
+void DeleteFileAt(const std::u16string& name) { DeleteFileW(Wide(name)); }
+
+// ---- the ANSI code page ----
+
+// The conversions take int lengths: very long texts go in pieces.
+constexpr std::size_t kConversionPiece = 1u << 26;
+
+std::u16string AnsiToText(const std::string& bytes) {
+    std::u16string text;
+    for (std::size_t start = 0; start < bytes.size(); start += kConversionPiece) {
+        const int length = static_cast<int>(std::min(kConversionPiece, bytes.size() - start));
+        const char* piece = bytes.data() + start;
+        const int size = MultiByteToWideChar(CP_ACP, 0, piece, length, nullptr, 0);
+        if (size <= 0) continue;
+        const std::size_t at = text.size();
+        text.resize(at + static_cast<std::size_t>(size));
+        MultiByteToWideChar(CP_ACP, 0, piece, length, reinterpret_cast<wchar_t*>(text.data() + at), size);
+    }
+    return text;
+}
+
+std::string TextToAnsi(const std::u16string& text) {
+    std::string bytes;
+    for (std::size_t start = 0; start < text.size(); start += kConversionPiece) {
+        const int length = static_cast<int>(std::min(kConversionPiece, text.size() - start));
+        const wchar_t* piece = Wide(text) + start;
+        const int size = WideCharToMultiByte(CP_ACP, 0, piece, length, nullptr, 0, nullptr, nullptr);
+        if (size <= 0) continue;
+        const std::size_t at = bytes.size();
+        bytes.resize(at + static_cast<std::size_t>(size));
+        WideCharToMultiByte(CP_ACP, 0, piece, length, bytes.data() + at, size, nullptr, nullptr);
+    }
+    return bytes;
+}
+
+}  // namespace platform

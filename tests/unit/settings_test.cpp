@@ -1,0 +1,164 @@
+// The settings record and settings.ini: defaults, first run, short and long
+// files, failed writes, and the language file name from a damaged record.
+#include <cstring>
+#include <string>
+
+#include "engine/Errors.h"
+#include "tests/unit/TestSupport.h"
+
+namespace {
+
+using testing_support::FreshDesktop;
+
+const std::string kFileName = "settings.ini";
+
+// The record a first run writes: 00 01 08 "code.txt", twelve 00, 01 01 90 00.
+const std::string kDefaultRecord =
+    std::string("\x00\x01\x08", 3) + "code.txt" + std::string(12, '\0') + std::string("\x01\x01\x90\x00", 4);
+
+const std::u16string kReplacedText =
+    u"The settings file doesn't match with the type structure, it will be replaced.";
+
+std::string RecordBytes() { return std::string(reinterpret_cast<const char*>(&Settings), sizeof Settings); }
+
+// 0x40, 0x41, ...: bytes that no default has.
+std::string Pattern(std::size_t size) {
+    std::string bytes;
+    for (std::size_t i = 0; i < size; ++i) bytes.push_back(static_cast<char>(0x40 + i));
+    return bytes;
+}
+
+class SettingsFile : public FreshDesktop {};
+
+TEST_F(SettingsFile, DefaultsAreTheFirstRunRecord) {
+    ASSERT_EQ(kDefaultRecord.size(), 27u);
+    EXPECT_EQ(RecordBytes(), kDefaultRecord);
+}
+
+TEST_F(SettingsFile, DefaultsLeaveTheRestOfALongerNameAlone) {
+    Settings.LanguageFile.Length = 20;
+    std::memcpy(Settings.LanguageFile.Chars, "code-old-version.txt", 20);
+    Settings.SmartSwitch = 1;
+    SetDefaultSettings();
+    EXPECT_EQ(RecordBytes(), std::string("\x00\x01\x08", 3) + "code.txt-version.txt" +
+                                 std::string("\x01\x01\x90\x00", 4));
+}
+
+TEST_F(SettingsFile, FirstRunShowsTheInfoMessageAndWritesTheDefaults) {
+    LoadSettings();
+
+    ASSERT_EQ(sim::Messages().size(), 1u);
+    EXPECT_EQ(sim::Messages()[0].caption, u"Info");
+    EXPECT_EQ(sim::Messages()[0].text,
+              u"Seems like you are running kelvane for the first time, use SCROLL LOCK key to activate "
+              u"Sinhala mode.\r\n\r\nIf you are using a laptop that doesn't have a seperate SCROLL lock key "
+              u"refer to the Documentation(at " +
+                  std::u16string(DocumentationAddress) + u") on how to change language shifting key.");
+    EXPECT_EQ(std::u16string(DocumentationAddress).rfind(u"https://", 0), 0u);
+    EXPECT_EQ(ReadFile(kFileName), kDefaultRecord);
+    EXPECT_EQ(RecordBytes(), kDefaultRecord);
+}
+
+TEST_F(SettingsFile, ShortFileIsReplacedByItsBytesOverTheDefaults) {
+    for (std::size_t size : {0u, 1u, 10u, 26u}) {
+        SCOPED_TRACE(::testing::Message() << size << "-byte file");
+        sim::Reset();
+        Settings = TSettingsRec{};
+        SetDefaultSettings();
+        WriteFile(kFileName, Pattern(size));
+
+        LoadSettings();
+
+        const std::string expected = Pattern(size) + kDefaultRecord.substr(size);
+        EXPECT_EQ(RecordBytes(), expected);
+        EXPECT_EQ(ReadFile(kFileName), expected);
+        ASSERT_EQ(sim::Messages().size(), 1u);
+        EXPECT_EQ(sim::Messages()[0].text, kReplacedText);
+        EXPECT_EQ(sim::Messages()[0].caption, u"Error");
+    }
+}
+
+TEST_F(SettingsFile, FullOrLongerFileIsTakenSilentlyAndCutAtTheNextSave) {
+    for (std::size_t size : {27u, 28u, 40u}) {
+        SCOPED_TRACE(::testing::Message() << size << "-byte file");
+        WriteFile(kFileName, Pattern(size));
+
+        LoadSettings();
+
+        EXPECT_EQ(RecordBytes(), Pattern(27));
+        EXPECT_TRUE(sim::Messages().empty());
+        EXPECT_EQ(ReadFile(kFileName).size(), size);  // not written on loading
+
+        Settings.SmartSwitch = 1;
+        SaveSettings();
+        EXPECT_EQ(ReadFile(kFileName), Pattern(26) + '\x01');
+    }
+}
+
+TEST_F(SettingsFile, ADirectoryNamedLikeTheFileIsNoSettingsFile) {
+    std::filesystem::create_directory(kFileName);
+    EXPECT_THROW(LoadSettings(), EInOutError);  // first run, and the file cannot be created
+    ASSERT_EQ(sim::Messages().size(), 1u);
+    EXPECT_EQ(sim::Messages()[0].caption, u"Info");
+    EXPECT_EQ(RecordBytes(), kDefaultRecord);
+}
+
+TEST_F(SettingsFile, FailedWritesGoToTheCallerAndLeaveTheRecordAlone) {
+    sim::SetFileWritesFail(true);
+
+    // First run.
+    EXPECT_THROW(LoadSettings(), EInOutError);
+    EXPECT_EQ(RecordBytes(), kDefaultRecord);
+    EXPECT_FALSE(Exists(kFileName));
+    ASSERT_EQ(sim::Messages().size(), 1u);
+    EXPECT_EQ(sim::Messages()[0].caption, u"Info");
+
+    // Shut-down, over an existing file.
+    WriteFile(kFileName, Pattern(27));
+    Settings.HelperEnabled = 0;
+    EXPECT_THROW(SaveSettings(), EInOutError);
+    EXPECT_EQ(Settings.HelperEnabled, 0);
+    EXPECT_EQ(ReadFile(kFileName), Pattern(27));
+
+    // Replacing a short file: the message comes first, the read bytes stay.
+    WriteFile(kFileName, Pattern(5));
+    SetDefaultSettings();
+    EXPECT_THROW(LoadSettings(), EInOutError);
+    EXPECT_EQ(RecordBytes(), Pattern(5) + kDefaultRecord.substr(5));
+    ASSERT_EQ(sim::Messages().size(), 2u);
+    EXPECT_EQ(sim::Messages()[1].caption, u"Error");
+}
+
+TEST_F(SettingsFile, LanguageFileNameReadsNoMoreThanTheField) {
+    const struct {
+        std::uint8_t length;
+        const char* chars;  // 20 bytes
+        std::u16string name;
+    } cases[] = {
+        {8, "code.txt............", u"code.txt"},
+        {0, "code.txt............", u""},
+        {12, "code-\xE9t\xE9.txt........", u"code-\u00E9t\u00E9.txt"},
+        {20, "code-long-name-1.txt", u"code-long-name-1.txt"},
+        {21, "code-long-name-1.txt", u"code-long-name-1.txt"},
+        {255, "code-long-name-1.txt", u"code-long-name-1.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "length " << int(c.length));
+        Settings.LanguageFile.Length = c.length;
+        std::memcpy(Settings.LanguageFile.Chars, c.chars, 20);
+        Settings.OutputEngine = 'X';  // the byte after the field must never show
+        EXPECT_TEXT(SettingsLanguageFileName(), c.name);
+    }
+}
+
+TEST_F(SettingsFile, DamagedLengthByteFromTheFileIsCappedAtTwenty) {
+    std::string record = kDefaultRecord;
+    record[2] = '\xFF';
+    record.replace(3, 20, "codeA.txt-and-a-tail");
+    WriteFile(kFileName, record);
+    LoadSettings();
+    EXPECT_EQ(Settings.LanguageFile.Length, 255);
+    EXPECT_TEXT(SettingsLanguageFileName(), u"codeA.txt-and-a-tail");
+}
+
+}  // namespace
