@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "engine/Global.h"
+#include "engine/RuleIndex.h"
 #include "engine/TextFile.h"
 #include "engine/TobrinUtils.h"
 #include "platform/platform.h"
@@ -111,15 +112,6 @@ std::int32_t FirstRuleIndex(std::u16string_view text) {
     return 0;
 }
 
-RuleRange RulesStartingWith(char16_t unit) {
-    // The table is sorted by first code unit, so each unit's rules are contiguous.
-    const auto below = [](const TSinhalaRec& r, char16_t u) { return r.Latin[0] < u; };
-    const auto above = [](char16_t u, const TSinhalaRec& r) { return u < r.Latin[0]; };
-    const auto begin = std::lower_bound(RuleTable.begin(), RuleTable.end(), unit, below);
-    const auto end = std::upper_bound(begin, RuleTable.end(), unit, above);
-    return {static_cast<std::int32_t>(begin - RuleTable.begin()), static_cast<std::int32_t>(end - RuleTable.begin())};
-}
-
 const LanguageFileReport& LastLanguageFileReport() { return gReport; }
 
 void LoadLanguageFile(const std::u16string& fileName) {
@@ -170,9 +162,15 @@ void LoadLanguageFile(const std::u16string& fileName) {
         if (section == 2) {
             text += ExtraSuffix;
             consonants.push_back({text, kv.key});
+        } else {
+            gReport.standalone.push_back({text, kv.key});
         }
         RuleTable.push_back({std::move(text), kv.key});
     }
+
+    gReport.vowelSigns = vowelSigns;
+    gReport.consonants = consonants;
+    gReport.exceptions = exceptions;
 
     std::unordered_set<std::pair<std::u16string, std::u16string>, PairHash> excluded;
     for (const auto& e : exceptions) excluded.insert({e.Latin, e.Sinhala});
@@ -191,4 +189,5 @@ void LoadLanguageFile(const std::u16string& fileName) {
     LetterIndex.fill(0);
     SortRuleTable();
     BuildLetterIndex();
+    BuildRuleIndex();
 }

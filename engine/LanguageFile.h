@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Global.h"
+
 // Reads the language file and fills ExtraSuffix, RuleTable and LetterIndex:
 // standalone rules, consonants (with ExtraSuffix), every consonant + vowel-sign
 // combination not named as an exception; reports duplicate keys; sorts.
@@ -33,10 +35,9 @@ struct LanguageFileReport {
     std::int32_t separators = 0;
     struct Value { std::int32_t line; std::u16string key, value; };
     std::vector<Value> undecodableValues;    // values with a piece that is no integer
+    // The sections as read (key in Latin; decoded text in Sinhala, for
+    // consonants with ExtraSuffix; for exceptions the raw vowel-sign key).
+    std::vector<TSinhalaRec> vowelSigns, standalone, consonants, exceptions;
 };
 // Last load's report (filled by LoadLanguageFile).
 const LanguageFileReport& LastLanguageFileReport();
-
-// The contiguous range [begin, end) of RuleTable whose keys start with `unit`.
-struct RuleRange { std::int32_t begin = 0, end = 0; };
-RuleRange RulesStartingWith(char16_t unit);

@@ -1,7 +1,6 @@
 // The simulated desktop: the platform seam for tests and the lab tool.
 #include "platform/sim/SimPlatform.h"
 
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -32,7 +31,8 @@ struct Desktop {
     platform::HookHandle hookHandle = 0;
     platform::HookHandle nextHookHandle = 1;
     int hookDepth = 0;                     // > 0 while the hook runs
-    std::deque<platform::KeyHookEvent> queue;  // synthesized, waiting for the hook
+    std::vector<platform::KeyHookEvent> queue;  // synthesized, waiting for the hook
+    std::size_t queueHead = 0;
     bool appCtrlDown = false;              // the application's view of Ctrl
 };
 
@@ -71,17 +71,24 @@ constexpr KeyDef kKeys[] = {
     {0x47, 0x24, 0, 0}, {0x4F, 0x23, 0, 0}, {0x53, 0x2E, 0, 0}, {0x52, 0x2D, 0, 0},
 };
 
-const KeyDef* ByScan(std::uint32_t scan) {
-    for (const auto& k : kKeys)
-        if (k.scan == scan) return &k;
-    return nullptr;
+// Direct lookup tables over kKeys, by scan code and by virtual key.
+struct KeyTables {
+    std::array<const KeyDef*, 256> byScan{};
+    std::array<const KeyDef*, 256> byVk{};
+    KeyTables() {
+        for (const auto& k : kKeys) {
+            if (!byScan[k.scan]) byScan[k.scan] = &k;
+            if (!byVk[k.vk]) byVk[k.vk] = &k;
+        }
+    }
+};
+const KeyTables& Tables() {
+    static const KeyTables tables;
+    return tables;
 }
 
-const KeyDef* ByVk(std::uint32_t vk) {
-    for (const auto& k : kKeys)
-        if (k.vk == vk) return &k;
-    return nullptr;
-}
+const KeyDef* ByScan(std::uint32_t scan) { return scan < 256 ? Tables().byScan[scan] : nullptr; }
+const KeyDef* ByVk(std::uint32_t vk) { return vk < 256 ? Tables().byVk[vk] : nullptr; }
 
 constexpr std::uint8_t kVkBack = 0x08, kVkShift = 0x10, kVkControl = 0x11, kVkLShift = 0xA0,
                        kVkRShift = 0xA1, kVkLControl = 0xA2, kVkRControl = 0xA3, kVkPacket = 0xE7;
@@ -128,10 +135,13 @@ int Dispatch(const platform::KeyHookEvent& e) {
 // Synthesized events wait while the hook runs, like the system's input queue.
 void DrainQueue() {
     Desktop& d = D();
-    while (d.hookDepth == 0 && !d.queue.empty()) {
-        platform::KeyHookEvent e = d.queue.front();
-        d.queue.pop_front();
+    while (d.hookDepth == 0 && d.queueHead < d.queue.size()) {
+        const platform::KeyHookEvent e = d.queue[d.queueHead++];
         Dispatch(e);
+    }
+    if (d.queueHead == d.queue.size()) {
+        d.queue.clear();
+        d.queueHead = 0;
     }
 }
 

@@ -89,8 +89,7 @@ TEST_F(Matcher, LastOfDuplicateKeysWins) {
 TEST_F(Matcher, LettersOfAKeyThatOnlyExtendsProduceNothing) {
     // 'kru' exists but 'kr' does not: after k, the r is swallowed waiting for
     // 'kru'; an 'a' then restarts from itself and the r is lost.
-    Load("ex,3530\n<end>,<end>\na,3461\n<end>,<end>\nk,3482\n<end>,<end>\n");
-    RuleTable.push_back({Units({0x0D9A, 0x0DD8}), u"kru"});
+    Load("ex,3530\n<end>,<end>\na,3461\nkru,3482 3544\n<end>,<end>\nk,3482\n<end>,<end>\n");
     TypeLetters(u"kra");
     EXPECT_TEXT(sim::AppText(), Units({0x0D9A, 0x0DCA, 0x0D85}));
 }
