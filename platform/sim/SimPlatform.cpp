@@ -34,6 +34,7 @@ struct Desktop {
     std::vector<platform::KeyHookEvent> queue;  // synthesized, waiting for the hook
     std::size_t queueHead = 0;
     bool appCtrlDown = false;              // the application's view of Ctrl
+    bool appShiftDown = false;             // and of Shift
 };
 
 Desktop& D() {
@@ -105,6 +106,10 @@ void Deliver(const platform::KeyHookEvent& e) {
         d.appCtrlDown = !up;
         return;
     }
+    if (e.vkCode == kVkShift || e.vkCode == kVkLShift || e.vkCode == kVkRShift) {
+        d.appShiftDown = !up;
+        return;
+    }
     if (up) return;
     if (e.vkCode == kVkBack) {
         if (!d.appText.empty()) d.appText.pop_back();
@@ -115,7 +120,7 @@ void Deliver(const platform::KeyHookEvent& e) {
         return;
     }
     const KeyDef* k = ByVk(e.vkCode);
-    if (k && k->plain >= 0x20) d.appText.push_back(k->plain);
+    if (k && k->plain >= 0x20) d.appText.push_back(d.appShiftDown ? k->shifted : k->plain);
     else if (k && k->plain == u'\r') d.appText.push_back(u'\n');
 }
 

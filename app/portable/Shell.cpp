@@ -1,0 +1,112 @@
+// The portable logic of the windows; the drawing goes through the platform
+// seam (tray icon, key display, helper bar).
+#include "app/portable/Shell.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "app/portable/Settings.h"
+#include "engine/Errors.h"
+#include "engine/Global.h"
+#include "engine/Suggestions.h"
+#include "engine/TobrinUtils.h"
+#include "engine/Utf8.h"
+#include "input/KeyboardHook.h"
+#include "platform/platform.h"
+
+namespace {
+
+std::u16string DecimalText(std::int64_t value) {
+    const std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+std::uint8_t Flag(bool checked) { return checked ? 1 : 0; }
+
+}  // namespace
+
+void SetTrayIcon(const std::u16string& name) { platform::SetTrayIconFile(name); }
+
+void SetInitialLanguage() {
+    if (Settings.StartInSinhala == 1) {
+        SinhalaMode = true;
+        SetTrayIcon(u"si");
+    } else {
+        SinhalaMode = false;
+        SetTrayIcon(u"en");
+    }
+}
+
+void ShowKeyCode(std::int32_t code) { platform::SetKeyDisplayText(DecimalText(code)); }
+
+void xKeyClick() { KeyCaptureMode = !KeyCaptureMode; }
+
+void UpdateHelperBarVisibility() { platform::SetHelperBarVisible(SinhalaMode && Settings.HelperEnabled == 1); }
+
+void ShowSuggestions() {
+    if (Settings.HelperEnabled != 1 || TrimText(LatinBuffer).empty()) return;
+    platform::SetHelperBarText(BuildSuggestionList(LatinBuffer));
+}
+
+namespace form1 {
+
+OptionStates LoadSettingsGUI() {
+    OptionStates states;
+    if (Settings.OutputEngine == 1) {
+        states.opt1 = true;
+        opt1Click();
+    } else if (Settings.OutputEngine == 2) {
+        states.opt2 = true;
+        opt2Click();
+    }
+    // A check box changes state only when the field is not 0; its handler
+    // then stores 1.
+    states.optSin = Settings.StartInSinhala != 0;
+    if (states.optSin) optSinClick(true);
+    states.optHlp = Settings.HelperEnabled != 0;
+    if (states.optHlp) optHlpClick(true);
+    states.optMin = Settings.StartMinimized != 0;
+    if (states.optMin) optMinClick(true);
+    states.optSmt = Settings.SmartSwitch != 0;
+    if (states.optSmt) optSmtClick(true);
+    return states;
+}
+
+void opt1Click() { Settings.OutputEngine = 1; }
+void opt2Click() { Settings.OutputEngine = 2; }
+void optSinClick(bool checked) { Settings.StartInSinhala = Flag(checked); }
+void optMinClick(bool checked) { Settings.StartMinimized = Flag(checked); }
+void optHlpClick(bool checked) { Settings.HelperEnabled = Flag(checked); }
+void optSmtClick(bool checked) { Settings.SmartSwitch = Flag(checked); }
+
+void btnSetClick(const std::u16string& keyDisplayText) {
+    std::int32_t value = 0;
+    if (!TryStrToInt(keyDisplayText, value)) {
+        throw EConvertError("'" + Utf16ToUtf8(keyDisplayText) + "' is not a valid integer value");
+    }
+    Settings.ShifterKey = static_cast<std::uint8_t>(value & 0xFF);
+}
+
+void fListClick(const std::u16string& fullPath) {
+    // The characters after the last backslash (the whole text when there is none).
+    const std::int32_t nameLength = PosFrom(ReverseText(fullPath), u"\\", 0);
+    const std::u16string name = nameLength < 0 ? fullPath : RightText(fullPath, nameLength);
+    if (name.size() >= 20) return;
+
+    const std::string bytes = platform::TextToAnsi(name);
+    const std::size_t stored = std::min<std::size_t>(bytes.size(), sizeof Settings.LanguageFile.Chars);
+    std::memcpy(Settings.LanguageFile.Chars, bytes.data(), stored);  // later bytes keep their contents
+    Settings.LanguageFile.Length = static_cast<std::uint8_t>(stored);
+}
+
+std::u16string btnOpenClick(const std::u16string& caption) {
+    if (caption == u"Turn On") {
+        InstallKeyboardHook();
+        return u"Turn Off";
+    }
+    RemoveKeyboardHook();
+    return u"Turn On";
+}
+
+}  // namespace form1

@@ -1,0 +1,70 @@
+// The portable logic of the program's windows: the language indicator, the
+// key display and its capture mode, the helper bar's visibility and text, and
+// what the main window's option controls and buttons do to Settings. The
+// windows themselves are drawn through the platform seam.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// ---- language indicator and key capture ----
+
+// Shows the icon file `name` ("si" or "en") in the notification area.
+// Throws EInOutError when the file is missing or no icon; the tray keeps
+// its image then.
+void SetTrayIcon(const std::u16string& name);
+// The first language, from Settings.StartInSinhala (only 1 means Sinhala).
+void SetInitialLanguage();
+// The key display shows `code` in decimal.
+void ShowKeyCode(std::int32_t code);
+// A click on the key display switches KeyCaptureMode.
+void xKeyClick();
+
+// ---- helper bar ----
+
+// Shown (and brought to the front) in Sinhala mode with the helper on,
+// hidden otherwise.
+void UpdateHelperBarVisibility();
+// With the helper on and a non-blank LatinBuffer, the bar's text becomes the
+// suggestion list for LatinBuffer; otherwise the text stays.
+void ShowSuggestions();
+
+// ---- the main window's option controls (Form1) ----
+//
+// Win32 check boxes and radio buttons do not run a click handler when their
+// state is set in code, so LoadSettingsGUI gives the states to show and
+// stores back what the handlers of the checked controls would store.
+namespace form1 {
+
+struct OptionStates {
+    bool opt1 = false;    // "SendInput API"
+    bool opt2 = false;    // "Clipboard"
+    bool optSin = false;  // "Start with Sinhala on"
+    bool optMin = false;  // "Start minimized"
+    bool optHlp = false;  // "Helper"
+    bool optSmt = false;  // "Smart language switch"
+};
+
+// The states of the option controls for Settings; every checked control's
+// handler runs, so a check box field that held another non-zero value
+// becomes 1.
+OptionStates LoadSettingsGUI();
+
+void opt1Click();                 // OutputEngine := 1
+void opt2Click();                 // OutputEngine := 2
+void optSinClick(bool checked);   // StartInSinhala := checked ? 1 : 0
+void optMinClick(bool checked);   // StartMinimized
+void optHlpClick(bool checked);   // HelperEnabled
+void optSmtClick(bool checked);   // SmartSwitch
+// ShifterKey := the low 8 bits of the key display's number. Throws
+// EConvertError when the text is no integer; ShifterKey then stays.
+void btnSetClick(const std::u16string& keyDisplayText);
+// Stores the file name of `fullPath` (the part after the last backslash) as
+// LanguageFile when it has fewer than 20 characters; longer names are
+// ignored. The file itself is loaded at the next start.
+void fListClick(const std::u16string& fullPath);
+// Turns the hook off ("Turn Off" shown) or on ("Turn On" shown); returns the
+// button's new caption.
+std::u16string btnOpenClick(const std::u16string& caption);
+
+}  // namespace form1

@@ -1,0 +1,239 @@
+// The keyboard hook procedure and its two small translations.
+//
+// The procedure only decides; everything it does goes through the platform
+// seam, the matcher, the smiley detection, the output engines, the window
+// list and the shell operations. Keys are kept only in the in-memory typing
+// state (LatinBuffer, SymbolHistory) and are never written anywhere else.
+#include "input/KeyboardHook.h"
+
+#include <array>
+#include <utility>
+
+#include "app/portable/Settings.h"
+#include "app/portable/Shell.h"
+#include "engine/Global.h"
+#include "engine/Matcher.h"
+#include "engine/Symbols.h"
+#include "engine/TobrinUtils.h"
+#include "input/Output.h"
+#include "input/dump.h"
+
+namespace {
+
+// Virtual keys.
+constexpr std::uint32_t kVkBack = 8;
+constexpr std::uint32_t kVkReturn = 13;
+constexpr std::uint32_t kVkShift = 16;
+constexpr std::uint32_t kVkControl = 17;
+constexpr std::uint32_t kVkMenu = 18;
+constexpr std::uint32_t kVkSpace = 32;
+constexpr std::uint32_t kVkA = 65;
+constexpr std::uint32_t kVkX = 88;
+constexpr std::uint32_t kVkZ = 90;
+constexpr std::uint32_t kVkScrollLock = 145;
+
+// Scan codes of the left and right Shift keys.
+constexpr std::uint32_t kScanLeftShift = 42;
+constexpr std::uint32_t kScanRightShift = 54;
+
+// The hook's flags as a whole: a plain press, a press of an extended key.
+// Every other value (release, injected, Alt held) is no press here.
+constexpr std::uint32_t kPlainPress = 0;
+constexpr std::uint32_t kExtendedPress = 1;
+
+// ZERO WIDTH JOINER, sent for the X key.
+constexpr std::int32_t kZeroWidthJoiner = 0x200D;
+
+constexpr int kPass = 0;
+constexpr int kSwallow = 1;
+
+// Typed character -> the character the same key gives with Shift.
+constexpr std::array<std::pair<char16_t, char16_t>, 13> kShiftMap{{
+    {u';', u':'},
+    {u'[', u'{'},
+    {u',', u'<'},
+    {u'.', u'>'},
+    {u'/', u'?'},
+    {u'\'', u'"'},
+    {u']', u'}'},
+    {u'\\', u'|'},
+    {u'=', u'+'},
+    {u'-', u'_'},
+    {u'`', u'~'},
+    {u'6', u'^'},
+    {u'0', u')'},
+}};
+
+// Runs one step the procedure calls. A failure there (a missing icon file,
+// a window that cannot be updated, anything) ends that step only: the rest
+// of the event is handled as if it had succeeded.
+template <typename Step>
+void Guarded(Step&& step) noexcept {
+    try {
+        step();
+    } catch (...) {
+    }
+}
+
+// Upper case of a letter key's text. The letter keys give ASCII letters in
+// practice; Latin-1 letters are mapped too for layouts that put them there.
+std::u16string UpperCaseText(std::u16string text) {
+    for (char16_t& c : text) {
+        if (c >= u'a' && c <= u'z') {
+            c = static_cast<char16_t>(c - 0x20);
+        } else if (c >= 0x00E0 && c <= 0x00FE && c != 0x00F7) {
+            c = static_cast<char16_t>(c - 0x20);
+        } else if (c == 0x00FF) {
+            c = 0x0178;
+        }
+    }
+    return text;
+}
+
+bool IsPress(std::uint32_t flags) { return flags == kPlainPress || flags == kExtendedPress; }
+
+void SetLanguage(bool sinhala) {
+    SinhalaMode = sinhala;
+    Guarded([&] { SetTrayIcon(sinhala ? u"si" : u"en"); });
+}
+
+// Scroll Lock or the shifter key: switch the language and remember the
+// foreground window's choice.
+void ToggleLanguage() {
+    if (SinhalaMode) {
+        SetLanguage(false);
+        if (Settings.OutputEngine == 2) Guarded([] { RestoreClipboardText(); });
+        Guarded([] { RemoveForegroundWindow(); });
+    } else {
+        SetLanguage(true);
+        if (Settings.OutputEngine == 2) Guarded([] { SaveClipboardText(); });
+        Guarded([] { AddForegroundWindow(); });
+    }
+    Guarded([] { UpdateHelperBarVisibility(); });
+}
+
+// Smart switch: the first plain press in another window takes that
+// window's language.
+void FollowForegroundWindow(platform::WindowHandle window) {
+    bool sinhala = false;
+    Guarded([&] { sinhala = ContainsWindow(window); });
+    SetLanguage(sinhala);
+    LastForegroundWindow = window;
+    Guarded([] { UpdateHelperBarVisibility(); });
+}
+
+void ClearWord() {
+    LatinBuffer.clear();
+    PendingOutputLength = 0;
+    SymbolHistory.clear();
+}
+
+bool DetectSymbolGuarded() {
+    bool replaced = false;
+    Guarded([&] { replaced = DetectSymbol(); });
+    return replaced;
+}
+
+// Steps 1 to 16: the decision for one event. The final cut of
+// SymbolHistory is left to the caller, which runs it for every event.
+int Decide(const platform::KeyHookEvent& event) {
+    const platform::WindowHandle window = platform::ForegroundWindow();
+
+    if (event.dwExtraInfo == InjectedMarker) return kPass;  // our own output
+
+    const std::uint32_t scanCode = event.scanCode & 0xFFFFu;
+    const std::uint32_t flags = event.flags;
+    const std::uint32_t vk = platform::MapVirtualKeyCode(scanCode, platform::kMapVscToVk);
+
+    if (KeyCaptureMode) Guarded([&] { ShowKeyCode(static_cast<std::int32_t>(vk)); });
+
+    if ((vk == kVkScrollLock || vk == Settings.ShifterKey) && flags == kPlainPress) {
+        ToggleLanguage();
+    } else if (Settings.SmartSwitch == 1 && flags == kPlainPress && window != LastForegroundWindow) {
+        FollowForegroundWindow(window);
+    }
+
+    if (!SinhalaMode) return kPass;
+
+    const bool isShiftKey = vk == kVkShift || scanCode == kScanLeftShift || scanCode == kScanRightShift;
+    if (isShiftKey) ShiftDown = IsPress(flags);
+    if (vk == kVkControl || vk == kVkMenu) CtrlAltDown = IsPress(flags);
+
+    if (vk == kVkX && flags == kPlainPress && !CtrlAltDown) {
+        PendingOutputLength = 0;
+        Guarded([] { SendKeyInput(kZeroWidthJoiner, true); });
+        return kSwallow;
+    }
+
+    if (CtrlAltDown) return kPass;  // shortcuts reach the application untouched
+
+    if (vk == kVkSpace || vk == kVkBack || vk == kVkReturn) {
+        ClearWord();
+        return kPass;
+    }
+
+    std::u16string keyText;
+    Guarded([&] { keyText = VirtualKeyToText(vk); });
+
+    if (vk >= kVkA && vk <= kVkZ) {
+        if (flags != kPlainPress) return kPass;
+        if (ShiftDown) keyText = UpperCaseText(std::move(keyText));
+        LatinBuffer += keyText;
+        SymbolHistory += ApplyShiftMap(keyText, ShiftDown);
+        Guarded([] { MatchLatinBuffer(); });
+        DetectSymbolGuarded();
+        Guarded([] { ShowSuggestions(); });
+        return kSwallow;
+    }
+
+    if (flags == kPlainPress && scanCode != kScanLeftShift && scanCode != kScanRightShift) {
+        SymbolHistory += ApplyShiftMap(keyText, ShiftDown);
+        return DetectSymbolGuarded() ? kSwallow : kPass;
+    }
+    return kPass;
+}
+
+// Keeps SymbolHistory to the longest smiley.
+void CutSymbolHistory() noexcept {
+    try {
+        if (SymbolHistory.size() > MaxSymbolLength) SymbolHistory = RightText(SymbolHistory, MaxSymbolLength);
+    } catch (...) {
+        SymbolHistory.clear();
+    }
+}
+
+}  // namespace
+
+int KeyboardHookProc(int /*nCode*/, std::uintptr_t /*wParam*/, const platform::KeyHookEvent* event) noexcept {
+    int result = kPass;
+    try {
+        if (event != nullptr) result = Decide(*event);
+    } catch (...) {
+        result = kPass;  // when in doubt the key goes to the application
+    }
+    CutSymbolHistory();
+    return result;
+}
+
+std::u16string VirtualKeyToText(std::uint32_t virtualKey) {
+    std::uint8_t state[256] = {};
+    platform::ReadKeyboardState(state);
+    char16_t chars[2] = {};
+    const std::uint32_t scan = platform::MapVirtualKeyCode(virtualKey, platform::kMapVkToVsc);
+    const int count = platform::TranslateToAscii(virtualKey, scan, state, chars);
+    if (count == 1) return std::u16string(chars, 1);
+    if (count == 2) return std::u16string(chars, 2);
+    return std::u16string();  // no character, or a dead key
+}
+
+std::u16string ApplyShiftMap(const std::u16string& text, bool shifted) {
+    if (!shifted || text.size() != 1) return text;
+    for (const auto& [typed, shiftedChar] : kShiftMap) {
+        if (text[0] == typed) return std::u16string(1, shiftedChar);
+    }
+    return text;
+}
+
+void InstallKeyboardHook() { HookHandle = platform::SetKeyboardHook(KeyboardHookProc); }
+
+void RemoveKeyboardHook() { platform::UnhookKeyboardHook(HookHandle); }

@@ -1,0 +1,531 @@
+// The keyboard hook on the simulated desktop: physical key events go through
+// the installed hook, the events it synthesizes come back through it marked
+// as our own, and the simulated application shows what the user would see.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/portable/Shell.h"
+#include "engine/LanguageFile.h"
+#include "engine/Suggestions.h"
+#include "engine/Symbols.h"
+#include "input/KeyboardHook.h"
+#include "tests/unit/TestSupport.h"
+
+namespace {
+
+using testing_support::FreshDesktop;
+
+// A small language: the vowel signs a (none), aa, i; the vowels a, aa and A;
+// the consonants k, r, D, l with the virama as suffix; no 'r' + 'i'.
+constexpr const char* kLanguage =
+    "ex,3530\r\n"
+    "a,\r\n"
+    "aa,3535\r\n"
+    "i,3538\r\n"
+    "<end>,<end>\r\n"
+    "a,3461\r\n"
+    "aa,3462\r\n"
+    "A,3463\r\n"
+    "<end>,<end>\r\n"
+    "k,3482\r\n"
+    "r,3515\r\n"
+    "D,3497\r\n"
+    "l,3517\r\n"
+    "<end>,<end>\r\n"
+    "r,i\r\n";
+
+// Scan codes of the US layout used below.
+constexpr std::uint32_t kScanA = 0x1E;
+constexpr std::uint32_t kScanK = 0x25;
+constexpr std::uint32_t kScanSemicolon = 0x27;
+constexpr std::uint32_t kScanNine = 0x0A;
+constexpr std::uint32_t kScanF1 = 0x3B;
+constexpr std::uint32_t kScanWithoutKey = 0x59;  // no virtual key in the layout
+
+constexpr char16_t kZwj = 0x200D;
+
+std::string Describe(const std::vector<sim::Event>& events) {
+    std::string out;
+    for (const auto& e : events) {
+        char line[96];
+        std::snprintf(line, sizeof line, "[%s vk=%u scan=%u flags=%u extra=%lu]",
+                      e.api == sim::Event::Api::SendInput ? "SendInput" : "keybd_event", unsigned(e.vk),
+                      unsigned(e.scan), unsigned(e.flags), static_cast<unsigned long>(e.extraInfo));
+        out += line;
+    }
+    return out;
+}
+
+class Hook : public FreshDesktop {
+protected:
+    void SetUp() override {
+        FreshDesktop::SetUp();
+        WriteFile("code.txt", kLanguage);
+        LoadLanguageFile(u"code.txt");
+        LoadSymbolTable();  // no smileys.txt: the built-in table
+        InstallKeyboardHook();
+    }
+
+    static void TapScrollLock() {
+        sim::Press(sim::kScanScrollLock);
+        sim::Release(sim::kScanScrollLock);
+    }
+    static void EnterSinhala() {
+        ASSERT_FALSE(SinhalaMode);
+        TapScrollLock();
+        ASSERT_TRUE(SinhalaMode);
+        sim::ClearEvents();
+    }
+    // Holds Shift around one key press and release; returns the press's result.
+    static int ShiftedPress(std::uint32_t scan) {
+        sim::Press(sim::kScanLeftShift);
+        const int result = sim::Press(scan);
+        sim::Release(scan);
+        sim::Release(sim::kScanLeftShift);
+        return result;
+    }
+};
+
+// ---- typing words ----
+
+struct Word {
+    const char16_t* typed;
+    const char16_t* shown;  // the application's text afterwards
+};
+
+const Word kWords[] = {
+    {u"k", u"\u0D9A\u0DCA"},
+    {u"ka", u"\u0D9A"},
+    {u"kaa", u"\u0D9A\u0DCF"},
+    {u"ki", u"\u0D9A\u0DD2"},
+    {u"kr", u"\u0D9A\u0DCA\u0DBB\u0DCA"},  // dead end: restart from r
+    {u"kai", u"\u0D9A"},                   // no rule begins with i
+    {u"aa", u"\u0D86"},
+    {u"A", u"\u0D87"},                     // Shift makes the key upper case
+    {u"Ka", u"\u0D85"},                    // no rule begins with K: it is dropped
+    // Space, Enter and Backspace end the syllable: the next letter starts afresh
+    // and erases nothing that came before.
+    {u"ka a", u"\u0D9A \u0D85"},
+    {u"ka\na", u"\u0D9A\n\u0D85"},
+    {u"ka\ba", u"\u0D85"},
+    // The X key sends a joiner and forgets what is pending, so that the next
+    // exact match does not erase the joiner.
+    {u"kaxa", u"\u0D9A\u200D\u0D9A\u0DCF"},
+    {u"kaXa", u"\u0D9A\u200D\u0D9A\u0DCF"},
+    {u"kxr", u"\u0D9A\u0DCA\u200D\u0DBB\u0DCA"},
+    // Smileys: what their keys left behind is erased and the symbol pasted.
+    {u":D", u":D"},
+    {u":lol:", u":lol:"},
+    // Other keys reach the application without ending the syllable, so the
+    // next exact match's erase counts them among the pending characters.
+    {u"k1a", u"\u0D9A\u0D9A"},
+};
+
+class TypingWords : public Hook, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TypingWords, ApplicationShowsTheSinhalaText) {
+    Settings.OutputEngine = static_cast<std::uint8_t>(GetParam());
+    for (const Word& w : kWords) {
+        SCOPED_TRACE(::testing::Message() << "typed " << testing_support::CodePoints(w.typed));
+        EnterSinhala();
+        sim::SetAppText(u"");
+        sim::Type(w.typed);
+        EXPECT_TEXT(sim::AppText(), w.shown);
+        sim::Press(sim::kScanSpace);  // end the word before the next case
+        sim::Release(sim::kScanSpace);
+        TapScrollLock();              // back to English
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, TypingWords, ::testing::Values(1, 2),
+                         [](const auto& info) { return info.param == 1 ? "SendInput" : "Clipboard"; });
+
+TEST_F(Hook, LetterPressIsSwallowedAndItsReleasePassed) {
+    EnterSinhala();
+    EXPECT_EQ(sim::Press(kScanA), 1);
+    EXPECT_EQ(LatinBuffer, u"a");  // 'a' is also the start of 'aa'
+    EXPECT_EQ(SymbolHistory, u"a");
+    EXPECT_EQ(sim::Release(kScanA), 0);
+    EXPECT_EQ(LatinBuffer, u"a");
+
+    sim::Press(sim::kScanLeftShift);
+    EXPECT_TRUE(ShiftDown);
+    EXPECT_EQ(sim::Press(kScanK), 1);
+    EXPECT_EQ(SymbolHistory, u"aK");
+    sim::Release(kScanK);
+    sim::Release(sim::kScanLeftShift);
+    EXPECT_FALSE(ShiftDown);
+}
+
+TEST_F(Hook, EnglishModeLetsEveryKeyThroughUntouched) {
+    sim::Type(u"kaa:D");
+    EXPECT_TEXT(sim::AppText(), u"kaa:D");
+    EXPECT_TRUE(LatinBuffer.empty());
+    EXPECT_TRUE(SymbolHistory.empty());
+    EXPECT_TRUE(sim::Events().empty());
+    sim::Press(sim::kScanLeftShift);
+    EXPECT_FALSE(ShiftDown);  // modifiers are followed in Sinhala mode only
+}
+
+// ---- our own events ----
+
+TEST_F(Hook, InjectedEventsPassWithoutTouchingTheState) {
+    EXPECT_EQ(sim::KeyEvent(sim::kScanScrollLock, 0, InjectedMarker), 0);
+    EXPECT_FALSE(SinhalaMode);  // our own Scroll Lock never switches the language
+    EXPECT_TRUE(sim::TrayIcon().empty());
+    EnterSinhala();
+    Settings.ShifterKey = 65;  // even the shifter key
+    KeyCaptureMode = true;
+    platform::SetKeyDisplayText(u"0");
+    LatinBuffer = u"k";
+    PendingOutputLength = 2;
+    SymbolHistory = u"1234567";
+
+    for (std::uint32_t scan : {kScanA, sim::kScanScrollLock, sim::kScanSpace, sim::kScanX, sim::kScanLeftShift,
+                               sim::kScanCtrl}) {
+        EXPECT_EQ(sim::KeyEvent(scan, 0, InjectedMarker), 0);
+        EXPECT_EQ(sim::KeyEvent(scan, sim::kHookUp, InjectedMarker), 0);
+    }
+    EXPECT_TRUE(SinhalaMode);
+    EXPECT_EQ(sim::TrayIcon(), u"si");
+    EXPECT_EQ(LatinBuffer, u"k");
+    EXPECT_EQ(PendingOutputLength, 2);
+    EXPECT_FALSE(ShiftDown);
+    EXPECT_FALSE(CtrlAltDown);
+    EXPECT_EQ(sim::KeyDisplay(), u"0");
+    EXPECT_TRUE(sim::Events().empty());
+    EXPECT_EQ(SymbolHistory, u"34567");  // only the final cut applies
+}
+
+// ---- switching the language ----
+
+TEST_F(Hook, ScrollLockTogglesOnPressOnly) {
+    EXPECT_EQ(sim::Press(sim::kScanScrollLock), 0);  // passed on after the toggle
+    EXPECT_TRUE(SinhalaMode);
+    EXPECT_EQ(sim::TrayIcon(), u"si");
+    EXPECT_EQ(SinhalaWindows, std::vector<std::uint32_t>{1});
+    EXPECT_TRUE(sim::HelperBarVisible());
+
+    EXPECT_EQ(sim::Release(sim::kScanScrollLock), 0);
+    EXPECT_TRUE(SinhalaMode);
+    EXPECT_EQ(sim::KeyEvent(sim::kScanScrollLock, sim::kHookExtended), 0);  // extended: no toggle
+    EXPECT_TRUE(SinhalaMode);
+
+    EXPECT_EQ(sim::Press(sim::kScanScrollLock), 0);
+    EXPECT_FALSE(SinhalaMode);
+    EXPECT_EQ(sim::TrayIcon(), u"en");
+    EXPECT_TRUE(SinhalaWindows.empty());
+    EXPECT_FALSE(sim::HelperBarVisible());
+    EXPECT_TRUE(sim::Events().empty());
+}
+
+TEST_F(Hook, HelperBarStaysHiddenWithTheHelperOff) {
+    Settings.HelperEnabled = 0;
+    TapScrollLock();
+    EXPECT_TRUE(SinhalaMode);
+    EXPECT_FALSE(sim::HelperBarVisible());
+    sim::Type(u"ka");
+    EXPECT_TRUE(sim::HelperBarText().empty());
+}
+
+TEST_F(Hook, HelperBarListsTheCompletions) {
+    EnterSinhala();
+    sim::Type(u"ka");
+    EXPECT_TEXT(sim::HelperBarText(), u"|\u0D9A\u0DCF - kaa | ");
+    sim::Type(u"a");  // complete: the buffer empties, the text stays
+    EXPECT_TEXT(sim::HelperBarText(), u"|\u0D9A\u0DCF - kaa | ");
+}
+
+TEST_F(Hook, ShifterKeyTogglesLikeScrollLock) {
+    // Default: Num Lock.
+    EXPECT_EQ(sim::KeyEvent(sim::kScanNumLock, sim::kHookExtended), 0);
+    EXPECT_FALSE(SinhalaMode);
+    sim::Release(sim::kScanNumLock);
+    EXPECT_FALSE(SinhalaMode);
+    sim::Press(sim::kScanNumLock);
+    EXPECT_TRUE(SinhalaMode);
+    sim::Press(sim::kScanNumLock);
+    EXPECT_FALSE(SinhalaMode);
+
+    Settings.ShifterKey = 0x70;  // F1
+    sim::Press(sim::kScanNumLock);
+    EXPECT_FALSE(SinhalaMode);
+    sim::Press(kScanF1);
+    EXPECT_TRUE(SinhalaMode);
+    sim::Press(sim::kScanScrollLock);  // Scroll Lock always toggles
+    EXPECT_FALSE(SinhalaMode);
+
+    Settings.ShifterKey = 0;  // a key without a virtual key
+    sim::Press(kScanWithoutKey);
+    EXPECT_TRUE(SinhalaMode);
+}
+
+TEST_F(Hook, ClipboardEngineKeepsTheUsersClipboardWhileInSinhala) {
+    Settings.OutputEngine = 2;
+    sim::SetClipboard(u"mine");
+    TapScrollLock();
+    EXPECT_EQ(SavedClipboardText, u"mine");
+    sim::Type(u"ka");
+    EXPECT_TEXT(sim::Clipboard(), u"\u0D9A");
+    TapScrollLock();
+    EXPECT_EQ(sim::Clipboard(), u"mine");
+}
+
+TEST_F(Hook, SendInputEngineLeavesTheClipboardAlone) {
+    sim::SetClipboard(u"mine");
+    TapScrollLock();
+    sim::SetClipboard(u"changed meanwhile");
+    TapScrollLock();
+    EXPECT_EQ(sim::Clipboard(), u"changed meanwhile");
+    EXPECT_TRUE(SavedClipboardText.empty());
+}
+
+// ---- smart switch ----
+
+TEST_F(Hook, SmartSwitchFollowsTheFocusAtTheFirstPlainPress) {
+    Settings.SmartSwitch = 1;
+    sim::SetForegroundWindow(10);
+    TapScrollLock();  // Sinhala in window 10
+    EXPECT_EQ(sim::Press(kScanK), 1);
+    sim::Release(kScanK);
+    EXPECT_EQ(LastForegroundWindow, 10u);
+
+    sim::SetForegroundWindow(20);
+    EXPECT_EQ(sim::Release(kScanK), 0);  // a release does not switch
+    EXPECT_TRUE(SinhalaMode);
+    EXPECT_EQ(sim::Press(kScanK), 0);    // English in window 20: the key passes
+    EXPECT_FALSE(SinhalaMode);
+    EXPECT_EQ(sim::TrayIcon(), u"en");
+    EXPECT_FALSE(sim::HelperBarVisible());
+    EXPECT_EQ(LastForegroundWindow, 20u);
+
+    sim::SetForegroundWindow(10);
+    EXPECT_EQ(sim::Press(kScanK), 1);    // handled in Sinhala at once
+    EXPECT_TRUE(SinhalaMode);
+    EXPECT_EQ(sim::TrayIcon(), u"si");
+    EXPECT_TRUE(sim::HelperBarVisible());
+    EXPECT_EQ(SinhalaWindows, std::vector<std::uint32_t>{10});  // the switch never changes the list
+}
+
+TEST_F(Hook, ShifterKeyFirstInANewWindowActsOnTheModeInForce) {
+    Settings.SmartSwitch = 1;
+    sim::SetForegroundWindow(10);
+    TapScrollLock();
+    sim::Type(u"k");
+    sim::SetForegroundWindow(20);
+    TapScrollLock();  // toggles Sinhala (still on from window 10) off
+    EXPECT_FALSE(SinhalaMode);
+    EXPECT_EQ(SinhalaWindows, std::vector<std::uint32_t>{10});
+    TapScrollLock();
+    EXPECT_TRUE(SinhalaMode);
+    EXPECT_EQ(SinhalaWindows, (std::vector<std::uint32_t>{10, 20}));
+}
+
+// ---- the X key, Ctrl and Alt ----
+
+TEST_F(Hook, XKeySendsOneJoinerUnlessCtrlIsHeld) {
+    EnterSinhala();
+    const std::string joiner = Describe({{sim::Event::Api::SendInput, 0, kZwj, 4, 1000, 111}});
+    LatinBuffer = u"k";
+    SymbolHistory = u":k";
+    PendingOutputLength = 2;
+    EXPECT_EQ(sim::Press(sim::kScanX), 1);
+    EXPECT_EQ(Describe(sim::Events()), joiner);
+    EXPECT_EQ(PendingOutputLength, 0);
+    EXPECT_EQ(LatinBuffer, u"k");
+    EXPECT_EQ(SymbolHistory, u":k");
+    EXPECT_EQ(sim::Release(sim::kScanX), 0);
+
+    sim::ClearEvents();
+    EXPECT_EQ(ShiftedPress(sim::kScanX), 1);
+    EXPECT_EQ(Describe(sim::Events()), joiner);
+
+    sim::ClearEvents();
+    EXPECT_EQ(sim::Press(sim::kScanCtrl), 0);
+    EXPECT_EQ(sim::Press(sim::kScanX), 0);
+    EXPECT_EQ(sim::Release(sim::kScanX), 0);
+    EXPECT_EQ(sim::Release(sim::kScanCtrl), 0);
+    EXPECT_TRUE(sim::Events().empty());
+}
+
+TEST_F(Hook, CtrlHeldPassesEveryKeyAndChangesNoBuffer) {
+    EnterSinhala();
+    for (std::uint32_t modifier : {sim::kScanCtrl, sim::kScanAlt}) {
+        EXPECT_EQ(sim::Press(modifier), 0);
+        EXPECT_TRUE(CtrlAltDown);
+        for (std::uint32_t scan : {kScanA, kScanK, kScanSemicolon, sim::kScanSpace}) {
+            EXPECT_EQ(sim::Press(scan), 0);
+            EXPECT_EQ(sim::Release(scan), 0);
+        }
+        EXPECT_TRUE(LatinBuffer.empty());
+        EXPECT_TRUE(SymbolHistory.empty());
+        EXPECT_TRUE(sim::Events().empty());
+        EXPECT_EQ(sim::Release(modifier), 0);
+        EXPECT_FALSE(CtrlAltDown);
+    }
+    EXPECT_EQ(sim::Press(kScanK), 1);  // typing resumes
+}
+
+// ---- word breaks ----
+
+TEST_F(Hook, WordBreakKeysEmptyTheBuffersOnPressAndRelease) {
+    EnterSinhala();
+    for (std::uint32_t scan : {sim::kScanSpace, sim::kScanBackspace, sim::kScanEnter}) {
+        for (std::uint32_t flags : {0u, sim::kHookUp, sim::kHookExtended}) {
+            SCOPED_TRACE(::testing::Message() << "scan " << scan << " flags " << flags);
+            LatinBuffer = u"ka";
+            PendingOutputLength = 1;
+            SymbolHistory = u":k";
+            EXPECT_EQ(sim::KeyEvent(scan, flags), 0);
+            EXPECT_TRUE(LatinBuffer.empty());
+            EXPECT_EQ(PendingOutputLength, 0);
+            EXPECT_TRUE(SymbolHistory.empty());
+        }
+    }
+}
+
+// ---- Shift and the smiley history ----
+
+TEST_F(Hook, ShiftedPunctuationIsRecordedAsItsShiftedCharacter) {
+    EnterSinhala();
+    EXPECT_EQ(sim::Press(sim::kScanLeftShift), 0);
+    EXPECT_EQ(SymbolHistory, u"");  // the Shift key itself adds nothing
+    EXPECT_EQ(sim::Press(kScanSemicolon), 0);
+    EXPECT_EQ(sim::Press(kScanNine), 0);  // digits other than 6 and 0 stay
+    EXPECT_EQ(sim::Press(sim::kScanRightShift), 0);
+    EXPECT_EQ(SymbolHistory, u":9");
+    sim::Release(sim::kScanRightShift);
+    EXPECT_FALSE(ShiftDown);
+    sim::KeyEvent(sim::kScanRightShift, sim::kHookExtended);  // an extended press holds Shift too
+    EXPECT_TRUE(ShiftDown);
+    sim::Release(sim::kScanRightShift);
+    EXPECT_EQ(sim::Press(kScanSemicolon), 0);
+    EXPECT_EQ(sim::KeyEvent(kScanSemicolon, sim::kHookExtended), 0);  // no plain press: not recorded
+    EXPECT_EQ(SymbolHistory, u":9;");
+}
+
+TEST_F(Hook, SmileyIsReplacedAndItsLastNonLetterKeyWithheld) {
+    EnterSinhala();
+    sim::Type(u":lol");
+    EXPECT_EQ(ShiftedPress(kScanSemicolon), 1);
+    EXPECT_TEXT(sim::AppText(), u":lol:");
+    EXPECT_TRUE(SymbolHistory.empty());
+    EXPECT_EQ(PendingOutputLength, 0);
+
+    // Without a smiley the same key goes through.
+    EXPECT_EQ(ShiftedPress(kScanSemicolon), 0);
+}
+
+TEST_F(Hook, SymbolHistoryIsCutToTheLongestSmiley) {
+    EnterSinhala();
+    sim::Type(u"kakak1");
+    EXPECT_EQ(SymbolHistory, u"akak1");
+
+    MaxSymbolLength = 0;
+    sim::Type(u"k");
+    EXPECT_TRUE(SymbolHistory.empty());
+    SymbolHistory = u"left over";
+    sim::Release(kScanK);  // any event, even one that changes nothing else
+    EXPECT_TRUE(SymbolHistory.empty());
+}
+
+// ---- key capture ----
+
+TEST_F(Hook, KeyCaptureShowsEveryKeyAndTheToggleStillWorks) {
+    xKeyClick();
+    sim::Press(sim::kScanScrollLock);
+    EXPECT_EQ(sim::KeyDisplay(), u"145");
+    EXPECT_TRUE(SinhalaMode);
+    platform::SetKeyDisplayText(u"0");
+    sim::Release(sim::kScanScrollLock);
+    EXPECT_EQ(sim::KeyDisplay(), u"145");
+    sim::Press(kScanK);
+    EXPECT_EQ(sim::KeyDisplay(), u"75");
+    xKeyClick();
+    sim::Press(kScanA);
+    EXPECT_EQ(sim::KeyDisplay(), u"75");
+}
+
+// ---- failures inside the hook ----
+
+TEST_F(Hook, AFailingTrayIconDoesNotStopTheEvent) {
+    sim::SetIconLoadFails(true);
+    Settings.OutputEngine = 2;
+    sim::SetClipboard(u"mine");
+    SymbolHistory = u"12345678";
+
+    int result = -1;
+    EXPECT_NO_THROW(result = sim::Press(sim::kScanScrollLock));
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(SinhalaMode);
+    EXPECT_EQ(sim::TrayIcon(), u"");  // the tray keeps its image
+    EXPECT_EQ(SavedClipboardText, u"mine");
+    EXPECT_EQ(SinhalaWindows, std::vector<std::uint32_t>{1});
+    EXPECT_TRUE(sim::HelperBarVisible());
+    EXPECT_EQ(SymbolHistory, u"45678");  // the final cut still ran
+
+    sim::Release(sim::kScanScrollLock);
+    sim::SetAppText(u"");
+    sim::Type(u"kaa");
+    EXPECT_TEXT(sim::AppText(), u"\u0D9A\u0DCF");
+
+    EXPECT_NO_THROW(sim::Press(sim::kScanScrollLock));
+    EXPECT_FALSE(SinhalaMode);
+    EXPECT_EQ(sim::Clipboard(), u"mine");
+    EXPECT_TRUE(SinhalaWindows.empty());
+
+    // The smart switch's icon change fails the same way.
+    Settings.SmartSwitch = 1;
+    sim::SetForegroundWindow(7);
+    EXPECT_NO_THROW(result = sim::Press(kScanK));
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(LastForegroundWindow, 7u);
+}
+
+TEST_F(Hook, NoEventRecordPassesTheKey) {
+    EnterSinhala();
+    SymbolHistory = u"1234567";
+    EXPECT_EQ(KeyboardHookProc(0, 0, nullptr), 0);
+    EXPECT_EQ(SymbolHistory, u"34567");
+}
+
+TEST_F(Hook, RemovedHookSeesNoKeys) {
+    RemoveKeyboardHook();
+    EXPECT_EQ(sim::InstalledHook(), nullptr);
+    sim::Press(sim::kScanScrollLock);
+    EXPECT_FALSE(SinhalaMode);
+    InstallKeyboardHook();
+    EXPECT_NE(HookHandle, 0u);
+    sim::Press(sim::kScanScrollLock);
+    EXPECT_TRUE(SinhalaMode);
+}
+
+// ---- the translations ----
+
+TEST(ApplyShiftMap, MapsTheThirteenKeysOnlyWhenShifted) {
+    const std::u16string typed = u";[,./']\\=-`60";
+    const std::u16string shifted = u":{<>?\"}|+_~^)";
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        const std::u16string one(1, typed[i]);
+        EXPECT_EQ(ApplyShiftMap(one, true), std::u16string(1, shifted[i])) << char(typed[i]);
+        EXPECT_EQ(ApplyShiftMap(one, false), one);
+    }
+    for (const char16_t* same : {u"1", u"5", u"7", u"9", u"a", u"A", u":", u"", u";;", u"\u0D9A"}) {
+        EXPECT_EQ(ApplyShiftMap(same, true), same);
+    }
+}
+
+TEST_F(Hook, VirtualKeyToTextUsesTheThreadsKeyboardState) {
+    EXPECT_EQ(VirtualKeyToText('A'), u"a");
+    EXPECT_EQ(VirtualKeyToText(0xBA), u";");
+    EXPECT_EQ(VirtualKeyToText(16), u"");
+    EXPECT_EQ(VirtualKeyToText(145), u"");
+    std::array<std::uint8_t, 256> state{};
+    state[16] = 0x80;
+    sim::SetKeyboardState(state);
+    EXPECT_EQ(VirtualKeyToText('A'), u"A");
+    EXPECT_EQ(VirtualKeyToText(0xBA), u":");
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+// The portable logic of the windows: language indicator, key display,
+// helper bar, and what the main window's controls store in Settings.
+#include <cstring>
+#include <string>
+
+#include "app/portable/Shell.h"
+#include "engine/Errors.h"
+#include "engine/LanguageFile.h"
+#include "tests/unit/TestSupport.h"
+
+namespace {
+
+using testing_support::FreshDesktop;
+
+class Shell : public FreshDesktop {};
+
+std::string LanguageFileBytes() {
+    return std::string(Settings.LanguageFile.Chars, sizeof Settings.LanguageFile.Chars);
+}
+
+TEST_F(Shell, InitialLanguageFollowsOnlyAStoredOne) {
+    const struct {
+        std::uint8_t stored;
+        bool sinhala;
+        const char16_t* icon;
+    } cases[] = {{1, true, u"si"}, {0, false, u"en"}, {2, false, u"en"}, {255, false, u"en"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.stored));
+        Settings.StartInSinhala = c.stored;
+        SinhalaMode = !c.sinhala;
+        SetInitialLanguage();
+        EXPECT_EQ(SinhalaMode, c.sinhala);
+        EXPECT_EQ(sim::TrayIcon(), c.icon);
+    }
+    // Start-up touches neither the helper bar, the window list nor the clipboard.
+    EXPECT_FALSE(sim::HelperBarVisible());
+    EXPECT_TRUE(SinhalaWindows.empty());
+    EXPECT_TRUE(sim::Events().empty());
+}
+
+TEST_F(Shell, MissingIconFileIsReportedToTheCaller) {
+    SetTrayIcon(u"en");
+    sim::SetIconLoadFails(true);
+    EXPECT_THROW(SetTrayIcon(u"si"), EInOutError);
+    EXPECT_EQ(sim::TrayIcon(), u"en");
+    Settings.StartInSinhala = 1;
+    EXPECT_THROW(SetInitialLanguage(), EInOutError);
+}
+
+TEST_F(Shell, KeyDisplayShowsDecimalCodes) {
+    for (const auto& [code, text] : {std::pair{0, u"0"}, std::pair{145, u"145"}, std::pair{255, u"255"}}) {
+        ShowKeyCode(code);
+        EXPECT_EQ(sim::KeyDisplay(), text);
+    }
+    xKeyClick();
+    EXPECT_TRUE(KeyCaptureMode);
+    EXPECT_EQ(sim::KeyDisplay(), u"255");  // the click leaves the text alone
+    xKeyClick();
+    EXPECT_FALSE(KeyCaptureMode);
+}
+
+TEST_F(Shell, HelperBarShowsOnlyInSinhalaWithTheHelperOn) {
+    const struct {
+        bool sinhala;
+        std::uint8_t helper;
+        bool visible;
+    } cases[] = {{true, 1, true}, {true, 0, false}, {true, 2, false}, {false, 1, false}, {false, 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.sinhala << " helper " << int(c.helper));
+        SinhalaMode = c.sinhala;
+        Settings.HelperEnabled = c.helper;
+        platform::SetHelperBarVisible(!c.visible);
+        UpdateHelperBarVisibility();
+        EXPECT_EQ(sim::HelperBarVisible(), c.visible);
+    }
+}
+
+TEST_F(Shell, SuggestionsReplaceTheTextOnlyForANonBlankBuffer) {
+    WriteFile("code.txt", "ex,3530\r\na,\r\naa,3535\r\n<end>,<end>\r\n<end>,<end>\r\nk,3482\r\n");
+    LoadLanguageFile(u"code.txt");
+    platform::SetHelperBarText(u"before");
+
+    LatinBuffer = u" \t";
+    ShowSuggestions();
+    EXPECT_EQ(sim::HelperBarText(), u"before");
+
+    LatinBuffer = u"k";
+    Settings.HelperEnabled = 0;
+    ShowSuggestions();
+    EXPECT_EQ(sim::HelperBarText(), u"before");
+
+    Settings.HelperEnabled = 1;
+    ShowSuggestions();
+    EXPECT_TEXT(sim::HelperBarText(), u"|\u0D9A - ka | \u0D9A\u0DCF - kaa | ");
+}
+
+// ---- the main window's option controls ----
+
+TEST_F(Shell, LoadSettingsGuiShowsTheFieldsAndStoresBackWhatTheHandlersStore) {
+    Settings.OutputEngine = 2;
+    Settings.StartInSinhala = 2;  // a damaged file
+    Settings.HelperEnabled = 0;
+    Settings.StartMinimized = 1;
+    Settings.SmartSwitch = 7;
+    const form1::OptionStates s = form1::LoadSettingsGUI();
+    EXPECT_FALSE(s.opt1);
+    EXPECT_TRUE(s.opt2);
+    EXPECT_TRUE(s.optSin);
+    EXPECT_FALSE(s.optHlp);
+    EXPECT_TRUE(s.optMin);
+    EXPECT_TRUE(s.optSmt);
+    EXPECT_EQ(Settings.OutputEngine, 2);
+    EXPECT_EQ(Settings.StartInSinhala, 1);
+    EXPECT_EQ(Settings.HelperEnabled, 0);
+    EXPECT_EQ(Settings.SmartSwitch, 1);
+
+    Settings.OutputEngine = 0;  // no engine: neither radio button, and it stays so
+    const form1::OptionStates none = form1::LoadSettingsGUI();
+    EXPECT_FALSE(none.opt1);
+    EXPECT_FALSE(none.opt2);
+    EXPECT_EQ(Settings.OutputEngine, 0);
+}
+
+TEST_F(Shell, OptionHandlersStoreTheirFields) {
+    form1::opt2Click();
+    EXPECT_EQ(Settings.OutputEngine, 2);
+    form1::opt1Click();
+    EXPECT_EQ(Settings.OutputEngine, 1);
+    form1::optSinClick(true);
+    form1::optMinClick(false);
+    form1::optHlpClick(false);
+    form1::optSmtClick(true);
+    EXPECT_EQ(Settings.StartInSinhala, 1);
+    EXPECT_EQ(Settings.StartMinimized, 0);
+    EXPECT_EQ(Settings.HelperEnabled, 0);
+    EXPECT_EQ(Settings.SmartSwitch, 1);
+}
+
+TEST_F(Shell, SetStoresTheLowByteOfTheDisplayedNumber) {
+    form1::btnSetClick(u"145");
+    EXPECT_EQ(Settings.ShifterKey, 145);
+    form1::btnSetClick(u"300");
+    EXPECT_EQ(Settings.ShifterKey, 44);
+    EXPECT_THROW(form1::btnSetClick(u"abc"), EConvertError);
+    EXPECT_THROW(form1::btnSetClick(u""), EConvertError);
+    EXPECT_EQ(Settings.ShifterKey, 44);
+}
+
+TEST_F(Shell, LanguageFileChoiceTakesNamesOfUpTo19Characters) {
+    form1::fListClick(u"C:\\kelvane\\code-for-long-names.txt");  // 23 characters: ignored
+    EXPECT_EQ(SettingsLanguageFileName(), u"code.txt");
+
+    form1::fListClick(u"C:\\kelvane\\code-01234567890.txt");  // exactly 20: ignored
+    EXPECT_EQ(SettingsLanguageFileName(), u"code.txt");
+
+    form1::fListClick(u"C:\\kelvane\\code-0123456789.txt");  // 19: stored
+    EXPECT_EQ(SettingsLanguageFileName(), u"code-0123456789.txt");
+    EXPECT_EQ(Settings.LanguageFile.Length, 19);
+
+    form1::fListClick(u"C:\\a\\b\\code.txt");  // the old tail stays behind the length
+    EXPECT_EQ(Settings.LanguageFile.Length, 8);
+    EXPECT_EQ(SettingsLanguageFileName(), u"code.txt");
+    EXPECT_EQ(LanguageFileBytes().substr(0, 19), "code.txt3456789.txt");
+}
+
+TEST_F(Shell, OpenButtonRemovesAndReinstallsTheHook) {
+    form1::btnOpenClick(u"Turn On");
+    EXPECT_NE(sim::InstalledHook(), nullptr);
+    EXPECT_EQ(form1::btnOpenClick(u"Turn Off"), u"Turn On");
+    EXPECT_EQ(sim::InstalledHook(), nullptr);
+    EXPECT_EQ(form1::btnOpenClick(u"Turn On"), u"Turn Off");
+    EXPECT_NE(sim::InstalledHook(), nullptr);
+}
+
+}  // namespace
