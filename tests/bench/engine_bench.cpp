@@ -1,0 +1,168 @@
+// What one typed letter costs inside the keyboard hook, and what loading a
+// language file costs, on generated rule files of realistic and ten times
+// realistic size.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/portable/Settings.h"
+#include "engine/Global.h"
+#include "engine/LanguageFile.h"
+#include "engine/Matcher.h"
+#include "engine/Suggestions.h"
+#include "engine/Symbols.h"
+#include "input/KeyboardHook.h"
+#include "platform/sim/SimPlatform.h"
+
+namespace {
+
+// A language file shaped like a real one: vowel signs, standalone vowels,
+// consonants (single letters, aspirates with h, clusters with r and y),
+// every consonant combined with every vowel sign. `scale` multiplies the
+// number of consonants.
+std::string GenerateLanguageFile(int scale) {
+    const char* signs[] = {"a", "aa", "ae", "aae", "i", "ii", "u", "uu", "e", "ee", "ai", "o", "oo", "au", "ru", "I"};
+    std::string file = "ex,3530\n";
+    int code = 3535;
+    for (const char* s : signs) file += std::string(s) + "," + (std::string(s) == "a" ? "" : std::to_string(code++)) + "\n";
+    file += "<end>,<end>\n";
+    const char* vowels[] = {"a", "aa", "ae", "aae", "i", "ii", "u", "uu", "e", "ee", "ai", "o", "oo", "au",
+                            "q", "Q", "A", "I", "U", "E", "O", "R"};
+    code = 3461;
+    for (const char* v : vowels) file += std::string(v) + "," + std::to_string(code++) + "\n";
+    file += "<end>,<end>\n";
+    const std::string letters = "kgcjtdnpbmyrlvswhfKGCJTDNPBMLSH";
+    std::vector<std::string> consonants;
+    for (char c : letters) {
+        consonants.push_back(std::string(1, c));
+        consonants.push_back(std::string(1, c) + "h");
+        consonants.push_back(std::string(1, c) + "r");
+    }
+    for (int extra = 1; static_cast<int>(consonants.size()) < 93 * scale; ++extra)
+        for (char c : letters) consonants.push_back(std::string(1, c) + "y" + std::string(extra, 'w'));
+    consonants.resize(93 * scale);
+    code = 3482;
+    for (const auto& c : consonants) file += c + "," + std::to_string(3482 + (code++ % 60)) + "\n";
+    file += "<end>,<end>\n";
+    return file;
+}
+
+const std::vector<std::string> kWords = {
+    "mama", "oyaa", "gedhara", "pothak", "kiyavanavaa", "shrii", "lQkaava", "sinhala", "bhaashaava",
+    "aayuboovan", "sthuthiyi", "paasala", "guruvaraya", "dhuvanavaa", "kaaryaalaya", "vidhyaava",
+    "prashnaya", "ratak", "mahaththayaa", "nangi", "malli", "akkaa", "ayiyaa", "amma", "thaaththaa",
+    "kolamba", "mahanuvara", "gaalla", "sathiya", "maasaya", "avurudhdha", "kaalaya", "vathura", "kanavaa",
+};
+
+class Rules : public benchmark::Fixture {
+public:
+    void SetUp(const benchmark::State& state) override {
+        dir_ = std::filesystem::temp_directory_path() / ("kelvane-bench-" + std::to_string(state.range(0)));
+        std::filesystem::create_directories(dir_);
+        // 0: the shipped rule data; otherwise a generated file of that scale.
+        if (state.range(0) == 0)
+            std::filesystem::copy_file(KELVANE_SOURCE_DIR "/data/code.txt", dir_ / "code.txt",
+                                       std::filesystem::copy_options::overwrite_existing);
+        else
+            std::ofstream(dir_ / "code.txt") << GenerateLanguageFile(static_cast<int>(state.range(0)));
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(dir_);
+        sim::Reset();
+        ResetGlobalState();
+        SetDefaultSettings();
+        LoadLanguageFile(u"code.txt");
+        LoadSymbolTable();
+        SinhalaMode = true;
+    }
+    void TearDown(const benchmark::State&) override {
+        std::filesystem::current_path(previous_);
+        std::filesystem::remove_all(dir_);
+    }
+
+protected:
+    std::filesystem::path dir_, previous_;
+};
+
+// The letters of the word list as one stream, with the word breaks.
+std::u16string Stream() {
+    std::u16string s;
+    for (const auto& w : kWords) s += std::u16string(w.begin(), w.end()) + u" ";
+    return s;
+}
+
+BENCHMARK_DEFINE_F(Rules, MatcherPerLetter)(benchmark::State& state) {
+    const std::u16string stream = Stream();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const char16_t c = stream[i++ % stream.size()];
+        if (c == u' ') {
+            LatinBuffer.clear();
+            PendingOutputLength = 0;
+            sim::ClearEvents();
+            sim::SetAppText(u"");
+            continue;
+        }
+        LatinBuffer.push_back(c);
+        MatchLatinBuffer();
+    }
+    state.counters["rules"] = static_cast<double>(RuleTable.size());
+}
+
+// Everything the hook does for a letter: the matcher, the smiley detection
+// and the helper bar's suggestion text.
+BENCHMARK_DEFINE_F(Rules, FullLetterWork)(benchmark::State& state) {
+    const std::u16string stream = Stream();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const char16_t c = stream[i++ % stream.size()];
+        if (c == u' ') {
+            LatinBuffer.clear();
+            PendingOutputLength = 0;
+            SymbolHistory.clear();
+            sim::ClearEvents();
+            sim::SetAppText(u"");
+            continue;
+        }
+        LatinBuffer.push_back(c);
+        SymbolHistory.push_back(c);
+        MatchLatinBuffer();
+        DetectSymbol();
+        if (!LatinBuffer.empty()) benchmark::DoNotOptimize(BuildSuggestionList(LatinBuffer));
+        if (SymbolHistory.size() > MaxSymbolLength) SymbolHistory.erase(0, SymbolHistory.size() - MaxSymbolLength);
+    }
+    state.counters["rules"] = static_cast<double>(RuleTable.size());
+}
+
+// A letter key press as the system hands it to the hook procedure, with the
+// synthesized output replayed through the hook into the simulated window.
+BENCHMARK_DEFINE_F(Rules, HookPressPerLetter)(benchmark::State& state) {
+    const std::u16string stream = Stream();
+    InstallKeyboardHook();
+    std::vector<std::uint32_t> scans;
+    for (char16_t c : stream) scans.push_back(sim::ScanCodeFor(c));
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const std::uint32_t scan = scans[i++ % scans.size()];
+        sim::Press(scan);
+        if (scan == sim::kScanSpace) {
+            sim::ClearEvents();
+            sim::SetAppText(u"");
+        }
+    }
+    state.counters["rules"] = static_cast<double>(RuleTable.size());
+}
+
+BENCHMARK_DEFINE_F(Rules, LoadLanguageFile)(benchmark::State& state) {
+    for (auto _ : state) LoadLanguageFile(u"code.txt");
+    state.counters["rules"] = static_cast<double>(RuleTable.size());
+}
+
+BENCHMARK_REGISTER_F(Rules, MatcherPerLetter)->Arg(0)->Arg(1)->Arg(10);
+BENCHMARK_REGISTER_F(Rules, FullLetterWork)->Arg(0)->Arg(1)->Arg(10);
+BENCHMARK_REGISTER_F(Rules, HookPressPerLetter)->Arg(0)->Arg(1)->Arg(10);
+BENCHMARK_REGISTER_F(Rules, LoadLanguageFile)->Arg(0)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+
+}  // namespace

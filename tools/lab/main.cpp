@@ -1,0 +1,129 @@
+// kvlab: the language-file lab. Types romanized text through the real engine
+// on a simulated desktop, finds the keys for a Sinhala text, checks language
+// files and prints the typing guide of one.
+#include <chrono>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "engine/Utf8.h"
+#include "tools/lab/Check.h"
+#include "tools/lab/Guide.h"
+#include "tools/lab/KeySearch.h"
+#include "tools/lab/Typing.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: kvlab [-f FILE] [--clipboard] type [--events] [LETTERS...]\n"
+    "       kvlab [-f FILE] keys [TEXT...]\n"
+    "       kvlab check [-v] [FILE]\n"
+    "       kvlab [-f FILE] guide\n"
+    "\n"
+    "  type   prints (UTF-8) what typing LETTERS in Sinhala mode leaves in an\n"
+    "         application: letters (capitals with Shift), Space, X or x for the\n"
+    "         joiner; the arguments are typed with a Space between them.\n"
+    "         --events also prints every synthesized key event.\n"
+    "  keys   prints the shortest key sequence (letters, x for the joiner key,\n"
+    "         Space) that leaves exactly TEXT (UTF-8), or says why there is none.\n"
+    "  check  reports everything the loader would complain about or silently do\n"
+    "         with FILE, and the Sinhala letters no key sequence produces; exits\n"
+    "         non-zero on errors, prints nothing when the file is clean.\n"
+    "  guide  prints the typing guide of the file as Markdown tables.\n"
+    "\n"
+    "  -f FILE      the language file (default: code.txt in the current directory)\n"
+    "  --clipboard  type with the Clipboard engine instead of SendInput\n"
+    "With no LETTERS or TEXT, type and keys answer each line of standard input\n"
+    "with one line, each typed from a fresh state.\n";
+
+std::string JoinArgs(const std::vector<std::string>& args) {
+    std::string line;
+    for (const auto& a : args) line += (line.empty() ? "" : " ") + a;
+    return line;
+}
+
+// Runs `answer` on the joined arguments, or on each line of standard input.
+template <typename Answer>
+int ForEachLine(const std::vector<std::string>& args, Answer answer) {
+    if (!args.empty()) return answer(JoinArgs(args));
+    int status = 0;
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        status |= answer(line);
+    }
+    return status;
+}
+
+int Type(const std::vector<std::string>& args, bool events) {
+    return ForEachLine(args, [&](const std::string& line) {
+        std::cout << Utf16ToUtf8(lab::TypeLine(Utf8ToUtf16(line))) << '\n';
+        if (events) std::cout << lab::DescribeEvents();
+        return 0;
+    });
+}
+
+int Keys(const std::vector<std::string>& args) {
+    lab::KeySearch search;
+    return ForEachLine(args, [&](const std::string& line) {
+        const std::u16string text = Utf8ToUtf16(line);
+        lab::KeySearchResult found = search.Find(text);
+        // Every answer is proven by typing it.
+        if (found.found && lab::TypeLine(found.keys) != text) found.found = false;
+        if (found.found) {
+            std::cout << Utf16ToUtf8(found.keys) << '\n';
+            return 0;
+        }
+        std::cout << '\n';
+        const std::u16string missing = found.reachable < text.size() ? text.substr(found.reachable, 1) : u"";
+        char cp[16] = "";
+        if (!missing.empty()) std::snprintf(cp, sizeof cp, "U+%04X", static_cast<unsigned>(missing[0]));
+        std::cerr << "kvlab: \"" << line << "\" cannot be typed with this file: ";
+        if (!missing.empty())
+            std::cerr << "the character " << cp << " (" << Utf16ToUtf8(missing) << ") at position " << found.reachable
+                      << " cannot be reached\n";
+        else
+            std::cerr << "no key sequence leaves exactly this text\n";
+        return 1;
+    });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
+    std::string file = "code.txt";
+    bool clipboard = false, events = false, verbose = false;
+    std::string command;
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (command.empty() && a == "-f" && i + 1 < argc) file = argv[++i];
+        else if (command.empty() && a == "--clipboard") clipboard = true;
+        else if (command.empty() && (a == "-h" || a == "--help")) { std::cout << kUsage; return 0; }
+        else if (command.empty()) command = a;
+        else if (command == "type" && a == "--events" && args.empty()) events = true;
+        else if (command == "check" && a == "-v" && args.empty()) verbose = true;
+        else args.push_back(a);
+    }
+    try {
+        if (command == "check") {
+            const std::string target = args.empty() ? file : args[0];
+            return lab::CheckLanguageFile(Utf8ToUtf16(target), std::cout, verbose) == 0 ? 0 : 1;
+        }
+        if (command != "type" && command != "keys" && command != "guide") {
+            std::cerr << kUsage;
+            return 2;
+        }
+        lab::LoadLanguage(Utf8ToUtf16(file));
+        lab::SetClipboardEngine(clipboard);
+        if (command == "type") return Type(args, events);
+        if (command == "keys") return Keys(args);
+        std::cout << lab::TypingGuide();
+        return 0;
+    } catch (const std::exception& e) {
+        std::cerr << "kvlab: " << e.what() << '\n';
+        return 2;
+    }
+}
