@@ -10,6 +10,7 @@
 #include "engine/RuleIndex.h"
 #include "engine/TextFile.h"
 #include "engine/TobrinUtils.h"
+#include "engine/Utf8.h"
 #include "platform/platform.h"
 
 namespace {
@@ -94,11 +95,27 @@ std::u16string DuplicateKeyMessage(std::u16string_view key) {
 void ReportDuplicateKeys() {
     // Same boxes in the same order as comparing every ordered pair (i, j),
     // without the quadratic scan: each key's positions are gathered first.
+    // The boxes are modal, and n equal keys make n * (n - 1) of them, so after
+    // kMaxDuplicateBoxes one last box tells how many more there were.
     std::unordered_map<std::u16string_view, std::vector<std::size_t>> byKey;
     for (std::size_t i = 0; i < RuleTable.size(); ++i) byKey[RuleTable[i].Latin].push_back(i);
+    std::uint64_t boxes = 0;
     for (std::size_t i = 0; i < RuleTable.size(); ++i) {
         const auto& same = byKey[RuleTable[i].Latin];
         if (same.size() < 2) continue;
+        const std::uint64_t pairs = same.size() - 1;
+        if (boxes + pairs > kMaxDuplicateBoxes) {
+            const std::uint64_t shown = kMaxDuplicateBoxes - boxes;
+            for (std::uint64_t n = 0; n < shown; ++n)
+                platform::ShowMessage(DuplicateKeyMessage(RuleTable[i].Latin), u"Error");
+            std::uint64_t more = pairs - shown;
+            for (std::size_t j = i + 1; j < RuleTable.size(); ++j) more += byKey[RuleTable[j].Latin].size() - 1;
+            platform::ShowMessage(u"Dravik input has " + Utf8ToUtf16(std::to_string(more)) +
+                                      u" more reports of keys with two or more entries, please change the code.txt.",
+                                  u"Error");
+            return;
+        }
+        boxes += pairs;
         for (std::size_t j : same)
             if (j != i) platform::ShowMessage(DuplicateKeyMessage(RuleTable[i].Latin), u"Error");
     }

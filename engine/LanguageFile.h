@@ -17,7 +17,9 @@ void LoadLanguageFile(const std::u16string& fileName);
 // Decodes a value column: decimal code points separated by blanks.
 std::u16string ParseCodePoints(std::u16string_view value);
 
-// One "Error" box per ordered pair of rules with equal keys, in table order.
+// One "Error" box per ordered pair of rules with equal keys, in table order;
+// past kMaxDuplicateBoxes, one box with the number of reports not shown.
+constexpr std::uint64_t kMaxDuplicateBoxes = 100;
 void ReportDuplicateKeys();
 
 // The LetterIndex slot of the text's first code unit (0 for a non-letter).

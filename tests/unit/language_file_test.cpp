@@ -111,6 +111,18 @@ TEST_F(LanguageFile, EachOrderedPairOfEqualKeysGetsItsOwnBox) {
     EXPECT_EQ(RuleTable.size(), 5u);  // duplicates are reported, not removed
 }
 
+TEST_F(LanguageFile, ThousandsOfDuplicateBoxesEndInOneSummaryBox) {
+    // 12 equal keys make 132 ordered pairs: 100 boxes, then the rest counted.
+    std::string file = "h\n<end>,<end>\n";
+    for (int i = 0; i < 12; ++i) file += "ka," + std::to_string(i) + "\n";
+    Load(file);
+    ASSERT_EQ(sim::Messages().size(), 101u);
+    EXPECT_EQ(sim::Messages()[99].text, u"Dravik input \"ka\" has two or more entries, please change the code.txt.");
+    EXPECT_EQ(sim::Messages()[100].text,
+              u"Dravik input has 32 more reports of keys with two or more entries, please change the code.txt.");
+    EXPECT_EQ(sim::Messages()[100].caption, u"Error");
+}
+
 TEST_F(LanguageFile, LaterOfEqualKeysIsTheLastInTheSortedTable) {
     Load("h\n<end>,<end>\nka,1\nka,2\nb,9\n");
     // 'b' is swapped with the first 'ka', which so ends up after the second.

@@ -110,12 +110,12 @@ int CheckLanguageFile(const std::u16string& fileName, std::ostream& out, bool ve
         for (char16_t c : rule.Latin) typeable = typeable && IsLetter(c);
         if (typeable) produced.insert(rule.Sinhala.begin(), rule.Sinhala.end());
     }
-    std::string rare;
+    std::string rare, missing;
     for (char16_t c = 0x0D80; c <= 0x0DFF; ++c) {
         if (!IsAssignedSinhala(c) || produced.count(c)) continue;
-        if (IsRarelyUsed(c)) rare += " " + CodePoint(c);
-        else error("no key sequence produces " + CodePoint(c));
+        (IsRarelyUsed(c) ? rare : missing) += " " + CodePoint(c);
     }
+    if (!missing.empty()) error("no key sequence produces:" + missing);
     if (verbose && !rare.empty()) out << "note: rarely used characters no key produces:" << rare << "\n";
     return errors;
 }

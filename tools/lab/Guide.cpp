@@ -1,5 +1,6 @@
 #include "tools/lab/Guide.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/LanguageFile.h"
@@ -13,18 +14,28 @@ struct Entry {
     std::u16string key, text;
 };
 
-// Key/letter pairs, `perRow` pairs to a table row.
+// One cell per output text with all its keys, in the order the file first
+// gives each text, `perRow` cells to a table row.
 std::string Table(const std::vector<Entry>& entries, std::size_t perRow) {
-    if (entries.empty()) return "";
+    std::vector<std::pair<std::u16string, std::string>> groups;
+    for (const auto& e : entries) {
+        auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == e.text; });
+        if (it == groups.end()) {
+            groups.emplace_back(e.text, "");
+            it = groups.end() - 1;
+        }
+        it->second += (it->second.empty() ? "`" : " `") + Utf16ToUtf8(e.key) + "`";
+    }
+    if (groups.empty()) return "";
     std::string out = "|";
-    for (std::size_t i = 0; i < perRow; ++i) out += " key | gives |";
+    for (std::size_t i = 0; i < perRow; ++i) out += " gives | keys |";
     out += "\n|";
     for (std::size_t i = 0; i < perRow; ++i) out += "---|---|";
     out += "\n";
-    for (std::size_t i = 0; i < entries.size(); i += perRow) {
+    for (std::size_t i = 0; i < groups.size(); i += perRow) {
         out += "|";
         for (std::size_t j = i; j < i + perRow; ++j) {
-            if (j < entries.size()) out += " `" + Utf16ToUtf8(entries[j].key) + "` | " + Utf16ToUtf8(entries[j].text) + " |";
+            if (j < groups.size()) out += " " + Utf16ToUtf8(groups[j].first) + " | " + groups[j].second + " |";
             else out += "  |  |";
         }
         out += "\n";
@@ -52,10 +63,10 @@ std::string TypingGuide() {
         }
     }
     std::string out;
-    out += "Vowels and signs that stand alone:\n\n" + Table(standalone, 6) + "\n";
+    out += "Vowels and signs that stand alone:\n\n" + Table(standalone, 4) + "\n";
     out += "Consonants (alone they carry the virama; a vowel key after them gives the syllable):\n\n" +
-           Table(consonants, 6) + "\n";
-    out += "Vowel keys after a consonant, shown on the first consonant:\n\n" + Table(signs, 6);
+           Table(consonants, 4) + "\n";
+    out += "Vowel keys after a consonant, shown on the first consonant:\n\n" + Table(signs, 4);
     return out;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Global.h"
+#include "engine/LanguageFile.h"
 #include "platform/sim/SimPlatform.h"
 #include "tools/lab/Typing.h"
 
@@ -24,6 +25,25 @@ const std::u16string& Alphabet() {
         return k;
     }();
     return keys;
+}
+
+// Whether the characters still pending can end up as the next part of the
+// text: either they stay as they are, or a longer key of the same letters
+// replaces them with a text that fits.
+bool CanSettle(const std::u16string& buffer, const std::u16string& tail, const std::u16string& text, std::size_t k) {
+    if (tail.empty() || (k + tail.size() <= text.size() && text.compare(k, tail.size(), tail) == 0)) return true;
+    if (buffer.empty()) return false;
+    for (std::int32_t i = FirstRuleIndex(buffer); i < static_cast<std::int32_t>(RuleTable.size()); ++i) {
+        const TSinhalaRec& rule = RuleTable[i];
+        if (rule.Latin[0] != buffer[0]) {
+            if (rule.Latin[0] > buffer[0]) break;
+            continue;
+        }
+        if (rule.Latin.size() > buffer.size() && rule.Latin.compare(0, buffer.size(), buffer) == 0 &&
+            k + rule.Sinhala.size() <= text.size() && text.compare(k, rule.Sinhala.size(), rule.Sinhala) == 0)
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -106,6 +126,7 @@ KeySearchResult KeySearch::Find(const std::u16string& text) {
             // What no later key can erase must already be the text's next part.
             if (k + fixed > text.size() || text.compare(k, fixed, rest, 0, fixed) != 0) continue;
             Node next{k + fixed, step.buffer, step.pending, rest.substr(fixed), at, key};
+            if (!CanSettle(next.buffer, next.tail, text, next.k)) continue;
             std::size_t reach = next.k;
             while (reach < text.size() && reach - next.k < next.tail.size() && text[reach] == next.tail[reach - next.k])
                 ++reach;
