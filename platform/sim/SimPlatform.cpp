@@ -22,6 +22,7 @@ struct Desktop {
     platform::WindowHandle foreground = 1;
     std::array<std::uint8_t, 256> keyState{};
     bool fileWritesFail = false;
+    std::size_t fileWriteLimit = SIZE_MAX;  // bytes a write gets onto the disk
     bool iconLoadFails = false;
     std::u16string trayIcon;
     std::u16string keyDisplay;
@@ -291,11 +292,24 @@ std::string ReadFileBytes(const std::u16string& name, std::size_t limit) {
 
 void WriteFileBytes(const std::u16string& name, const std::string& bytes) {
     if (D().fileWritesFail) throw EInOutError("Cannot create file \"" + Utf16ToUtf8(name) + "\". Access is denied");
-    std::ofstream out(PathOf(name), std::ios::binary | std::ios::trunc);
-    if (!out) throw EInOutError("Cannot create file \"" + Utf16ToUtf8(name) + "\". Access is denied");
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) throw EInOutError("Cannot write file \"" + Utf16ToUtf8(name) + "\"");
+    // Written beside the file, then moved over it, like the real seam.
+    const std::filesystem::path temporary = PathOf(name + u".kvtmp");
+    const auto fail = [&](const char* what) {
+        std::error_code ec;
+        std::filesystem::remove(temporary, ec);
+        throw EInOutError(std::string(what) + " \"" + Utf16ToUtf8(name) + "\"");
+    };
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) fail("Cannot create file");
+        const std::size_t limit = std::min(bytes.size(), D().fileWriteLimit);
+        out.write(bytes.data(), static_cast<std::streamsize>(limit));
+        out.close();
+        if (!out || limit < bytes.size()) fail("Cannot write file");  // the disk filled up
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, PathOf(name), ec);
+    if (ec) fail("Cannot create file");
 }
 
 void DeleteFileAt(const std::u16string& name) {
@@ -349,6 +363,7 @@ const std::u16string& Clipboard() { return D().clipboard; }
 void SetClipboardFails(bool fails) { D().clipboardFails = fails; }
 void SetKeyboardState(const std::array<std::uint8_t, 256>& state) { D().keyState = state; }
 void SetFileWritesFail(bool fails) { D().fileWritesFail = fails; }
+void SetDiskSpace(std::size_t bytes) { D().fileWriteLimit = bytes; }
 void SetIconLoadFails(bool fails) { D().iconLoadFails = fails; }
 const std::u16string& TrayIcon() { return D().trayIcon; }
 const std::u16string& KeyDisplay() { return D().keyDisplay; }

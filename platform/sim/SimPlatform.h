@@ -61,6 +61,7 @@ const std::u16string& Clipboard();
 void SetClipboardFails(bool fails);     // opening the clipboard fails
 void SetKeyboardState(const std::array<std::uint8_t, 256>& state);
 void SetFileWritesFail(bool fails);     // every file write throws EInOutError
+void SetDiskSpace(std::size_t bytes);   // a write stops after this many bytes and fails
 void SetIconLoadFails(bool fails);      // SetTrayIconFile throws EInOutError
 
 // ---- the program's windows as the seam drove them ----

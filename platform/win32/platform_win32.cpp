@@ -238,23 +238,36 @@ std::string ReadFileBytes(const std::u16string& name, std::size_t limit) {
 }
 
 void WriteFileBytes(const std::u16string& name, const std::string& bytes) {
+    // Written beside the file, then moved over it: a crash or a full disk
+    // halfway leaves the old file as it was.
+    const std::u16string temporary = name + u".kvtmp";
     HANDLE file =
-        CreateFileW(Wide(name), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        CreateFileW(Wide(temporary), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) ThrowFileError("Cannot create file", name, GetLastError());
+    const auto fail = [&](const char* what, DWORD error) {
+        CloseHandle(file);
+        DeleteFileW(Wide(temporary));
+        ThrowFileError(what, name, error);
+    };
 
     std::size_t done = 0;
     while (done < bytes.size()) {
         const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
         DWORD written = 0;
         const BOOL ok = WriteFile(file, bytes.data() + done, wanted, &written, nullptr);
-        if (!ok || written == 0) {
-            const DWORD error = ok ? ERROR_WRITE_FAULT : GetLastError();
-            CloseHandle(file);
-            ThrowFileError("Cannot write file", name, error);
-        }
+        if (!ok || written == 0) fail("Cannot write file", ok ? ERROR_WRITE_FAULT : GetLastError());
         done += written;
     }
-    if (!CloseHandle(file)) ThrowFileError("Cannot write file", name, GetLastError());
+    if (!FlushFileBuffers(file)) fail("Cannot write file", GetLastError());
+    if (!CloseHandle(file)) {
+        DeleteFileW(Wide(temporary));
+        ThrowFileError("Cannot write file", name, GetLastError());
+    }
+    if (!MoveFileExW(Wide(temporary), Wide(name), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const DWORD error = GetLastError();
+        DeleteFileW(Wide(temporary));
+        ThrowFileError("Cannot create file", name, error);
+    }
 }
 
 void DeleteFileAt(const std::u16string& name) { DeleteFileW(Wide(name)); }

@@ -162,3 +162,25 @@ TEST_F(SettingsFile, DamagedLengthByteFromTheFileIsCappedAtTwenty) {
 }
 
 }  // namespace
+
+namespace {
+
+// A save that dies halfway (the disk fills up after 10 bytes) leaves the
+// settings of the last good save, and no stray temporary file.
+TEST_F(SettingsFile, AnInterruptedSaveKeepsTheOldFile) {
+    WriteFile(kFileName, Pattern(27));
+    LoadSettings();
+    Settings.SmartSwitch = 1;
+    sim::SetDiskSpace(10);
+    EXPECT_THROW(SaveSettings(), EInOutError);
+    EXPECT_EQ(ReadFile(kFileName), Pattern(27));
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(".")) ++files;
+    EXPECT_EQ(files, 1u);
+
+    sim::SetDiskSpace(SIZE_MAX);
+    SaveSettings();
+    EXPECT_EQ(ReadFile(kFileName), RecordBytes());
+}
+
+}  // namespace
