@@ -7,6 +7,11 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#include <shellapi.h>
+#endif
+
 #include "engine/Utf8.h"
 #include "tools/lab/Check.h"
 #include "tools/lab/Guide.h"
@@ -89,17 +94,38 @@ int Keys(const std::vector<std::string>& args) {
     });
 }
 
+// The command line as UTF-8 (on Windows the narrow argv is in the ANSI code
+// page and would lose Sinhala text), with the console set to UTF-8.
+std::vector<std::string> Arguments(int argc, char** argv) {
+#ifdef _WIN32
+    (void)argc;
+    (void)argv;
+    SetConsoleOutputCP(CP_UTF8);
+    SetConsoleCP(CP_UTF8);
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> args;
+    for (int i = 0; i < count; ++i) args.push_back(Utf16ToUtf8(reinterpret_cast<const char16_t*>(wide[i])));
+    LocalFree(wide);
+    return args;
+#else
+    return std::vector<std::string>(argv, argv + argc);
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
+    const std::vector<std::string> argList = Arguments(argc, argv);
+    argc = static_cast<int>(argList.size());
     std::string file = "code.txt";
     bool clipboard = false, events = false, verbose = false;
     std::string command;
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (command.empty() && a == "-f" && i + 1 < argc) file = argv[++i];
+        const std::string a = argList[i];
+        if (command.empty() && a == "-f" && i + 1 < argc) file = argList[++i];
         else if (command.empty() && a == "--clipboard") clipboard = true;
         else if (command.empty() && (a == "-h" || a == "--help")) { std::cout << kUsage; return 0; }
         else if (command.empty()) command = a;
