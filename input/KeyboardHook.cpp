@@ -5,6 +5,7 @@
 // list and the shell operations. Keys are kept only in the in-memory typing
 // state (LatinBuffer, SymbolHistory) and are never written anywhere else.
 #include "input/KeyboardHook.h"
+#include "input/HookWatchdog.h"
 
 #include <array>
 #include <utility>
@@ -93,6 +94,11 @@ std::u16string UpperCaseText(std::u16string text) {
 bool IsPress(std::uint32_t flags) { return flags == kPlainPress || flags == kExtendedPress; }
 
 void SetLanguage(bool sinhala) {
+    // A switch (or the smart switch's first key in another window) ends the
+    // syllable: what was sent for it may next be edited in English or lie in
+    // another window, and the next letter must not erase anything of that.
+    LatinBuffer.clear();
+    PendingOutputLength = 0;
     SinhalaMode = sinhala;
     Guarded([&] { SetTrayIcon(sinhala ? u"si" : u"en"); });
 }
@@ -165,12 +171,14 @@ int Decide(const platform::KeyHookEvent& event) {
         return kSwallow;
     }
 
-    if (CtrlAltDown) return kPass;  // shortcuts reach the application untouched
-
+    // Word breaks end the syllable even inside a shortcut: Ctrl+Backspace
+    // still deletes text, so what the matcher would erase next is gone.
     if (vk == kVkSpace || vk == kVkBack || vk == kVkReturn) {
         ClearWord();
         return kPass;
     }
+
+    if (CtrlAltDown) return kPass;  // shortcuts reach the application untouched
 
     std::u16string keyText;
     Guarded([&] { keyText = VirtualKeyToText(vk); });
@@ -207,6 +215,7 @@ void CutSymbolHistory() noexcept {
 int KeyboardHookProc(int /*nCode*/, std::uintptr_t /*wParam*/, const platform::KeyHookEvent* event) noexcept {
     int result = kPass;
     try {
+        NoteHookEvent();
         if (event != nullptr) result = Decide(*event);
     } catch (...) {
         result = kPass;  // when in doubt the key goes to the application
@@ -234,6 +243,12 @@ std::u16string ApplyShiftMap(const std::u16string& text, bool shifted) {
     return text;
 }
 
-void InstallKeyboardHook() { HookHandle = platform::SetKeyboardHook(KeyboardHookProc); }
+void InstallKeyboardHook() {
+    HookHandle = platform::SetKeyboardHook(KeyboardHookProc);
+    SetHookWanted(true);
+}
 
-void RemoveKeyboardHook() { platform::UnhookKeyboardHook(HookHandle); }
+void RemoveKeyboardHook() {
+    platform::UnhookKeyboardHook(HookHandle);
+    SetHookWanted(false);
+}

@@ -75,6 +75,8 @@ void BeepError();
 void ShowMessage(const std::u16string& text, const std::u16string& caption);
 void SleepMs(std::uint32_t milliseconds);
 std::uint32_t TickCount();
+// The tick count of the desktop's last input event (GetLastInputInfo).
+std::uint32_t LastInputTick();
 
 // ---- clipboard (Unicode text format) ------------------------------------------
 

@@ -31,6 +31,8 @@ struct Desktop {
     platform::KeyHookCallback hook = nullptr;
     platform::HookHandle hookHandle = 0;
     platform::HookHandle nextHookHandle = 1;
+    bool hookDropped = false;
+    std::uint32_t lastInputTick = 0;
     int hookDepth = 0;                     // > 0 while the hook runs
     std::vector<platform::KeyHookEvent> queue;  // synthesized, waiting for the hook
     std::size_t queueHead = 0;
@@ -129,7 +131,7 @@ void Deliver(const platform::KeyHookEvent& e) {
 int Dispatch(const platform::KeyHookEvent& e) {
     Desktop& d = D();
     int result = 0;
-    if (d.hook) {
+    if (d.hook && !d.hookDropped) {
         ++d.hookDepth;
         result = d.hook(0, (e.flags & sim::kHookUp) ? 0x101 : 0x100, &e);
         --d.hookDepth;
@@ -156,7 +158,16 @@ void Synthesize(const platform::KeyHookEvent& e) {
     DrainQueue();
 }
 
-std::filesystem::path PathOf(const std::u16string& name) { return std::filesystem::path(name); }
+// Where bare file names lead: the process's current directory, or the
+// directory given to sim::SetFileDirectory (kept across Reset).
+std::filesystem::path& FileDirectory() {
+    static std::filesystem::path directory;
+    return directory;
+}
+
+std::filesystem::path PathOf(const std::u16string& name) {
+    return FileDirectory().empty() ? std::filesystem::path(name) : FileDirectory() / std::filesystem::path(name);
+}
 
 // Windows-1252, the usual ANSI code page; undefined bytes map to themselves.
 constexpr char16_t kCp1252High[32] = {
@@ -233,6 +244,7 @@ int TranslateToAscii(std::uint32_t vk, std::uint32_t, const std::uint8_t state[2
 HookHandle SetKeyboardHook(KeyHookCallback callback) {
     Desktop& d = D();
     d.hook = callback;
+    d.hookDropped = false;
     d.hookHandle = d.nextHookHandle++;
     return d.hookHandle;
 }
@@ -255,6 +267,7 @@ void SleepMs(std::uint32_t ms) {
     D().tick += ms;
 }
 std::uint32_t TickCount() { return D().tick; }
+std::uint32_t LastInputTick() { return D().lastInputTick; }
 
 bool ReadClipboardText(std::u16string& text) {
     if (D().clipboardFails) return false;
@@ -365,6 +378,8 @@ void SetKeyboardState(const std::array<std::uint8_t, 256>& state) { D().keyState
 void SetFileWritesFail(bool fails) { D().fileWritesFail = fails; }
 void SetDiskSpace(std::size_t bytes) { D().fileWriteLimit = bytes; }
 void SetIconLoadFails(bool fails) { D().iconLoadFails = fails; }
+void DropHook() { D().hookDropped = true; }
+void SetFileDirectory(const std::string& directory) { FileDirectory() = directory; }
 const std::u16string& TrayIcon() { return D().trayIcon; }
 const std::u16string& KeyDisplay() { return D().keyDisplay; }
 bool HelperBarVisible() { return D().helperVisible; }
@@ -379,6 +394,7 @@ int KeyEvent(std::uint32_t scanCode, std::uint32_t flags, std::uintptr_t extraIn
     e.flags = flags;
     e.time = ++d.tick;
     e.dwExtraInfo = extraInfo;
+    d.lastInputTick = d.tick;
     const int result = Dispatch(e);
     DrainQueue();
     return result;

@@ -63,6 +63,13 @@ void SetKeyboardState(const std::array<std::uint8_t, 256>& state);
 void SetFileWritesFail(bool fails);     // every file write throws EInOutError
 void SetDiskSpace(std::size_t bytes);   // a write stops after this many bytes and fails
 void SetIconLoadFails(bool fails);      // SetTrayIconFile throws EInOutError
+// The system silently drops the installed hook (as Windows does with a hook
+// that answers too slowly): events no longer reach it until it is set again.
+void DropHook();
+// Bare file names are taken relative to `directory` instead of the process's
+// current directory (empty: the current directory again). Not undone by
+// Reset; the fuzz targets use it to keep their files private without chdir.
+void SetFileDirectory(const std::string& directory);
 
 // ---- the program's windows as the seam drove them ----
 const std::u16string& TrayIcon();       // last icon file name shown

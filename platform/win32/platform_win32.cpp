@@ -181,6 +181,12 @@ bool ReadClipboardText(std::u16string& text) {
     return ok;
 }
 
+std::uint32_t LastInputTick() {
+    LASTINPUTINFO info{};
+    info.cbSize = sizeof info;
+    return GetLastInputInfo(&info) ? info.dwTime : GetTickCount();
+}
+
 bool WriteClipboardText(const std::u16string& text) {
     const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);

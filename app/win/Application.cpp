@@ -1,0 +1,220 @@
+#include "app/win/Application.h"
+
+#include <string>
+
+#include "app/win/MainForm.h"
+#include "app/win/resource.h"
+#include "engine/Errors.h"
+#include "engine/Utf8.h"
+
+HINSTANCE AppInstance = nullptr;
+HWND ApplicationWindow = nullptr;
+
+namespace {
+
+std::wstring g_title;
+
+constexpr wchar_t kApplicationClass[] = L"TApplication";
+
+std::string Utf8Of(const std::wstring& text) {
+    return Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
+}
+
+std::string SystemText(DWORD error) {
+    wchar_t* buffer = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+        0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::wstring text;
+    if (length > 0 && buffer != nullptr) text.assign(buffer, length);
+    if (buffer != nullptr) LocalFree(buffer);
+    while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.pop_back();
+    if (text.empty()) return "system error " + std::to_string(error);
+    return Utf8Of(text);
+}
+
+// A file that cannot be used as a picture: missing (with the system's reason)
+// or present but of the wrong kind.
+[[noreturn]] void ThrowPictureError(const wchar_t* name, const char* invalidText) {
+    const DWORD attributes = GetFileAttributesW(name);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        throw EInOutError("Cannot open file \"" + Utf8Of(name) + "\": " + SystemText(error));
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        throw EInOutError("Cannot open file \"" + Utf8Of(name) + "\": it is a directory");
+    throw EInOutError(invalidText);
+}
+
+LRESULT CALLBACK ApplicationWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_CLOSE:
+            // "Close window" on the taskbar entry closes the main window.
+            if (Form1 != nullptr) PostMessageW(Form1, WM_CLOSE, 0, 0);
+            return 0;
+        case WM_ACTIVATE:
+            // The taskbar entry activates the application window; hand the
+            // activation on to the main window when it is shown.
+            if (LOWORD(wParam) != WA_INACTIVE && Form1 != nullptr && IsWindowVisible(Form1) && !IsIconic(window)) {
+                SetActiveWindow(Form1);
+                return 0;
+            }
+            break;
+        default:
+            break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+using AdjustWindowRectExForDpiFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+
+template <typename Fn>
+Fn User32Entry(const char* name) {
+    static HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    return user32 != nullptr ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(user32, name))) : nullptr;
+}
+
+}  // namespace
+
+void CreateApplicationWindow() {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = ApplicationWindowProc;
+    wc.hInstance = AppInstance;
+    wc.hIcon = AppIcon(GetSystemMetrics(SM_CXICON));
+    wc.hIconSm = AppIcon(GetSystemMetrics(SM_CXSMICON));
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.lpszClassName = kApplicationClass;
+    RegisterClassExW(&wc);
+
+    g_title = DefaultApplicationTitle();
+    const int x = GetSystemMetrics(SM_CXSCREEN) / 2;
+    const int y = GetSystemMetrics(SM_CYSCREEN) / 2;
+    ApplicationWindow = CreateWindowExW(0, kApplicationClass, g_title.c_str(),
+                                        WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, x, y,
+                                        0, 0, nullptr, nullptr, AppInstance, nullptr);
+}
+
+const std::wstring& ApplicationTitle() { return g_title; }
+
+void SetApplicationTitle(const std::wstring& title) {
+    g_title = title;
+    if (ApplicationWindow != nullptr) SetWindowTextW(ApplicationWindow, g_title.c_str());
+}
+
+std::wstring DefaultApplicationTitle() {
+    wchar_t path[MAX_PATH * 4] = {};
+    const DWORD length = GetModuleFileNameW(nullptr, path, static_cast<DWORD>(std::size(path)));
+    std::wstring name(path, length);
+    const std::size_t slash = name.find_last_of(L"\\/");
+    if (slash != std::wstring::npos) name.erase(0, slash + 1);
+    const std::size_t dot = name.find(L'.');
+    if (dot != std::wstring::npos) name.erase(dot);
+    if (name.size() > 1) CharLowerBuffW(name.data() + 1, static_cast<DWORD>(name.size() - 1));
+    return name;
+}
+
+void ReportErrorText(std::wstring message) {
+    if (message.empty() || message.back() != L'.') message += L'.';
+    MessageBoxW(ApplicationWindow, message.c_str(), g_title.c_str(), MB_OK | MB_ICONSTOP);
+}
+
+void ReportError(const std::exception& error) {
+    const std::u16string text = Utf8ToUtf16(error.what());
+    ReportErrorText(std::wstring(reinterpret_cast<const wchar_t*>(text.data()), text.size()));
+}
+
+UINT WindowDpi(HWND window) {
+    static const auto getDpiForWindow = User32Entry<GetDpiForWindowFn>("GetDpiForWindow");
+    if (window != nullptr && getDpiForWindow != nullptr) {
+        const UINT dpi = getDpiForWindow(window);
+        if (dpi != 0) return dpi;
+    }
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi > 0 ? static_cast<UINT>(dpi) : 96;
+}
+
+SIZE WindowSizeForClient(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, UINT dpi) {
+    static const auto adjustForDpi = User32Entry<AdjustWindowRectExForDpiFn>("AdjustWindowRectExForDpi");
+    RECT rect{0, 0, clientWidth, clientHeight};
+    if (adjustForDpi != nullptr)
+        adjustForDpi(&rect, style, FALSE, exStyle, dpi);
+    else
+        AdjustWindowRectEx(&rect, style, FALSE, exStyle);
+    return SIZE{rect.right - rect.left, rect.bottom - rect.top};
+}
+
+HFONT CreatePixelFont(const wchar_t* face, int pixels96, UINT dpi, bool bold) {
+    LOGFONTW font{};
+    font.lfHeight = -Scale(pixels96, dpi);
+    font.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+    font.lfCharSet = DEFAULT_CHARSET;
+    font.lfQuality = DEFAULT_QUALITY;
+    lstrcpynW(font.lfFaceName, face, LF_FACESIZE);
+    return CreateFontIndirectW(&font);
+}
+
+bool RunningOnWine() {
+    static const bool wine = [] {
+        HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+        return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+    }();
+    return wine;
+}
+
+std::wstring SinhalaCapableFace(const wchar_t* preferred) {
+    if (!RunningOnWine()) return preferred;
+    // The letter SA (U+0DC3) stands for the block.
+    const auto hasSinhala = [](const wchar_t* face) {
+        HDC dc = CreateCompatibleDC(nullptr);
+        HFONT font = CreatePixelFont(face, 16, 96);
+        HGDIOBJ old = SelectObject(dc, font);
+        wchar_t actual[LF_FACESIZE] = {};
+        GetTextFaceW(dc, LF_FACESIZE, actual);
+        WORD glyph = 0xFFFF;
+        const wchar_t sa = 0x0DC3;
+        GetGlyphIndicesW(dc, &sa, 1, &glyph, GGI_MARK_NONEXISTING_GLYPHS);
+        SelectObject(dc, old);
+        DeleteObject(font);
+        DeleteDC(dc);
+        return glyph != 0xFFFF;
+    };
+    static const wchar_t* const kCandidates[] = {L"Iskoola Pota", L"Nirmala UI", L"Noto Sans Sinhala",
+                                                 L"Noto Serif Sinhala"};
+    if (hasSinhala(preferred)) return preferred;
+    for (const wchar_t* face : kCandidates)
+        if (hasSinhala(face)) return face;
+    return preferred;
+}
+
+void CentreOnScreen(HWND window) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    const int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+    const int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+    SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+HICON LoadIconFile(const wchar_t* name, int width, int height) {
+    HANDLE icon = LoadImageW(nullptr, name, IMAGE_ICON, width, height, LR_LOADFROMFILE);
+    if (icon == nullptr) ThrowPictureError(name, "Icon image is not valid");
+    return static_cast<HICON>(icon);
+}
+
+HBITMAP LoadBitmapFile(const wchar_t* name) {
+    HANDLE bitmap = LoadImageW(nullptr, name, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION);
+    if (bitmap == nullptr) ThrowPictureError(name, "Bitmap image is not valid");
+    return static_cast<HBITMAP>(bitmap);
+}
+
+HICON AppIcon(int size) {
+    HANDLE icon = LoadImageW(AppInstance, MAKEINTRESOURCEW(IDI_KELVANE), IMAGE_ICON, size, size, LR_SHARED);
+    if (icon == nullptr) icon = LoadImageW(nullptr, MAKEINTRESOURCEW(32512) /* IDI_APPLICATION */, IMAGE_ICON, size,
+                                           size, LR_SHARED);
+    return static_cast<HICON>(icon);
+}

@@ -1,0 +1,242 @@
+#include "app/win/Helper.h"
+
+#include <commctrl.h>
+
+#include "app/win/Application.h"
+#include "app/win/TextRuns.h"
+
+HWND Form2 = nullptr;
+
+namespace {
+
+constexpr wchar_t kHelperClass[] = L"TForm2";
+constexpr int kDesignedClientHeight = 28;
+constexpr int kFontPixels = 21;
+constexpr int kPictureMargin = 3;
+constexpr BYTE kAlpha = 200;
+constexpr UINT_PTR kLabelSubclass = 1;
+
+// "Type anything" in Sinhala: what the label shows until the first suggestion.
+const std::wstring kDesignedText =
+    L"\u0D9A\u0DD4\u0DB8\u0D9A\u0DCA \u0DC4\u0DDD \u0DBA\u0DAD\u0DD4\u0DBB\u0DD4 "
+    L"\u0DBD\u0DD2\u0DBA\u0DB1\u0DBA \u0D9A\u0DBB\u0DB1\u0DCA\u0DB1";
+const wchar_t kLoadingText[] = L"Loading...please wait.";
+
+HWND g_label = nullptr;  // edtList
+HBITMAP g_picture = nullptr;  // the image control x, only during the splash
+SIZE g_pictureSize{};
+TextFonts g_fonts;
+int g_clientHeight = 0;
+UINT g_dpi = 96;
+
+void DeleteFonts() {
+    if (g_fonts.sinhala != nullptr && g_fonts.sinhala != g_fonts.latin) DeleteObject(g_fonts.sinhala);
+    if (g_fonts.latin != nullptr) DeleteObject(g_fonts.latin);
+    g_fonts = {};
+}
+
+void CreateFonts(UINT dpi) {
+    DeleteFonts();
+    g_fonts.latin = CreatePixelFont(L"Tahoma", kFontPixels, dpi);
+    static const std::wstring sinhalaFace = SinhalaCapableFace(L"Tahoma");
+    g_fonts.sinhala = sinhalaFace == L"Tahoma" ? g_fonts.latin : CreatePixelFont(sinhalaFace.c_str(), kFontPixels, dpi);
+}
+
+std::wstring LabelText() {
+    const int length = GetWindowTextLengthW(g_label);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    GetWindowTextW(g_label, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
+int ClientWidth() {
+    RECT r{};
+    GetClientRect(Form2, &r);
+    return r.right - r.left;
+}
+
+// The label is as wide as the window and as high as its wrapped text.
+int LabelHeight() {
+    HDC dc = GetDC(g_label);
+    const int height = TextRunsHeight(dc, LabelText(), g_fonts, ClientWidth(), DT_CENTER | DT_WORDBREAK);
+    ReleaseDC(g_label, dc);
+    return height;
+}
+
+void SizeLabel() {
+    SetWindowPos(g_label, nullptr, 0, 0, ClientWidth(), LabelHeight(), SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(g_label, nullptr, TRUE);
+}
+
+// Across the primary work area, its bottom edge on the work area's.
+void Dock() {
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    SetWindowPos(Form2, nullptr, work.left, work.bottom - g_clientHeight, work.right - work.left, g_clientHeight,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void SetClientHeight(int height) {
+    g_clientHeight = height;
+    Dock();
+}
+
+LRESULT CALLBACK LabelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+    switch (message) {
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(window, &ps);
+            RECT r{};
+            GetClientRect(window, &r);
+            FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+            SetBkMode(dc, TRANSPARENT);
+            SetTextColor(dc, RGB(0, 0, 0));
+            DrawTextRuns(dc, LabelText(), g_fonts, r, DT_CENTER | DT_WORDBREAK);
+            EndPaint(window, &ps);
+            return 0;
+        }
+        case WM_SETTEXT: {
+            const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+            SizeLabel();
+            return result;
+        }
+        default:
+            return DefSubclassProc(window, message, wParam, lParam);
+    }
+}
+
+LRESULT CALLBACK HelperProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_MOUSEACTIVATE:
+            return MA_NOACTIVATE;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(window, &ps);
+            RECT r{};
+            GetClientRect(window, &r);
+            FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+            if (g_picture != nullptr) {
+                // Centred, on the bottom edge with a small margin.
+                HDC source = CreateCompatibleDC(dc);
+                const HGDIOBJ old = SelectObject(source, g_picture);
+                const int x = (r.right - g_pictureSize.cx) / 2;
+                const int y = r.bottom - kPictureMargin - g_pictureSize.cy;
+                BitBlt(dc, x, y, g_pictureSize.cx, g_pictureSize.cy, source, 0, 0, SRCCOPY);
+                SelectObject(source, old);
+                DeleteDC(source);
+            }
+            EndPaint(window, &ps);
+            return 0;
+        }
+        case WM_SIZE:
+            if (g_label != nullptr) SizeLabel();
+            return 0;
+        case WM_DPICHANGED: {
+            const UINT newDpi = HIWORD(wParam);
+            CreateFonts(newDpi);
+            SendMessageW(g_label, WM_SETFONT, reinterpret_cast<WPARAM>(g_fonts.latin), FALSE);
+            g_clientHeight = MulDiv(g_clientHeight, static_cast<int>(newDpi), static_cast<int>(g_dpi));
+            g_dpi = newDpi;
+            Dock();
+            SizeLabel();
+            return 0;
+        }
+        case WM_SETTINGCHANGE:
+            if (wParam == SPI_SETWORKAREA) Dock();
+            return 0;
+        case WM_DISPLAYCHANGE:
+            Dock();
+            return 0;
+        case WM_DESTROY:
+            if (g_picture != nullptr) DeleteObject(g_picture);
+            g_picture = nullptr;
+            g_label = nullptr;
+            Form2 = nullptr;
+            DeleteFonts();
+            return 0;
+        default:
+            return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+void CreateHelperBar() {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = HelperProc;
+    wc.hInstance = AppInstance;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    wc.lpszClassName = kHelperClass;
+    RegisterClassExW(&wc);
+
+    const UINT dpi = WindowDpi(nullptr);
+    g_dpi = dpi;
+    CreateFonts(dpi);
+    g_clientHeight = Scale(kDesignedClientHeight, dpi);
+    Form2 = CreateWindowExW(WS_EX_TOPMOST | WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kHelperClass, L"",
+                            WS_POPUP | WS_CLIPCHILDREN, 0, 0, Scale(462, dpi), g_clientHeight, ApplicationWindow,
+                            nullptr, AppInstance, nullptr);
+    if (Form2 == nullptr) return;
+    SetLayeredWindowAttributes(Form2, 0, kAlpha, LWA_ALPHA);
+    const UINT actualDpi = WindowDpi(Form2);
+    if (actualDpi != dpi) {
+        g_dpi = actualDpi;
+        CreateFonts(actualDpi);
+        g_clientHeight = Scale(kDesignedClientHeight, actualDpi);
+    }
+    g_label = CreateWindowExW(0, L"Static", kDesignedText.c_str(), WS_CHILD | WS_VISIBLE | SS_CENTER | SS_NOPREFIX, 0,
+                              0, 0, 0, Form2, reinterpret_cast<HMENU>(static_cast<INT_PTR>(1)), AppInstance, nullptr);
+    SendMessageW(g_label, WM_SETFONT, reinterpret_cast<WPARAM>(g_fonts.latin), FALSE);
+    SetWindowSubclass(g_label, LabelProc, kLabelSubclass, 0);
+    Dock();
+    SizeLabel();
+}
+
+}  // namespace
+
+void BeginHelperBarSplash() {
+    CreateHelperBar();
+    if (Form2 == nullptr) return;
+    ShowWindow(Form2, SW_SHOWNOACTIVATE);
+    // The designed text is kept in kDesignedText for EndHelperBarSplash.
+    SetWindowTextW(g_label, kLoadingText);
+    // Start-up keeps the thread busy: paint now so the splash is seen.
+    RedrawWindow(Form2, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
+void EndHelperBarSplash() {
+    if (Form2 == nullptr) return;
+    HBITMAP picture = LoadBitmapFile(L"mx");
+    BITMAP info{};
+    GetObjectW(picture, sizeof info, &info);
+    g_picture = picture;
+    g_pictureSize = SIZE{info.bmWidth, info.bmHeight < 0 ? -info.bmHeight : info.bmHeight};
+
+    SetClientHeight(g_pictureSize.cy + LabelHeight());
+    RedrawWindow(Form2, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Sleep(500);
+    ShowWindow(Form2, SW_HIDE);
+    SetWindowTextW(g_label, kDesignedText.c_str());
+    DeleteObject(g_picture);
+    g_picture = nullptr;
+    SetClientHeight(LabelHeight());
+}
+
+void SetHelperBarShown(bool shown) {
+    if (Form2 == nullptr) return;
+    if (shown) {
+        ShowWindow(Form2, SW_SHOWNOACTIVATE);
+        SetWindowPos(Form2, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    } else {
+        ShowWindow(Form2, SW_HIDE);
+    }
+}
+
+void SetHelperBarLabel(const std::wstring& text) {
+    if (g_label != nullptr) SetWindowTextW(g_label, text.c_str());
+}

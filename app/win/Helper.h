@@ -1,0 +1,21 @@
+// The helper bar (TForm2): a borderless top-most strip along the bottom of
+// the primary work area. It never takes the focus. During start-up it shows
+// the loading splash; afterwards the keyboard hook shows, hides and fills it.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+extern HWND Form2;
+
+// Creates Form2 (shown at once) and puts up the loading text.
+void BeginHelperBarSplash();
+// The "mx" picture under the label for 500 ms, then hidden, designed text
+// back, one label high. Throws EInOutError when "mx" is missing or no bitmap.
+void EndHelperBarSplash();
+
+// Shows without activating and brings it to the top, or hides it.
+void SetHelperBarShown(bool shown);
+// The label's text (the window keeps its height).
+void SetHelperBarLabel(const std::wstring& text);

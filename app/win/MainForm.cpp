@@ -1,0 +1,713 @@
+#include "app/win/MainForm.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+#include <windowsx.h>
+
+#include <string>
+#include <vector>
+
+#include "app/portable/Settings.h"
+#include "app/portable/Shell.h"
+#include "app/win/Application.h"
+#include "app/win/Credits.h"
+#include "app/win/Helper.h"
+#include "app/win/TextRuns.h"
+#include "app/win/resource.h"
+#include "engine/Global.h"
+#include "engine/LanguageFile.h"
+#include "engine/Symbols.h"
+#include "input/HookWatchdog.h"
+#include "input/KeyboardHook.h"
+
+HWND Form1 = nullptr;
+HANDLE OwnProcessHandle = nullptr;
+
+namespace {
+
+constexpr wchar_t kMainClass[] = L"TForm1";
+constexpr wchar_t kMainCaption[] = L"Velkor v2.00";
+constexpr wchar_t kHookReadyClass[] = L"KelvaneHookReady";
+constexpr UINT_PTR kWatchdogTimer = 1;
+constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE | WS_EX_CONTROLPARENT;
+constexpr int kClientWidth = 288;
+constexpr int kClientHeight = 318;
+constexpr int kInnerBorder = 2;
+constexpr int kFontPixels = 11;  // Tahoma 8 pt at 96 DPI
+constexpr int kListItemHeight = 16;
+constexpr int kWideOptionWidth = 128;  // to the inner edge of "Options"
+constexpr UINT kTrayMessage = WM_APP + 1;
+constexpr UINT kTrayId = 1;
+
+const wchar_t kSinhalaOptionCaption[] = L"Start with \u0DC3\u0DD2\u0D82\u0DC4\u0DBD on";
+
+// Every control, in tab order; positions are those at 96 DPI relative to the
+// window's client area inside its inner border (children of a group box are
+// placed at the group box's position plus their own).
+struct ControlDef {
+    int id;
+    const wchar_t* windowClass;
+    const wchar_t* text;
+    DWORD style;
+    DWORD exStyle;
+    int x, y, width, height;
+};
+
+constexpr DWORD kButton = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON;
+constexpr DWORD kGroupBox = WS_CHILD | WS_VISIBLE | WS_GROUP | WS_CLIPSIBLINGS | BS_GROUPBOX;
+constexpr DWORD kCheckBox = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX;
+
+const ControlDef kControls[] = {
+    {IDC_BTNOPEN, L"Button", L"Turn Off", kButton, 0, 47, 8, 75, 25},
+    {IDC_BTNCREDITS, L"Button", L"Credits", kButton, 0, 173, 8, 50, 25},
+    {IDC_GROUPBOX1, L"Button", L"Language File", kGroupBox, 0, 8, 39, 273, 136},
+    {IDC_FLIST, L"ListBox", L"",
+     WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | WS_VSCROLL | LBS_NOTIFY | LBS_SORT | LBS_HASSTRINGS |
+         LBS_OWNERDRAWFIXED | LBS_NOINTEGRALHEIGHT,
+     WS_EX_CLIENTEDGE, 8 + 11, 39 + 19, 254, 86},
+    {IDC_LABEL1, L"Static",
+     L"Select the language file you want to use, kelvane needs to be restarted inorder to apply this setting",
+     WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, 8 + 11, 39 + 104, 251, 29},
+    {IDC_GROUPBOX2, L"Button", L"Output Engine", kGroupBox, 0, 8, 178, 130, 79},
+    {IDC_OPT1, L"Button", L"SendInput API", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, 0,
+     8 + 12, 178 + 23, 89, 17},
+    {IDC_OPT2, L"Button", L"Clipboard", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, 0, 8 + 12, 178 + 46, 81, 17},
+    {IDC_GROUPBOX3, L"Button", L"Options", kGroupBox, 0, 144, 178, 137, 132},
+    {IDC_OPTSIN, L"Button", kSinhalaOptionCaption, kCheckBox, 0, 144 + 7, 178 + 22, 113, 17},
+    {IDC_OPTMIN, L"Button", L"Start minimized", kCheckBox, 0, 144 + 7, 178 + 48, 97, 17},
+    {IDC_OPTHLP, L"Button", L"Helper", kCheckBox, 0, 144 + 7, 178 + 74, 97, 17},
+    {IDC_OPTSMT, L"Button", L"Smart language switch", kCheckBox, 0, 144 + 7, 178 + 100, 126, 17},
+    {IDC_BTNHIDE, L"Button", L"Hide", kButton, 0, 242, 8, 39, 25},
+    {IDC_GROUPBOX4, L"Button", L"Language shifter key", kGroupBox, 0, 8, 263, 130, 49},
+    {IDC_XKEY, L"Edit", L"0", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | ES_READONLY | ES_AUTOHSCROLL,
+     WS_EX_CLIENTEDGE, 8 + 11, 263 + 22, 63, 21},
+    {IDC_BTNSET, L"Button", L"Set", kButton, 0, 8 + 79, 263 + 21, 48, 23},
+    {IDC_BTNHELP, L"Button", L"Help", kButton, 0, 128, 8, 39, 25},
+    {IDC_IMG, L"Static", L"", WS_CHILD | WS_VISIBLE | SS_OWNERDRAW, 0, 8, 0, 33, 33},
+};
+
+UINT g_dpi = 96;
+HFONT g_font = nullptr;
+HFONT g_boldFont = nullptr;
+TextFonts g_optionFonts;     // Latin + Sinhala for the Sinhala option under Wine
+bool g_drawSinhalaOption = false;
+HICON g_logo = nullptr;      // img
+HICON g_fileGlyph = nullptr; // the list's file-type glyph
+std::wstring g_listDirectory;
+HWND g_lastFocus = nullptr;
+bool g_xKeyPressed = false;
+
+NOTIFYICONDATAW g_tray{};
+HICON g_trayIcon = nullptr;       // current image; null while the built-in one shows
+bool g_trayAdded = false;
+UINT g_taskbarCreated = 0;
+bool g_destroyed = false;
+
+HWND Control(int id) { return GetDlgItem(Form1, id); }
+
+const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
+std::u16string Text16(const std::wstring& text) {
+    return std::u16string(reinterpret_cast<const char16_t*>(text.data()), text.size());
+}
+
+std::wstring WindowText(HWND window) {
+    const int length = GetWindowTextLengthW(window);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    GetWindowTextW(window, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
+bool Checked(int id) { return SendMessageW(Control(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+// ---- fonts and layout ----
+
+// Fonts replaced by CreateFonts, deleted once Layout has handed the new ones
+// to the controls.
+std::vector<HFONT> g_oldFonts;
+
+void CreateFonts() {
+    for (HFONT font : {g_font, g_boldFont, g_optionFonts.sinhala})
+        if (font != nullptr) g_oldFonts.push_back(font);
+    g_font = CreatePixelFont(L"Tahoma", kFontPixels, g_dpi);
+    g_boldFont = CreatePixelFont(L"Tahoma", kFontPixels, g_dpi, true);
+    g_optionFonts = {};
+    static const std::wstring sinhalaFace = SinhalaCapableFace(L"Tahoma");
+    g_drawSinhalaOption = sinhalaFace != L"Tahoma";
+    if (g_drawSinhalaOption) {
+        g_optionFonts.latin = g_font;
+        // The Sinhala faces found there draw small at the UI size.
+        g_optionFonts.sinhala = CreatePixelFont(sinhalaFace.c_str(), kFontPixels * 12 / 10, g_dpi);
+    }
+}
+
+void Layout() {
+    const int border = kInnerBorder;
+    for (const ControlDef& def : kControls) {
+        HWND control = Control(def.id);
+        // Drawn in two faces, the Sinhala option needs the column's full width.
+        const int width = def.id == IDC_OPTSIN && g_drawSinhalaOption ? kWideOptionWidth : def.width;
+        SetWindowPos(control, nullptr, Scale(def.x + border, g_dpi), Scale(def.y + border, g_dpi),
+                     Scale(width, g_dpi), Scale(def.height, g_dpi), SWP_NOZORDER | SWP_NOACTIVATE);
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(def.id == IDC_BTNHIDE ? g_boldFont : g_font),
+                     TRUE);
+    }
+    SendMessageW(Control(IDC_FLIST), LB_SETITEMHEIGHT, 0, Scale(kListItemHeight, g_dpi));
+    for (HFONT font : g_oldFonts) DeleteObject(font);
+    g_oldFonts.clear();
+}
+
+SIZE WindowSize() {
+    return WindowSizeForClient(Scale(kClientWidth + 2 * kInnerBorder, g_dpi),
+                               Scale(kClientHeight + 2 * kInnerBorder, g_dpi), kStyle, kExStyle, g_dpi);
+}
+
+// ---- the language file list ----
+
+// The "code*.txt" files of the current directory, read once.
+void FillFileList() {
+    HWND list = Control(IDC_FLIST);
+    wchar_t directory[MAX_PATH * 4] = {};
+    const DWORD length = GetCurrentDirectoryW(static_cast<DWORD>(std::size(directory)), directory);
+    g_listDirectory.assign(directory, length);
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW(L"code*.txt", &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+            SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(found.cFileName));
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
+void DrawListItem(const DRAWITEMSTRUCT& item) {
+    HDC dc = item.hDC;
+    const bool selected = (item.itemState & ODS_SELECTED) != 0;
+    FillRect(dc, &item.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    if (item.itemID != static_cast<UINT>(-1)) {
+        const int glyph = Scale(16, g_dpi);
+        const int height = item.rcItem.bottom - item.rcItem.top;
+        int x = item.rcItem.left + Scale(2, g_dpi);
+        if (g_fileGlyph != nullptr) {
+            DrawIconEx(dc, x, item.rcItem.top + (height - glyph) / 2, g_fileGlyph, glyph, glyph, 0, nullptr,
+                       DI_NORMAL);
+        }
+        x += glyph + Scale(4, g_dpi);
+        const int length = static_cast<int>(SendMessageW(item.hwndItem, LB_GETTEXTLEN, item.itemID, 0));
+        std::wstring name(static_cast<std::size_t>(length > 0 ? length : 0) + 1, L'\0');
+        SendMessageW(item.hwndItem, LB_GETTEXT, item.itemID, reinterpret_cast<LPARAM>(name.data()));
+        name.resize(static_cast<std::size_t>(length > 0 ? length : 0));
+        RECT text = item.rcItem;
+        text.left = x;
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        const HGDIOBJ old = SelectObject(dc, g_font);
+        DrawTextW(dc, name.c_str(), static_cast<int>(name.size()), &text,
+                  DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+        SelectObject(dc, old);
+    }
+    if (item.itemState & ODS_FOCUS) DrawFocusRect(dc, &item.rcItem);
+}
+
+void DrawLogo(const DRAWITEMSTRUCT& item) {
+    FillRect(item.hDC, &item.rcItem, GetSysColorBrush(COLOR_BTNFACE));
+    if (g_logo == nullptr) return;
+    // Stretched to fit, proportions kept (icons are square).
+    const int width = item.rcItem.right - item.rcItem.left;
+    const int height = item.rcItem.bottom - item.rcItem.top;
+    const int side = width < height ? width : height;
+    DrawIconEx(item.hDC, item.rcItem.left + (width - side) / 2, item.rcItem.top + (height - side) / 2, g_logo, side,
+               side, 0, nullptr, DI_NORMAL);
+}
+
+// The Sinhala option's caption under Wine, where the button's own drawing has
+// no Sinhala glyphs: the box and the caption drawn here.
+LRESULT DrawSinhalaOption(const NMCUSTOMDRAW& draw) {
+    if (draw.dwDrawStage != CDDS_PREPAINT) return CDRF_DODEFAULT;
+    HDC dc = draw.hdc;
+    HWND button = draw.hdr.hwndFrom;
+    RECT r = draw.rc;
+    FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+    const int box = Scale(13, g_dpi);
+    RECT boxRect{r.left, r.top + (r.bottom - r.top - box) / 2, r.left + box, 0};
+    boxRect.bottom = boxRect.top + box;
+    const LRESULT state = SendMessageW(button, BM_GETSTATE, 0, 0);
+    UINT frame = DFCS_BUTTONCHECK;
+    if (state & BST_CHECKED) frame |= DFCS_CHECKED;
+    if (state & BST_PUSHED) frame |= DFCS_PUSHED;
+    if (!IsWindowEnabled(button)) frame |= DFCS_INACTIVE;
+    DrawFrameControl(dc, &boxRect, DFC_BUTTON, frame);
+
+    const std::wstring caption = WindowText(button);
+    RECT text = r;
+    text.left = boxRect.right + Scale(3, g_dpi);
+    text.right = text.left + TextRunsWidth(dc, caption, g_optionFonts);
+    if (text.right > r.right) text.right = r.right;
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(IsWindowEnabled(button) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+    DrawTextRuns(dc, caption, g_optionFonts, text, DT_SINGLELINE | DT_VCENTER);
+    if (GetFocus() == button) {
+        RECT focus = text;
+        InflateRect(&focus, Scale(1, g_dpi), 0);
+        DrawFocusRect(dc, &focus);
+    }
+    return CDRF_SKIPDEFAULT;
+}
+
+// ---- the tray icon ----
+
+void AddTrayIcon() {
+    g_tray.hIcon = g_trayIcon != nullptr ? g_trayIcon : AppIcon(GetSystemMetrics(SM_CXSMICON));
+    g_trayAdded = Shell_NotifyIconW(NIM_ADD, &g_tray) != FALSE;
+}
+
+void CreateTrayIcon() {
+    g_tray.cbSize = sizeof g_tray;
+    g_tray.hWnd = Form1;
+    g_tray.uID = kTrayId;
+    g_tray.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    g_tray.uCallbackMessage = kTrayMessage;
+    // The tooltip is the title as it stands when the window is created.
+    lstrcpynW(g_tray.szTip, ApplicationTitle().c_str(), static_cast<int>(std::size(g_tray.szTip)));
+    AddTrayIcon();
+}
+
+void RemoveTrayIcon() {
+    if (g_trayAdded) Shell_NotifyIconW(NIM_DELETE, &g_tray);
+    g_trayAdded = false;
+}
+
+// ---- handlers ----
+
+void tryIcoClick() {
+    ShowWindow(Form1, SW_SHOW);
+    SetWindowPos(Form1, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ShowWindow(Form1, SW_SHOWNORMAL);
+    // Above every other window once, without staying on top.
+    const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+    SetWindowPos(Form1, HWND_TOPMOST, 0, 0, 0, 0, flags);
+    SetWindowPos(Form1, HWND_NOTOPMOST, 0, 0, 0, 0, flags);
+}
+
+void btnOpenClick() {
+    HWND button = Control(IDC_BTNOPEN);
+    const std::u16string caption = form1::btnOpenClick(Text16(WindowText(button)));
+    SetWindowTextW(button, Wide(caption));
+}
+
+void btnHelpClick() {
+    ShellExecuteW(Form1, L"open", reinterpret_cast<const wchar_t*>(DocumentationAddress), nullptr, nullptr,
+                  SW_SHOWNORMAL);
+}
+
+void btnHideClick() {
+    ShowWindow(Form1, SW_MINIMIZE);
+    ShowWindow(Form1, SW_HIDE);
+    TrimWorkingSet();
+}
+
+void fListClick() {
+    HWND list = Control(IDC_FLIST);
+    const LRESULT index = SendMessageW(list, LB_GETCURSEL, 0, 0);
+    if (index == LB_ERR) return;
+    const LRESULT length = SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (length == LB_ERR) return;
+    std::wstring name(static_cast<std::size_t>(length) + 1, L'\0');
+    SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(name.data()));
+    name.resize(static_cast<std::size_t>(length));
+    form1::fListClick(Text16(g_listDirectory + L"\\" + name));
+}
+
+void OnCommand(int id, int code) {
+    switch (id) {
+        case IDC_BTNOPEN:
+            if (code == BN_CLICKED) RunHandler(btnOpenClick);
+            break;
+        case IDC_BTNHELP:
+            if (code == BN_CLICKED) RunHandler(btnHelpClick);
+            break;
+        case IDC_BTNCREDITS:
+            if (code == BN_CLICKED) RunHandler(ShowCredits);
+            break;
+        case IDC_BTNHIDE:
+            if (code == BN_CLICKED) RunHandler(btnHideClick);
+            break;
+        case IDC_BTNSET:
+            if (code == BN_CLICKED)
+                RunHandler([] { form1::btnSetClick(Text16(WindowText(Control(IDC_XKEY)))); });
+            break;
+        case IDC_OPT1:
+            if (code == BN_CLICKED && Checked(IDC_OPT1)) RunHandler(form1::opt1Click);
+            break;
+        case IDC_OPT2:
+            if (code == BN_CLICKED && Checked(IDC_OPT2)) RunHandler(form1::opt2Click);
+            break;
+        case IDC_OPTSIN:
+            if (code == BN_CLICKED) RunHandler([] { form1::optSinClick(Checked(IDC_OPTSIN)); });
+            break;
+        case IDC_OPTMIN:
+            if (code == BN_CLICKED) RunHandler([] { form1::optMinClick(Checked(IDC_OPTMIN)); });
+            break;
+        case IDC_OPTHLP:
+            if (code == BN_CLICKED) RunHandler([] { form1::optHlpClick(Checked(IDC_OPTHLP)); });
+            break;
+        case IDC_OPTSMT:
+            if (code == BN_CLICKED) RunHandler([] { form1::optSmtClick(Checked(IDC_OPTSMT)); });
+            break;
+        case IDC_FLIST:
+            if (code == LBN_SELCHANGE) RunHandler(fListClick);
+            break;
+        default:
+            break;
+    }
+}
+
+// xKey: a press and release of the left button inside it is a click.
+LRESULT CALLBACK KeyDisplayProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+    switch (message) {
+        case WM_LBUTTONDOWN:
+            g_xKeyPressed = true;
+            break;
+        case WM_LBUTTONUP: {
+            // Releasing the capture below clears the flag: read it first.
+            const bool pressed = g_xKeyPressed;
+            g_xKeyPressed = false;
+            const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+            RECT r{};
+            GetClientRect(window, &r);
+            const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            if (pressed && PtInRect(&r, at)) RunHandler(xKeyClick);
+            return result;
+        }
+        case WM_CAPTURECHANGED:
+            if (reinterpret_cast<HWND>(lParam) != window) g_xKeyPressed = false;
+            break;
+        default:
+            break;
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+void CreateControls() {
+    CreateFonts();
+    for (const ControlDef& def : kControls) {
+        CreateWindowExW(def.exStyle, def.windowClass, def.text, def.style, 0, 0, 0, 0, Form1,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(def.id)), AppInstance, nullptr);
+    }
+    // Group boxes lie under the controls they hold; they take no part in the
+    // tab order, so moving them to the bottom leaves it as it is.
+    for (int id : {IDC_GROUPBOX1, IDC_GROUPBOX2, IDC_GROUPBOX3, IDC_GROUPBOX4})
+        SetWindowPos(Control(id), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowSubclass(Control(IDC_XKEY), KeyDisplayProc, 1, 0);
+
+    SHFILEINFOW info{};
+    if (SHGetFileInfoW(L"code.txt", FILE_ATTRIBUTE_NORMAL, &info, sizeof info,
+                       SHGFI_ICON | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES))
+        g_fileGlyph = info.hIcon;
+    Layout();
+    FillFileList();
+}
+
+LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == g_taskbarCreated && g_taskbarCreated != 0) {
+        // The notification area was re-created (the shell restarted).
+        AddTrayIcon();
+        return 0;
+    }
+    switch (message) {
+        case WM_CREATE:
+            Form1 = window;
+            g_dpi = WindowDpi(window);
+            CreateControls();
+            CreateTrayIcon();
+            // The keyboard hook's watchdog looks once a second.
+            SetTimer(window, kWatchdogTimer, 1000, nullptr);
+            return 0;
+        case WM_TIMER:
+            if (wParam == kWatchdogTimer) {
+                try {
+                    HookWatchdogTick();
+                } catch (...) {
+                    // setting the hook again is retried at the next tick
+                }
+                return 0;
+            }
+            break;
+        case WM_COMMAND:
+            OnCommand(LOWORD(wParam), HIWORD(wParam));
+            return 0;
+        case WM_NOTIFY: {
+            const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+            if (g_drawSinhalaOption && header->idFrom == IDC_OPTSIN && header->code == NM_CUSTOMDRAW)
+                return DrawSinhalaOption(*reinterpret_cast<const NMCUSTOMDRAW*>(lParam));
+            break;
+        }
+        case WM_MEASUREITEM: {
+            auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+            if (item->CtlID == IDC_FLIST) {
+                item->itemHeight = static_cast<UINT>(Scale(kListItemHeight, g_dpi));
+                return TRUE;
+            }
+            break;
+        }
+        case WM_DRAWITEM: {
+            const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            if (item->CtlID == IDC_FLIST) {
+                DrawListItem(*item);
+                return TRUE;
+            }
+            if (item->CtlID == IDC_IMG) {
+                DrawLogo(*item);
+                return TRUE;
+            }
+            break;
+        }
+        case WM_CTLCOLORSTATIC:
+            // The key display is a read-only memo on the window colour.
+            if (reinterpret_cast<HWND>(lParam) == Control(IDC_XKEY)) {
+                HDC dc = reinterpret_cast<HDC>(wParam);
+                SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+                SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+                return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+            }
+            break;
+        case kTrayMessage:
+            if (wParam == kTrayId && LOWORD(lParam) == WM_LBUTTONUP) RunHandler(tryIcoClick);
+            return 0;
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                HWND focus = GetFocus();
+                if (focus != nullptr && IsChild(window, focus)) g_lastFocus = focus;
+            } else {
+                HWND focus = g_lastFocus != nullptr && IsWindow(g_lastFocus) ? g_lastFocus
+                                                                             : GetNextDlgTabItem(window, nullptr, FALSE);
+                if (focus != nullptr) SetFocus(focus);
+            }
+            return 0;
+        case WM_DPICHANGED: {
+            g_dpi = HIWORD(wParam);
+            CreateFonts();
+            Layout();
+            const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+            SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                         suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+            return 0;
+        }
+        case WM_CLOSE:
+            // Closing the main window ends the program.
+            PostQuitMessage(0);
+            return 0;
+        case WM_ENDSESSION:
+            // The session ends without the loop ending: save on the way out.
+            if (wParam) DestroyMainForm();
+            return 0;
+        case WM_DESTROY:
+            RemoveTrayIcon();
+            return 0;
+        default:
+            break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// A hidden top-level window that tells the test bench the hook is in place.
+void CreateHookReadyMarker() {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = AppInstance;
+    wc.lpszClassName = kHookReadyClass;
+    RegisterClassExW(&wc);
+    CreateWindowExW(WS_EX_TOOLWINDOW, kHookReadyClass, L"", WS_POPUP, 0, 0, 0, 0, ApplicationWindow, nullptr,
+                    AppInstance, nullptr);
+}
+
+// The own process, with only the access that trimming its working set needs;
+// the pseudo-handle when it cannot be opened.
+void OpenOwnProcess() {
+    DWORD processId = 0;
+    GetWindowThreadProcessId(Form1, &processId);
+    OwnProcessHandle = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_SET_QUOTA, FALSE, processId);
+    if (OwnProcessHandle == nullptr) OwnProcessHandle = GetCurrentProcess();
+}
+
+void LoadLogo() {
+    HICON logo = LoadIconFile(L"si", Scale(33, g_dpi), Scale(33, g_dpi));
+    if (g_logo != nullptr) DestroyIcon(g_logo);
+    g_logo = logo;
+    InvalidateRect(Control(IDC_IMG), nullptr, TRUE);
+}
+
+// Runs one start-up step; false when it failed (and was reported).
+template <typename Step>
+bool StartupStep(Step&& step) {
+    try {
+        step();
+        return true;
+    } catch (const std::exception& error) {
+        ReportError(error);
+    } catch (...) {
+        ReportErrorText(L"Unknown error");
+    }
+    return false;
+}
+
+}  // namespace
+
+void CreateMainForm() {
+    g_taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = MainProc;
+    wc.hInstance = AppInstance;
+    wc.hIcon = AppIcon(GetSystemMetrics(SM_CXICON));
+    wc.hIconSm = AppIcon(GetSystemMetrics(SM_CXSMICON));
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
+    wc.lpszClassName = kMainClass;
+    RegisterClassExW(&wc);
+
+    g_dpi = WindowDpi(nullptr);
+    const SIZE size = WindowSize();
+    CreateWindowExW(kExStyle, kMainClass, kMainCaption, kStyle, 0, 0, size.cx, size.cy, ApplicationWindow, nullptr,
+                    AppInstance, nullptr);
+    if (Form1 == nullptr) return;
+    // The monitor's DPI may differ from the system's.
+    const SIZE actual = WindowSize();
+    SetWindowPos(Form1, nullptr, 0, 0, actual.cx, actual.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void FormCreate() {
+    const auto steps = [] {
+        // 1. The own process, for TrimWorkingSet.
+        if (!StartupStep(OpenOwnProcess)) return;
+        // 2. The helper bar with its loading text.
+        if (!StartupStep(BeginHelperBarSplash)) return;
+        // 3.
+        PendingOutputLength = 0;
+        // 4. Settings: defaults, then the file (or a first run).
+        if (!StartupStep([] {
+                SetDefaultSettings();
+                LoadSettings();
+            }))
+            return;
+        // 5. The rules and the smileys.
+        if (!StartupStep([] {
+                LoadLanguageFile(SettingsLanguageFileName());
+                LoadSymbolTable();
+            }))
+            return;
+        // 6. The first language and its tray icon.
+        if (!StartupStep(SetInitialLanguage)) return;
+        // 7. The keyboard hook.
+        if (!StartupStep([] {
+                InstallKeyboardHook();
+                if (HookHandle != 0) CreateHookReadyMarker();
+            }))
+            return;
+        // 8. The option controls.
+        if (!StartupStep(LoadSettingsGUI)) return;
+        // 9. The logo.
+        if (!StartupStep(LoadLogo)) return;
+        // 10. The start-up picture, then the bar hides.
+        if (!StartupStep(EndHelperBarSplash)) return;
+        // 11. The shifter key in the key display.
+        if (!StartupStep([] { ShowKeyCode(Settings.ShifterKey); })) return;
+        // 12.
+        StartupStep(TrimWorkingSet);
+    };
+    steps();
+}
+
+void ShowMainForm() {
+    if (Form1 == nullptr) return;
+    CentreOnScreen(Form1);
+    ShowWindow(ApplicationWindow, SW_SHOWNA);
+    ShowWindow(Form1, SW_SHOWNORMAL);
+    SetForegroundWindow(Form1);
+}
+
+void RunMessageLoop() {
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        // Tab, arrows and the like move between the controls of our windows.
+        HWND root = message.hwnd != nullptr ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+        if (root != nullptr && (root == Form1 || (GetWindowLongW(root, GWL_EXSTYLE) & WS_EX_CONTROLPARENT)) &&
+            GetWindowThreadProcessId(root, nullptr) == GetCurrentThreadId() && IsDialogMessageW(root, &message))
+            continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+void DestroyMainForm() {
+    if (g_destroyed) return;
+    g_destroyed = true;
+    // FormDestroy: an error in SaveSettings is reported and the hook is left
+    // to the system, which removes it when the process ends.
+    try {
+        SaveSettings();
+        RemoveKeyboardHook();
+    } catch (const std::exception& error) {
+        ReportError(error);
+    } catch (...) {
+        ReportErrorText(L"Unknown error");
+    }
+    RemoveTrayIcon();
+    if (Form1 != nullptr) DestroyWindow(Form1);
+    Form1 = nullptr;
+    if (g_trayIcon != nullptr) DestroyIcon(g_trayIcon);
+    g_trayIcon = nullptr;
+    if (g_logo != nullptr) DestroyIcon(g_logo);
+    g_logo = nullptr;
+}
+
+void LoadSettingsGUI() {
+    const form1::OptionStates states = form1::LoadSettingsGUI();
+    const auto set = [](int id, bool checked) {
+        SendMessageW(Control(id), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    };
+    set(IDC_OPT1, states.opt1);
+    set(IDC_OPT2, states.opt2);
+    set(IDC_OPTSIN, states.optSin);
+    set(IDC_OPTHLP, states.optHlp);
+    set(IDC_OPTMIN, states.optMin);
+    set(IDC_OPTSMT, states.optSmt);
+}
+
+void TrimWorkingSet() {
+    using EmptyWorkingSetFn = BOOL(WINAPI*)(HANDLE);
+    // Resolved on first use: kernel32's entry point, or the process-status
+    // library from the system directory only (never the current directory).
+    static const EmptyWorkingSetFn emptyWorkingSet = []() -> EmptyWorkingSetFn {
+        HMODULE kernel32 = GetModuleHandleW(L"kernel32.dll");
+        FARPROC entry = kernel32 != nullptr ? GetProcAddress(kernel32, "K32EmptyWorkingSet") : nullptr;
+        if (entry == nullptr) {
+            HMODULE psapi = LoadLibraryExW(L"psapi.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+            entry = psapi != nullptr ? GetProcAddress(psapi, "EmptyWorkingSet") : nullptr;
+        }
+        return reinterpret_cast<EmptyWorkingSetFn>(reinterpret_cast<void*>(entry));
+    }();
+    if (emptyWorkingSet != nullptr && OwnProcessHandle != nullptr) emptyWorkingSet(OwnProcessHandle);
+}
+
+void SetTrayImage(HICON icon) {
+    HICON old = g_trayIcon;
+    g_trayIcon = icon;
+    if (Form1 != nullptr) {
+        g_tray.hIcon = icon;
+        if (g_trayAdded) {
+            NOTIFYICONDATAW change = g_tray;
+            change.uFlags = NIF_ICON;
+            Shell_NotifyIconW(NIM_MODIFY, &change);
+        } else {
+            AddTrayIcon();
+        }
+    }
+    if (old != nullptr) DestroyIcon(old);
+}
+
+void SetKeyDisplay(const std::wstring& text) {
+    if (Form1 != nullptr) SetWindowTextW(Control(IDC_XKEY), text.c_str());
+}

@@ -1,0 +1,31 @@
+// The program's own windows as the platform seam exposes them to the
+// portable core: the tray icon, the key display and the helper bar.
+#include <windows.h>
+
+#include <string>
+
+#include "app/win/Application.h"
+#include "app/win/Helper.h"
+#include "app/win/MainForm.h"
+#include "platform/platform.h"
+
+namespace {
+
+std::wstring Wide(const std::u16string& text) { return std::wstring(text.begin(), text.end()); }
+
+}  // namespace
+
+namespace platform {
+
+void SetTrayIconFile(const std::u16string& name) {
+    const std::wstring file = Wide(name);
+    SetTrayImage(LoadIconFile(file.c_str(), GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON)));
+}
+
+void SetKeyDisplayText(const std::u16string& text) { SetKeyDisplay(Wide(text)); }
+
+void SetHelperBarVisible(bool visible) { SetHelperBarShown(visible); }
+
+void SetHelperBarText(const std::u16string& text) { SetHelperBarLabel(Wide(text)); }
+
+}  // namespace platform
