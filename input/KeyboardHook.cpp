@@ -171,14 +171,13 @@ int Decide(const platform::KeyHookEvent& event) {
         return kSwallow;
     }
 
-    // Word breaks end the syllable even inside a shortcut: Ctrl+Backspace
-    // still deletes text, so what the matcher would erase next is gone.
+    if (CtrlAltDown) return kPass;  // shortcuts reach the application untouched
+
+    // Space, Backspace and Enter end the syllable, pressed or released.
     if (vk == kVkSpace || vk == kVkBack || vk == kVkReturn) {
         ClearWord();
         return kPass;
     }
-
-    if (CtrlAltDown) return kPass;  // shortcuts reach the application untouched
 
     std::u16string keyText;
     Guarded([&] { keyText = VirtualKeyToText(vk); });

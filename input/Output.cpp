@@ -61,8 +61,8 @@ void EraseChars(std::int32_t count) {
     }
 }
 
-void SendUnicodeText(const std::u16string& text) {
-    if (text.empty()) return;
+bool SendUnicodeText(const std::u16string& text) {
+    if (text.empty()) return true;
 
     // A text with any low code unit goes to the application whole, by one
     // paste, and never partly as key presses as well: otherwise its high
@@ -70,10 +70,7 @@ void SendUnicodeText(const std::u16string& text) {
     const bool anyLow = std::any_of(text.begin(), text.end(), [](char16_t unit) {
         return static_cast<std::int32_t>(unit) <= kHighestPastedCode;
     });
-    if (anyLow) {
-        PasteText(text);
-        return;
-    }
+    if (anyLow) return PasteText(text);
 
     // One Unicode press per code unit, surrogate halves included. Texts of
     // up to 11 units use a fixed array; longer ones get an array as long as
@@ -87,9 +84,10 @@ void SendUnicodeText(const std::u16string& text) {
     }
     TextToCodes(text, codes, text.size());
     for (std::size_t i = 0; i < text.size(); ++i) SendKeyInput(codes[i], true);
+    return true;
 }
 
-void PasteText(const std::u16string& text) {
+bool PasteText(const std::u16string& text) {
     const bool releasedShift = ShiftDown;
     if (releasedShift) {
         // A held Shift would turn the paste into Ctrl+Shift+V: let go of it.
@@ -101,7 +99,7 @@ void PasteText(const std::u16string& text) {
     if (!platform::WriteClipboardText(text)) {
         // No paste without our text on the clipboard; Shift stays released.
         platform::BeepError();
-        return;
+        return false;
     }
     platform::SleepMs(kClipboardSettleMs);
 
@@ -114,18 +112,17 @@ void PasteText(const std::u16string& text) {
 
     // Only the flag comes back; the user's Shift key is not pressed again.
     if (releasedShift) ShiftDown = true;
+    return true;
 }
 
-void OutputText(const std::u16string& text) {
+bool OutputText(const std::u16string& text) {
     switch (Settings.OutputEngine) {
         case 1:
-            SendUnicodeText(text);
-            break;
+            return SendUnicodeText(text);
         case 2:
-            PasteText(text);
-            break;
+            return PasteText(text);
         default:
-            break;  // no engine chosen: nothing is sent
+            return false;  // no engine chosen: nothing is sent
     }
 }
 

@@ -12,8 +12,11 @@ void SendKeybdEvent(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint16_
 // Copies up to codes.size() code units of `text` into `codes`.
 void TextToCodes(std::u16string_view text, std::int32_t* codes, std::size_t capacity);
 void EraseChars(std::int32_t count);
-void SendUnicodeText(const std::u16string& text);  // the SendInput engine
-void PasteText(const std::u16string& text);        // the Clipboard engine
-void OutputText(const std::u16string& text);       // the engine Settings.OutputEngine picks
+// The three return whether the text was handed to the application: false
+// when no engine is chosen or the clipboard could not take the text, and
+// then nothing of it was sent.
+bool SendUnicodeText(const std::u16string& text);  // the SendInput engine
+bool PasteText(const std::u16string& text);        // the Clipboard engine
+bool OutputText(const std::u16string& text);       // the engine Settings.OutputEngine picks
 void SaveClipboardText();
 void RestoreClipboardText();

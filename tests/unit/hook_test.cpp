@@ -10,6 +10,7 @@
 #include "engine/Suggestions.h"
 #include "engine/Symbols.h"
 #include "input/KeyboardHook.h"
+#include "input/dump.h"
 #include "tests/unit/TestSupport.h"
 
 namespace {
@@ -320,6 +321,30 @@ TEST_F(Hook, ShifterKeyFirstInANewWindowActsOnTheModeInForce) {
     TapScrollLock();
     EXPECT_TRUE(SinhalaMode);
     EXPECT_EQ(SinhalaWindows, (std::vector<std::uint32_t>{10, 20}));
+}
+
+// A switch of language ends the syllable: the next Sinhala letter must not
+// erase what was typed meanwhile, in English or in another window.
+TEST_F(Hook, ALanguageSwitchEndsTheSyllable) {
+    TapScrollLock();
+    sim::Type(u"k");  // U+0D9A U+0DCA, still pending for 'ka'
+    TapScrollLock();
+    sim::Type(u"ok");
+    TapScrollLock();
+    sim::Type(u"a");
+    EXPECT_TEXT(sim::AppText(), testing_support::Units({0x0D9A, 0x0DCA, u'o', u'k', 0x0D85}));
+
+    // With the smart switch, moving between two Sinhala windows.
+    Settings.SmartSwitch = 1;
+    AddWindow(30);
+    AddWindow(40);
+    sim::SetForegroundWindow(30);
+    sim::SetAppText(u"");
+    sim::Type(u"k");
+    sim::SetForegroundWindow(40);
+    sim::SetAppText(u"xy");  // what window 40 shows
+    sim::Type(u"a");
+    EXPECT_TEXT(sim::AppText(), testing_support::Units({u'x', u'y', 0x0D85}));
 }
 
 // ---- the X key, Ctrl and Alt ----
