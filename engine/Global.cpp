@@ -19,12 +19,7 @@ std::vector<std::uint32_t> SinhalaWindows;
 std::u16string SavedClipboardText;
 platform::HookHandle HookHandle = 0;
 
-void ResetGlobalState() {
-    RuleTable.clear();
-    LetterIndex.fill(0);
-    ExtraSuffix.clear();
-    SymbolTable.clear();
-    MaxSymbolLength = 0;
+void ResetTypingState() {
     SinhalaMode = false;
     LatinBuffer.clear();
     PendingOutputLength = 0;
@@ -32,6 +27,15 @@ void ResetGlobalState() {
     ShiftDown = false;
     CtrlAltDown = false;
     KeyCaptureMode = false;
+}
+
+void ResetGlobalState() {
+    RuleTable.clear();
+    LetterIndex.fill(0);
+    ExtraSuffix.clear();
+    SymbolTable.clear();
+    MaxSymbolLength = 0;
+    ResetTypingState();
     LastForegroundWindow = 0;
     SinhalaWindows.clear();
     SavedClipboardText.clear();

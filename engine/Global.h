@@ -49,6 +49,10 @@ extern std::vector<std::uint32_t> SinhalaWindows;
 extern std::u16string SavedClipboardText;
 extern platform::HookHandle HookHandle;
 
+// Empties the typing state: Sinhala mode off, no letters pending, no
+// smiley history, no modifiers held, key capture off.
+void ResetTypingState();
+
 // Puts every table and state variable back to its start-of-process value
 // (used by tests and by the developer tool between independent runs; the
 // program itself never calls it). Settings are reset separately.

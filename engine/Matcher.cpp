@@ -16,12 +16,14 @@ void MatchLatinBuffer() {
     if (found.exact >= 0) {
         const std::u16string& text = RuleTable[found.exact].Sinhala;
         EraseChars(PendingOutputLength);
-        OutputText(text);
+        // Only what reached the application may be erased by the next letter:
+        // with no engine, or a clipboard that refused the text, nothing did.
+        const bool sent = OutputText(text);
         if (!found.extends) {  // complete: nothing longer can follow
             PendingOutputLength = 0;
             LatinBuffer.clear();
         } else {
-            PendingOutputLength = static_cast<std::int32_t>(text.size());
+            PendingOutputLength = sent ? static_cast<std::int32_t>(text.size()) : 0;
         }
     } else if (!found.sameFirst) {
         LatinBuffer.clear();

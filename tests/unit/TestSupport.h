@@ -29,6 +29,22 @@ protected:
     std::filesystem::path previousDir_;
 };
 
+// The twelve-line example language: vowel signs a (none), aa, i; vowels a
+// and aa; consonants k and r with the virama as suffix; no 'r' + 'i'.
+inline const std::string kWorkedExample =
+    "ex,3530\r\n"
+    "a,\r\n"
+    "aa,3535\r\n"
+    "i,3538\r\n"
+    "<end>,<end>\r\n"
+    "a,3461\r\n"
+    "aa,3462\r\n"
+    "<end>,<end>\r\n"
+    "k,3482\r\n"
+    "r,3515\r\n"
+    "<end>,<end>\r\n"
+    "r,i\r\n";
+
 // The text as its code points, "U+0D9A U+0DCA", for readable failures.
 std::string CodePoints(const std::u16string& text);
 

@@ -12,19 +12,7 @@ using testing_support::Units;
 
 // The twelve-line example: vowel signs a, aa, i; vowels a, aa; consonants k, r;
 // no 'r' + 'i'.
-const std::string kWorkedExample =
-    "ex,3530\r\n"
-    "a,\r\n"
-    "aa,3535\r\n"
-    "i,3538\r\n"
-    "<end>,<end>\r\n"
-    "a,3461\r\n"
-    "aa,3462\r\n"
-    "<end>,<end>\r\n"
-    "k,3482\r\n"
-    "r,3515\r\n"
-    "<end>,<end>\r\n"
-    "r,i\r\n";
+using testing_support::kWorkedExample;
 
 class LanguageFile : public testing_support::FreshDesktop {
 protected:

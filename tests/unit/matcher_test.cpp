@@ -7,9 +7,7 @@ namespace {
 
 using testing_support::Units;
 
-const std::string kWorkedExample =
-    "ex,3530\na,\naa,3535\ni,3538\n<end>,<end>\na,3461\naa,3462\n<end>,<end>\n"
-    "k,3482\nr,3515\n<end>,<end>\nr,i\n";
+using testing_support::kWorkedExample;
 
 class Matcher : public testing_support::FreshDesktop {
 protected:

@@ -14,8 +14,7 @@ protected:
 };
 
 TEST_F(Suggestions, ListsLongerKeysThatBeginWithTheBufferInTableOrder) {
-    Load("ex,3530\na,\naa,3535\ni,3538\n<end>,<end>\na,3461\naa,3462\n<end>,<end>\n"
-         "k,3482\nr,3515\n<end>,<end>\nr,i\n");
+    Load(testing_support::kWorkedExample);
     EXPECT_EQ(BuildSuggestionList(u"ka"), u"|\u0D9A\u0DCF - kaa | ");
     EXPECT_EQ(BuildSuggestionList(u"k"), u"|\u0D9A - ka | \u0D9A\u0DCF - kaa | \u0D9A\u0DD2 - ki | ");
     EXPECT_EQ(BuildSuggestionList(u"r"), u"|\u0DBB\u0DCF - raa | \u0DBB - ra | ");

@@ -25,15 +25,10 @@ void SetClipboardEngine(bool clipboard) { gEngine = clipboard ? 2 : 1; }
 
 std::u16string TypeLine(std::u16string_view keys) {
     sim::Reset();
+    ResetTypingState();
     SinhalaMode = true;
-    LatinBuffer.clear();
-    PendingOutputLength = 0;
-    SymbolHistory.clear();
-    ShiftDown = false;
-    CtrlAltDown = false;
-    KeyCaptureMode = false;
-    Settings.HelperEnabled = 0;
-    Settings.OutputEngine = gEngine;  // the helper bar does not change the text
+    Settings.HelperEnabled = 0;  // the helper bar does not change the text
+    Settings.OutputEngine = gEngine;
     InstallKeyboardHook();
     sim::Type(keys);
     return sim::AppText();
