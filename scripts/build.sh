@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Builds kelvane.
+#   scripts/build.sh [STEP...]     steps: native asan win dist (default: native win dist)
+#
+#   native  native build (core, unit tests, benchmarks, lab) in build/native
+#   asan    the same with AddressSanitizer + UBSan in build/asan
+#   win     Windows cross build (mingw-w64) in build/win: kelvane.exe, the lab's
+#           kvlab.exe, and the end-to-end bench's e2e-target.exe / e2e-driver.exe
+#   dist    dist/kelvane/ (kelvane.exe and the data files it reads from its
+#           current directory, ready to copy to a Windows machine) and dist/kelvane.zip
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$PWD
+JOBS=${JOBS:-2}
+
+step() { printf '\n== %s\n' "$*"; }
+
+configure_and_build() {  # DIR [cmake options...]
+  local dir=$1
+  shift
+  cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" >"$dir.configure.log" 2>&1 ||
+    { cat "$dir.configure.log" >&2; return 1; }
+  cmake --build "$dir" -j"$JOBS"
+}
+
+build_native() {
+  step "native build (build/native)"
+  mkdir -p build
+  configure_and_build build/native
+}
+
+build_asan() {
+  step "sanitizer build (build/asan)"
+  mkdir -p build
+  configure_and_build build/asan -DKELVANE_SANITIZE=ON -DKELVANE_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+}
+
+build_win() {
+  step "Windows build (build/win)"
+  mkdir -p build
+  configure_and_build build/win -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake"
+}
+
+make_dist() {
+  step "dist/kelvane and dist/kelvane.zip"
+  local exe=build/win/app/win/kelvane.exe
+  [ -f "$exe" ] || { echo "build.sh: $exe is missing (run the win step first)" >&2; return 1; }
+  rm -rf dist/kelvane dist/kelvane.zip
+  mkdir -p dist/kelvane
+  cp "$exe" dist/kelvane/
+  # The files the program opens by bare name in its current directory.
+  local f missing=()
+  for f in si en mx; do
+    if [ -f "data/$f" ]; then cp "data/$f" dist/kelvane/; else missing+=("data/$f"); fi
+  done
+  shopt -s nullglob
+  local langs=(data/code*.txt)
+  shopt -u nullglob
+  if [ ${#langs[@]} -gt 0 ]; then cp "${langs[@]}" dist/kelvane/; else missing+=("data/code.txt"); fi
+  [ -f data/smileys.txt ] && cp data/smileys.txt dist/kelvane/
+  # The language-file lab, for people who edit code.txt.
+  [ -f build/win/kvlab.exe ] && cp build/win/kvlab.exe dist/kelvane/
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "build.sh: warning: not in dist (missing): ${missing[*]}" >&2
+  fi
+  (cd dist && zip -qr kelvane.zip kelvane)
+  ls -l dist/kelvane dist/kelvane.zip
+}
+
+steps=("$@")
+[ ${#steps[@]} -eq 0 ] && steps=(native win dist)
+for s in "${steps[@]}"; do
+  case $s in
+    native) build_native ;;
+    asan) build_asan ;;
+    win) build_win ;;
+    dist) make_dist ;;
+    *) echo "build.sh: unknown step '$s' (native asan win dist)" >&2; exit 2 ;;
+  esac
+done

@@ -1,0 +1,613 @@
+#!/usr/bin/env bash
+# End-to-end tests of kelvane.exe: the real program under Wine on a virtual X
+# display, typing into a Win32 edit control with xdotool and reading the text
+# back.
+#
+#   tests/e2e/run-e2e.sh [--keep] [CASE...]      (default: every case)
+#
+# Needs the Windows build (scripts/build.sh win dist): dist/kelvane/ and the
+# bench programs build/win/tests/e2e/e2e-target.exe and e2e-driver.exe.
+# Overrides: KELVANE_DIST, KELVANE_E2E_BIN. --keep keeps the work directory
+# (prefix, case directories, logs) and prints where it is.
+#
+# Each case runs kelvane.exe from a fresh directory holding the program, the
+# fixture language file tests/e2e/fixtures/code.txt (fixed, so the expectations
+# here do not move with the real rule data; the real-data case uses the shipped
+# code.txt), the icon and picture files, and usually a prepared settings.ini.
+# One Wine prefix serves all cases of a run; a case ends by killing its own
+# processes, and a failed case also restarts the Wine server.
+set -uo pipefail
+
+HERE=$(cd "$(dirname "$0")" && pwd)
+ROOT=$(cd "$HERE/../.." && pwd)
+DIST=${KELVANE_DIST:-$ROOT/dist/kelvane}
+BIN=${KELVANE_E2E_BIN:-$ROOT/build/win/tests/e2e}
+FIXTURES=$HERE/fixtures
+DRIVER=$BIN/e2e-driver.exe
+TARGET=$BIN/e2e-target.exe
+TARGET_CLASS=KelvaneTestTarget
+TARGET_TITLE="Kelvane Test Target"
+MAIN_CLASS=TForm1
+MAIN_CAPTION="Velkor v2.00"
+
+KEEP=0
+SELECTED=()
+for arg in "$@"; do
+  case $arg in
+    --keep) KEEP=1 ;;
+    -h | --help) sed -n '2,19p' "$0"; exit 0 ;;
+    *) SELECTED+=("$arg") ;;
+  esac
+done
+
+for f in "$DIST/kelvane.exe" "$DRIVER" "$TARGET" "$FIXTURES/code.txt"; do
+  [ -f "$f" ] || { echo "run-e2e: missing $f (build with scripts/build.sh win dist)" >&2; exit 2; }
+done
+
+WORK=$(mktemp -d /tmp/kelvane-e2e.XXXXXX)
+mkdir -p "$WORK/logs" "$WORK/cases"
+XVFB_PID=
+
+KEEPER_PID=
+cleanup() {
+  [ -n "$KEEPER_PID" ] && kill -9 "$KEEPER_PID" 2>/dev/null
+  [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ] && wineserver -k >/dev/null 2>&1
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+  if [ "$KEEP" = 1 ]; then echo "run-e2e: work directory kept: $WORK"; else rm -rf "$WORK"; fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# ---- helpers --------------------------------------------------------------------
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+CASE_LOG=/dev/null
+CASE_ERROR=
+CASE_DIR=
+CASE_PIDS=()
+KPID=
+
+CASE_START=0
+note() { echo "[$(($(now_ms) - CASE_START)) ms] $*" >>"$CASE_LOG"; }
+fail() {
+  [ -z "$CASE_ERROR" ] && CASE_ERROR=$*
+  note "FAIL: $*"
+  return 1
+}
+
+# The driver, run from the work directory so that '@file' arguments are relative.
+D() {
+  local rc=0
+  (cd "$WORK" && wine "$DRIVER" "$@") 2>>"$CASE_LOG" || rc=$?
+  note "driver $1 -> $rc"
+  return $rc
+}
+
+poll() {  # TIMEOUT_MS COMMAND... : until the command succeeds
+  local timeout=$1 start
+  shift
+  start=$(now_ms)
+  until "$@"; do
+    (($(now_ms) - start >= timeout)) && return 1
+    sleep 0.05
+  done
+}
+
+# Without a modifier for Scroll Lock, Wine adds a second Scroll Lock press at
+# the next key. The Wine desktop resets the modifier map when it starts, so
+# this runs after the program is up.
+scroll_lock_has_modifier() { xmodmap -pm | grep -q Scroll_Lock; }
+ensure_scroll_modifier() {
+  scroll_lock_has_modifier && return 0
+  xmodmap -e 'add mod3 = Scroll_Lock'
+  poll 2000 scroll_lock_has_modifier || fail "xmodmap: Scroll Lock has no modifier"
+}
+
+# settings.ini as its 27 raw bytes: StartInSinhala HelperEnabled OutputEngine
+# StartMinimized ShifterKey SmartSwitch (decimal), the language file code.txt.
+write_settings() {
+  local o=()
+  local v
+  for v in "$@"; do o+=("\\$(printf %03o "$v")"); done
+  {
+    printf "${o[0]}${o[1]}\\010code.txt"
+    printf '\000%.0s' {1..12}
+    printf "${o[2]}${o[3]}${o[4]}${o[5]}"
+  } >"$CASE_DIR/settings.ini"
+}
+DEFAULT_SETTINGS=(0 1 1 1 144 0)
+DEFAULT_BYTES="00 01 08 63 6f 64 65 2e 74 78 74 00 00 00 00 00 00 00 00 00 00 00 00 01 01 90 00"
+
+file_bytes() { od -An -tx1 -v "$1" | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'; }
+
+expect_bytes() {  # FILE "HEX BYTES"
+  local got
+  [ -f "$1" ] || { fail "$(basename "$1") does not exist"; return 1; }
+  got=$(file_bytes "$1")
+  [ "$got" = "$2" ] || fail "$(basename "$1"): expected [$2], got [$got]"
+}
+
+# A fresh case directory: the program, the language file, icons and picture.
+new_case_dir() {  # [LANGUAGE_FILE]
+  CASE_DIR=$WORK/cases/$CASE_NAME
+  mkdir -p "$CASE_DIR"
+  cp "$DIST/kelvane.exe" "$CASE_DIR/"
+  cp "${1:-$FIXTURES/code.txt}" "$CASE_DIR/code.txt"
+  local f
+  for f in si en mx; do cp "$WORK/data/$f" "$CASE_DIR/"; done
+}
+
+# Starts a program in the background; SPAWNED is its process id. The case's
+# processes are killed at its end; disowned, the shell does not report that.
+spawn() {  # DIR COMMAND...
+  local dir=$1
+  shift
+  (cd "$dir" && exec "$@") >>"$CASE_LOG" 2>&1 &
+  SPAWNED=$!
+  disown "$SPAWNED"
+  CASE_PIDS+=("$SPAWNED")
+  note "started $* (pid $SPAWNED)"
+}
+
+# Starts kelvane.exe in the case directory (its current directory).
+launch_kelvane() {
+  spawn "$CASE_DIR" wine kelvane.exe
+  KPID=$SPAWNED
+}
+
+# Waits until the hook is installed and start-up has finished.
+wait_kelvane_ready() {
+  # The marker window appears once the hook is installed; its answer to a
+  # message comes once start-up is over and the message loop runs.
+  D ping KelvaneHookReady - 30000 || { fail "no hook-ready marker, or kelvane does not answer"; return 1; }
+  ensure_scroll_modifier
+}
+
+start_kelvane() { launch_kelvane && wait_kelvane_ready; }
+
+process_gone() { ! kill -0 "$1" 2>/dev/null; }
+wait_exit() {  # PID TIMEOUT_MS
+  poll "$2" process_gone "$1"
+}
+
+start_target() {
+  spawn "$WORK" wine "$TARGET"
+  focus_target
+}
+
+# Keys go to the X window with the input focus, and Wine's foreground window
+# must be the same one, or the keys vanish after the hook.
+focus_target() {
+  local wid
+  wid=$(timeout 15 xdotool search --sync --onlyvisible --name "^${TARGET_TITLE}\$" | head -1)
+  [ -n "$wid" ] || { fail "the target window did not appear"; return 1; }
+  timeout 10 xdotool windowfocus --sync "$wid" || { fail "xdotool could not focus the target"; return 1; }
+  D focus "$TARGET_CLASS" "$TARGET_TITLE" 5000 || { fail "the target did not become the foreground window"; return 1; }
+}
+
+# Keys are typed 50 ms apart, a fast typist's pace; TYPE_DELAY changes that.
+TYPE_DELAY=50
+type_text() {
+  note "type '$1'"
+  xdotool type --delay "$TYPE_DELAY" -- "$1"
+}
+keys() {
+  note "keys $*"
+  [[ " $* " == *" Scroll_Lock "* ]] && ensure_scroll_modifier
+  xdotool key --delay "$TYPE_DELAY" "$@"
+}
+
+# The target's edit control must come to hold exactly EXPECTED (UTF-8).
+expect_target() {  # EXPECTED [TIMEOUT_MS]
+  local got
+  printf '%s' "$1" >"$WORK/expected.txt"
+  got=$(D text "$TARGET_CLASS" "$TARGET_TITLE" @expected.txt "${2:-5000}") && return 0
+  fail "target text: expected '$1', got '$got'"
+}
+
+expect_clipboard() {  # EXPECTED
+  local got
+  got=$(D clipboard-get)
+  [ "$got" = "$1" ] || fail "clipboard: expected '$1', got '$got'"
+}
+
+# The helper bar (class TForm2) and its label (its first Static child).
+expect_helper_text() {  # EXPECTED [TIMEOUT_MS]
+  local got
+  printf '%s' "$1" >"$WORK/expected.txt"
+  got=$(D child-text TForm2 - Static 0 @expected.txt "${2:-3000}") && return 0
+  fail "helper bar text: expected '$1', got '$got'"
+}
+
+expect_visible() {  # CLASS TITLE 1|0 WHAT
+  D wait-visible "$1" "$2" "$3" 3000 || fail "$4 is $([ "$3" = 1 ] && echo hidden || echo shown)"
+}
+
+click() {  # CAPTION : a button or check box of the main window
+  D click-control "$MAIN_CLASS" "$MAIN_CAPTION" "$1" || fail "could not click '$1'"
+}
+
+expect_checked() {  # CAPTION 1|0
+  local got
+  got=$(D check-state "$MAIN_CLASS" "$MAIN_CAPTION" "$1")
+  [ "$got" = "$2" ] || fail "'$1': check state $got, expected $2"
+}
+
+dir_snapshot() { (cd "$CASE_DIR" && find . -type f -printf '%p %s %T@\n' | sort && sha256sum ./*); }
+
+# ---- cases ------------------------------------------------------------------------
+# Expected Sinhala texts are written as UTF-8; their code points are in the comments.
+
+# First run in an empty directory: the "Info" message while the helper bar
+# reads "Loading...please wait.", then settings.ini with the 27 default bytes,
+# and the program ends up hidden (StartMinimized defaults to 1).
+case_first_run() {
+  new_case_dir
+  launch_kelvane
+  D wait-window '#32770' Info 30000 >/dev/null || { fail "no 'Info' message on the first run"; return 1; }
+  local text
+  text=$(D dialog-text Info)
+  case $text in
+    "Seems like you are running kelvane for the first time, use SCROLL LOCK key to activate Sinhala mode."$'\r\n\r\n'"If you are using a laptop that doesn't have a seperate SCROLL lock key refer to the Documentation(at "*") on how to change language shifting key.") ;;
+    *) fail "unexpected 'Info' text: $text" ;;
+  esac
+  D child-text TForm2 - Static 0 "Loading...please wait." 2000 >/dev/null || fail "the helper bar does not show the loading text"
+  D dismiss Info 5000 || fail "could not dismiss the 'Info' message"
+  wait_kelvane_ready || return 1
+  expect_bytes "$CASE_DIR/settings.ini" "$DEFAULT_BYTES"
+  expect_visible "$MAIN_CLASS" "$MAIN_CAPTION" 0 "the main window"
+  expect_visible TForm2 - 0 "the helper bar"
+  [ -z "$CASE_ERROR" ]
+}
+
+# Words in Sinhala mode with the SendInput engine. k-a-a grows ක් -> ක -> කා,
+# and k-r-a restarts at r, leaving ක් in place.
+case_sendinput_words() {
+  new_case_dir
+  write_settings "${DEFAULT_SETTINGS[@]}"
+  start_kelvane && start_target || return 1
+  keys Scroll_Lock
+  type_text 'kaa ka ki aa a kra'
+  # කා ක කි ආ අ ක්ර = U+0D9A U+0DCF, U+0D9A, U+0D9A U+0DD2, U+0D86, U+0D85, U+0D9A U+0DCA U+0DBB
+  expect_target 'කා ක කි ආ අ ක්ර'
+}
+
+# The same words with the Clipboard engine; the user's clipboard text is saved
+# when Sinhala mode goes on and restored when it goes off.
+case_clipboard_words() {
+  new_case_dir
+  write_settings 0 1 2 1 144 0
+  start_kelvane && start_target || return 1
+  D clipboard-set "the user's text" || fail "clipboard-set"
+  # The application must paste one text before the next key puts the next
+  # one on the clipboard: under Wine that needs more than 50 ms between keys.
+  TYPE_DELAY=150
+  keys Scroll_Lock
+  type_text 'kaa ka ki aa a kra'
+  # කා ක කි ආ අ ක්ර = U+0D9A U+0DCF, U+0D9A, U+0D9A U+0DD2, U+0D86, U+0D85, U+0D9A U+0DCA U+0DBB
+  expect_target 'කා ක කි ආ අ ක්ර' || return 1
+  keys Scroll_Lock
+  expect_clipboard "the user's text"
+}
+
+# English passes unchanged; Scroll Lock switches to Sinhala and back.
+case_scroll_lock() {
+  new_case_dir
+  write_settings "${DEFAULT_SETTINGS[@]}"
+  start_kelvane && start_target || return 1
+  type_text 'Hello, World! kaa '
+  keys Scroll_Lock
+  type_text 'kaa '
+  keys Scroll_Lock
+  type_text 'kaa Xk'
+  # කා = U+0D9A U+0DCF
+  expect_target 'Hello, World! kaa කා kaa Xk'
+}
+
+# A shifter key chosen in settings.ini (F12, virtual key 123) switches like Scroll Lock.
+case_shifter_key() {
+  new_case_dir
+  write_settings 0 1 1 1 123 0
+  start_kelvane && start_target || return 1
+  keys F12
+  type_text 'kaa '
+  keys F12
+  type_text 'kaa'
+  # කා = U+0D9A U+0DCF
+  expect_target 'කා kaa'
+}
+
+# ":D" with the built-in smiley table: ':' passes, D gives ඪ් (U+0DAA U+0DCA),
+# then 3 characters are erased and ":D" is pasted. The text before stays.
+case_smiley() {
+  new_case_dir
+  write_settings "${DEFAULT_SETTINGS[@]}"
+  start_kelvane && start_target || return 1
+  keys Scroll_Lock
+  type_text 'ka :D'
+  # ක :D = U+0D9A U+0020 U+003A U+0044
+  expect_target 'ක :D' || return 1
+  expect_clipboard ':D'
+}
+
+# The X key sends a zero-width joiner (with or without Shift) and the next
+# letter starts afresh.
+case_joiner() {
+  new_case_dir
+  write_settings "${DEFAULT_SETTINGS[@]}"
+  start_kelvane && start_target || return 1
+  keys Scroll_Lock
+  type_text 'kxra kXra'
+  # ක්‍ර = U+0D9A U+0DCA U+200D U+0DBB, twice
+  expect_target 'ක්‍ර ක්‍ර'
+}
+
+# Ctrl+A reaches the application in Sinhala mode (it selects all), and what is
+# typed next replaces the selection.
+case_ctrl_letter() {
+  new_case_dir
+  write_settings "${DEFAULT_SETTINGS[@]}"
+  start_kelvane && start_target || return 1
+  keys Scroll_Lock
+  type_text 'kaa ki'
+  # කා කි = U+0D9A U+0DCF U+0020 U+0D9A U+0DD2
+  expect_target 'කා කි' || return 1
+  keys ctrl+a
+  type_text 'aa'
+  # ආ = U+0D86
+  expect_target 'ආ'
+}
+
+# Space, Enter and Backspace end a syllable: the next vowel starts a new one
+# instead of replacing the consonant's virama.
+case_word_break() {
+  new_case_dir
+  write_settings "${DEFAULT_SETTINGS[@]}"
+  start_kelvane && start_target || return 1
+  keys Scroll_Lock
+  type_text 'k'
+  keys space
+  type_text 'a'
+  keys Return
+  type_text 'k'
+  keys BackSpace
+  type_text 'a'
+  # ක් අ CR LF කඅ = U+0D9A U+0DCA U+0020 U+0D85 U+000D U+000A U+0D9A U+0D85
+  expect_target $'ක් අ\r\nකඅ'
+}
+
+# The helper bar shows when Sinhala mode goes on, lists the completions of the
+# letters typed so far, and hides when Sinhala mode goes off.
+case_helper_bar() {
+  new_case_dir
+  write_settings "${DEFAULT_SETTINGS[@]}"
+  start_kelvane && start_target || return 1
+  expect_visible TForm2 - 0 "the helper bar after start-up" || return 1
+  keys Scroll_Lock
+  expect_visible TForm2 - 1 "the helper bar in Sinhala mode" || return 1
+  # කුමක් හෝ යතුරු ලියනය කරන්න (the designed text)
+  expect_helper_text 'කුමක් හෝ යතුරු ලියනය කරන්න' || return 1
+  D focus "$TARGET_CLASS" "$TARGET_TITLE" 5000 || fail "the target lost the foreground"
+  type_text 'k'
+  # |ක - ka | කා - kaa | කි - ki |  (U+0D9A; U+0D9A U+0DCF; U+0D9A U+0DD2)
+  expect_helper_text '|ක - ka | කා - kaa | කි - ki | ' || return 1
+  type_text 'a'
+  # |කා - kaa |  (U+0D9A U+0DCF)
+  expect_helper_text '|කා - kaa | ' || return 1
+  keys Scroll_Lock
+  expect_visible TForm2 - 0 "the helper bar in English mode" || return 1
+  # ක = U+0D9A
+  expect_target 'ක'
+}
+
+# The main window's option controls change the settings at once, and
+# settings.ini holds them after the window is closed.
+case_main_window_options() {
+  new_case_dir
+  write_settings 0 1 1 0 144 0
+  start_kelvane || return 1
+  expect_visible "$MAIN_CLASS" "$MAIN_CAPTION" 1 "the main window (StartMinimized 0)" || return 1
+  expect_checked "SendInput API" 1
+  expect_checked "Helper" 1
+  expect_checked "Start minimized" 0
+  click "Start with*" && expect_checked "Start with*" 1
+  click "Helper" && expect_checked "Helper" 0
+  click "Clipboard" && expect_checked "Clipboard" 1 && expect_checked "SendInput API" 0
+  click "Smart language switch" && expect_checked "Smart language switch" 1
+  click "Start minimized" && expect_checked "Start minimized" 1
+  [ -z "$CASE_ERROR" ] || return 1
+  # The Clipboard engine is in effect at once: the last output is on the clipboard.
+  start_target || return 1
+  TYPE_DELAY=150
+  keys Scroll_Lock
+  type_text 'kaa'
+  # කා = U+0D9A U+0DCF
+  expect_target 'කා' && expect_clipboard 'කා'
+  # With the helper option off the bar stays hidden in Sinhala mode.
+  expect_visible TForm2 - 0 "the helper bar with the helper option off"
+  D close "$MAIN_CLASS" "$MAIN_CAPTION" || fail "could not close the main window"
+  wait_exit "$KPID" 10000 || { fail "kelvane did not end when its main window was closed"; return 1; }
+  expect_bytes "$CASE_DIR/settings.ini" \
+    "01 00 08 63 6f 64 65 2e 74 78 74 00 00 00 00 00 00 00 00 00 00 00 00 02 01 90 01"
+  [ -z "$CASE_ERROR" ]
+}
+
+# A second instance shows "Multiple Instance", ends, and touches no file; the
+# first instance goes on working.
+case_second_instance() {
+  new_case_dir
+  write_settings "${DEFAULT_SETTINGS[@]}"
+  start_kelvane || return 1
+  local first=$KPID before after text
+  before=$(dir_snapshot)
+  launch_kelvane
+  local second=$KPID
+  D wait-window '#32770' "Multiple Instance" 30000 >/dev/null || { fail "no 'Multiple Instance' message"; return 1; }
+  text=$(D dialog-text "Multiple Instance")
+  [ "$text" = "Another instance of kelvane is running this instance will halt." ] || fail "unexpected text: $text"
+  D dismiss "Multiple Instance" 5000 || fail "could not dismiss the message"
+  wait_exit "$second" 10000 || { fail "the second instance did not end"; return 1; }
+  after=$(dir_snapshot)
+  [ "$before" = "$after" ] || fail "the second instance changed files: $(diff <(echo "$before") <(echo "$after") | tr '\n' ' ')"
+  kill -0 "$first" 2>/dev/null || { fail "the first instance ended"; return 1; }
+  start_target || return 1
+  keys Scroll_Lock
+  type_text 'kaa'
+  # කා = U+0D9A U+0DCF
+  expect_target 'කා'
+}
+
+# "Turn Off" removes the hook: keys pass unchanged and Scroll Lock does not
+# switch; "Turn On" resumes in the language that was active.
+case_turn_off_on() {
+  new_case_dir
+  write_settings 0 1 1 0 144 0
+  start_kelvane && start_target || return 1
+  keys Scroll_Lock
+  type_text 'ka '
+  # ක = U+0D9A
+  expect_target 'ක ' || return 1
+  click "Turn Off" || return 1
+  D wait-control "$MAIN_CLASS" "$MAIN_CAPTION" "Turn On" 3000 || fail "the button does not read 'Turn On'"
+  focus_target || return 1
+  type_text 'ka '
+  keys Scroll_Lock
+  type_text 'ka '
+  # ක ka ka = U+0D9A U+0020 ka ka
+  expect_target 'ක ka ka ' || return 1
+  click "Turn On" || return 1
+  D wait-control "$MAIN_CLASS" "$MAIN_CAPTION" "Turn Off" 3000 || fail "the button does not read 'Turn Off'"
+  focus_target || return 1
+  type_text 'kaa'
+  # ක ka ka කා = U+0D9A, ka, ka, U+0D9A U+0DCF
+  expect_target 'ක ka ka කා'
+}
+
+# The shipped rule data, typed end to end.
+case_real_data() {
+  [ -f "$DIST/code.txt" ] || { fail "no code.txt in $DIST"; return 1; }
+  new_case_dir "$DIST/code.txt"
+  write_settings "${DEFAULT_SETTINGS[@]}"
+  start_kelvane && start_target || return 1
+  keys Scroll_Lock
+  type_text 'shrii laqkaava'
+  # ශ්‍රී ලංකාව = U+0DC1 U+0DCA U+200D U+0DBB U+0DD3 U+0020 U+0DBD U+0D82 U+0D9A U+0DCF U+0DC0
+  expect_target 'ශ්‍රී ලංකාව' || return 1
+  # A sentence whose expected text the lab (same rules, simulated desktop) predicts.
+  local lab=${KELVANE_LAB:-$ROOT/build/native/kvlab} sentence=' mama gedhara yanavaa' predicted
+  if [ -x "$lab" ]; then
+    predicted=$("$lab" -f "$DIST/code.txt" type shrii laqkaava mama gedhara yanavaa) || { fail "kvlab type failed"; return 1; }
+    type_text "$sentence"
+    expect_target "$predicted"
+  else
+    note "no native kvlab at $lab: the lab comparison is skipped"
+  fi
+}
+
+ALL_CASES=(first_run sendinput_words clipboard_words scroll_lock shifter_key smiley joiner ctrl_letter
+  word_break helper_bar main_window_options second_instance turn_off_on real_data)
+
+# ---- the run ------------------------------------------------------------------------
+
+# Kills the case's processes and waits until the program's windows are gone,
+# so that the next case does not meet a running instance.
+end_case() {
+  local pid
+  for pid in "${CASE_PIDS[@]}"; do kill -9 "$pid" 2>/dev/null; done
+  for pid in "${CASE_PIDS[@]}"; do wait_exit "$pid" 10000 || note "process $pid did not end"; done
+  note "processes ended"
+  CASE_PIDS=()
+  # The Wine server destroys a dead process's windows at once; after a
+  # failure the whole session starts afresh.
+  if [ -n "$CASE_ERROR" ]; then
+    # Start the next case from a clean Wine session.
+    note "restarting the Wine session"
+    kill -9 "$KEEPER_PID" 2>/dev/null
+    wineserver -k >/dev/null 2>&1
+    wineserver -w >/dev/null 2>&1
+    (cd "$WORK" && exec wine "$DRIVER" idle) >>"$WORK/logs/wineboot.log" 2>&1 &
+    KEEPER_PID=$!
+    disown "$KEEPER_PID"
+  fi
+}
+
+run_case() {
+  local start elapsed
+  CASE_NAME=$1
+  CASE_LOG=$WORK/logs/$1.log
+  CASE_ERROR=
+  TYPE_DELAY=50
+  : >"$CASE_LOG"
+  start=$(now_ms)
+  CASE_START=$start
+  if ! "case_$1" || [ -n "$CASE_ERROR" ]; then
+    [ -z "$CASE_ERROR" ] && CASE_ERROR="failed"
+  fi
+  end_case
+  elapsed=$(now_ms)
+  elapsed=$(((elapsed - start) / 100))
+  if [ -z "$CASE_ERROR" ]; then
+    printf 'PASS %-22s (%d.%d s)\n' "$1" $((elapsed / 10)) $((elapsed % 10))
+    PASSED=$((PASSED + 1))
+  else
+    printf 'FAIL %-22s (%d.%d s): %s\n' "$1" $((elapsed / 10)) $((elapsed % 10)) "$CASE_ERROR"
+    grep -v '^FAIL: ' "$CASE_LOG" | tail -n 8 | sed 's/^/     | /'
+    FAILED=$((FAILED + 1))
+  fi
+}
+
+setup() {
+  local t0
+  t0=$(now_ms)
+  # A free display; Xvfb writes its number to fd 3 once it accepts clients.
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$WORK/display" >"$WORK/logs/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  poll 10000 test -s "$WORK/display" || { echo "run-e2e: Xvfb did not start" >&2; return 1; }
+  export DISPLAY=:$(head -n1 "$WORK/display")
+  poll 5000 xdpyinfo >/dev/null 2>&1 || { echo "run-e2e: display $DISPLAY does not answer" >&2; return 1; }
+  export WINEPREFIX=$WORK/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
+  wineboot -i >"$WORK/logs/wineboot.log" 2>&1 || { echo "run-e2e: wineboot failed" >&2; return 1; }
+  # Sinhala glyphs for the program's Tahoma text.
+  wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Iskoola Pota' /d 'Noto Sans Sinhala' /f \
+    >>"$WORK/logs/wineboot.log" 2>&1
+  # There is no window manager: without this, Wine waits 2 s for one each
+  # time it hides or destroys a shown top-level window.
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >>"$WORK/logs/wineboot.log" 2>&1
+  # The icon and picture files: the shipped ones, or stand-ins where the data is missing.
+  mkdir -p "$WORK/data"
+  local f
+  for f in si en mx; do
+    if [ -f "$DIST/$f" ]; then
+      cp "$DIST/$f" "$WORK/data/$f"
+    else
+      echo "run-e2e: note: $DIST/$f is missing; using a generated stand-in"
+      case $f in
+        si) convert -size 32x32 xc:orange "ico:$WORK/data/si" ;;
+        en) convert -size 32x32 xc:navy "ico:$WORK/data/en" ;;
+        mx) convert -size 300x60 xc:white "bmp3:$WORK/data/mx" ;;
+      esac
+    fi
+  done
+  # One idle Wine process keeps the Wine server and desktop up for the whole
+  # run: the cases do not pay for their start, and the desktop, which resets
+  # the modifier map when it starts, starts only once.
+  (cd "$WORK" && exec wine "$DRIVER" idle) >>"$WORK/logs/wineboot.log" 2>&1 &
+  KEEPER_PID=$!
+  disown "$KEEPER_PID"
+  echo "run-e2e: display $DISPLAY, Wine prefix ready in $((($(now_ms) - t0) / 1000)) s"
+}
+
+PASSED=0
+FAILED=0
+[ ${#SELECTED[@]} -eq 0 ] && SELECTED=("${ALL_CASES[@]}")
+for c in "${SELECTED[@]}"; do
+  declare -F "case_$c" >/dev/null || { echo "run-e2e: unknown case '$c' (${ALL_CASES[*]})" >&2; exit 2; }
+done
+
+RUN_START=$(now_ms)
+setup || exit 1
+for c in "${SELECTED[@]}"; do run_case "$c"; done
+echo "run-e2e: $(((($(now_ms) - RUN_START)) / 1000)) s in all"
+echo "$PASSED passed, $FAILED failed"
+[ "$FAILED" -eq 0 ]
