@@ -212,6 +212,35 @@ expect_clipboard() {  # EXPECTED
   [ "$got" = "$1" ] || fail "clipboard: expected '$1', got '$got'"
 }
 
+# Types KEY, waits until the target holds TEXT, and so on for each pair.
+type_awaited() {  # KEY TEXT [KEY TEXT]...
+  while [ $# -ge 2 ]; do
+    type_text "$1"
+    expect_target "$2" || return 1
+    shift 2
+  done
+}
+
+# Types TEXT one key at a time under the Clipboard engine, each time waiting
+# until the target holds what the lab predicts for the keys typed so far.
+type_predicted() {  # TEXT
+  local text=$1 i expected lab=${KELVANE_LAB:-$ROOT/build/native/kvlab}
+  [ -x "$lab" ] || { fail "no native kvlab at $lab"; return 1; }
+  for ((i = 1; i <= ${#text}; i++)); do
+    expected=$(cd "$CASE_DIR" && "$lab" --clipboard type "${text:0:i}") || { fail "kvlab type failed"; return 1; }
+    type_text "${text:i-1:1}"
+    expect_target "$expected" || return 1
+  done
+}
+
+# The clipboard must come to hold EXPECTED within 3 s (the hook handles the
+# toggle key after xdotool has returned).
+clipboard_is() { [ "$(D clipboard-get)" = "$1" ]; }
+poll_clipboard() {  # EXPECTED
+  poll 3000 clipboard_is "$1" && return 0
+  fail "clipboard: expected '$1', got '$(D clipboard-get)'"
+}
+
 # The helper bar (class TForm2) and its label (its first Static child).
 expect_helper_text() {  # EXPECTED [TIMEOUT_MS]
   local got
@@ -281,14 +310,45 @@ case_clipboard_words() {
   start_kelvane && start_target || return 1
   D clipboard-set "the user's text" || fail "clipboard-set"
   # The application must paste one text before the next key puts the next
-  # one on the clipboard: under Wine that needs more than 50 ms between keys.
-  TYPE_DELAY=150
+  # one on the clipboard: each key waits for what the lab predicts so far.
   keys Scroll_Lock
-  type_text 'kaa ka ki aa a kra'
+  type_predicted 'kaa ka ki aa a kra' || return 1
   # කා ක කි ආ අ ක්ර = U+0D9A U+0DCF, U+0D9A, U+0D9A U+0DD2, U+0D86, U+0D85, U+0D9A U+0DCA U+0DBB
   expect_target 'කා ක කි ආ අ ක්ර' || return 1
   keys Scroll_Lock
   expect_clipboard "the user's text"
+}
+
+# The user's clipboard text survives Sinhala mode under the Clipboard engine:
+# a text with non-Latin characters and a line break, copied before switching
+# on, is on the clipboard again after switching off, twice in a row (the second
+# switch-on saves the text the first switch-off restored), and English typed
+# in between leaves it alone.
+case_clipboard_restored() {
+  new_case_dir
+  write_settings 0 1 2 1 144 0
+  start_kelvane && start_target || return 1
+  # copied: Ünï අ CR LF 2nd line = U+00DC U+006E U+00EF U+0020 U+0D85 U+000D U+000A ...
+  local copied=$'copied: Ünï අ\r\n2nd line'
+  printf '%s' "$copied" >"$WORK/copied.txt"
+  D clipboard-set @copied.txt || { fail "clipboard-set"; return 1; }
+  expect_clipboard "$copied" || return 1
+  # One key at a time, each awaited in the target: each paste must be read
+  # before the next replaces the clipboard, whatever the machine's load.
+  keys Scroll_Lock
+  # ක් ක කා, space, ක් කි = U+0D9A U+0DCA; U+0D9A; U+0D9A U+0DCF; ...; U+0D9A U+0DD2
+  type_awaited k 'ක්' a 'ක' a 'කා' ' ' 'කා ' k 'කා ක්' i 'කා කි' || return 1
+  # While Sinhala mode is on the clipboard holds the last output, කි.
+  expect_clipboard 'කි' || return 1
+  keys Scroll_Lock
+  poll_clipboard "$copied" || return 1
+  type_text ' ok '
+  expect_target 'කා කි ok ' || return 1
+  keys Scroll_Lock
+  # කා කි ok අ, then ආ = ..., U+0020 ok U+0020 U+0D85, then U+0D86
+  type_awaited a 'කා කි ok අ' a 'කා කි ok ආ' || return 1
+  keys Scroll_Lock
+  poll_clipboard "$copied"
 }
 
 # English passes unchanged; Scroll Lock switches to Sinhala and back.
@@ -419,9 +479,8 @@ case_main_window_options() {
   [ -z "$CASE_ERROR" ] || return 1
   # The Clipboard engine is in effect at once: the last output is on the clipboard.
   start_target || return 1
-  TYPE_DELAY=150
   keys Scroll_Lock
-  type_text 'kaa'
+  type_awaited k 'ක්' a 'ක' a 'කා' || return 1
   # කා = U+0D9A U+0DCF
   expect_target 'කා' && expect_clipboard 'කා'
   # With the helper option off the bar stays hidden in Sinhala mode.
@@ -505,7 +564,7 @@ case_real_data() {
   fi
 }
 
-ALL_CASES=(first_run sendinput_words clipboard_words scroll_lock shifter_key smiley joiner ctrl_letter
+ALL_CASES=(first_run sendinput_words clipboard_words clipboard_restored scroll_lock shifter_key smiley joiner ctrl_letter
   word_break helper_bar main_window_options second_instance turn_off_on real_data)
 
 # ---- the run ------------------------------------------------------------------------
@@ -597,6 +656,9 @@ setup() {
   disown "$KEEPER_PID"
   echo "run-e2e: display $DISPLAY, Wine prefix ready in $((($(now_ms) - t0) / 1000)) s"
 }
+
+# Sourced (by load-test.sh): the helpers only; the caller runs setup itself.
+[ "${BASH_SOURCE[0]}" != "$0" ] && return 0
 
 PASSED=0
 FAILED=0
