@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds kelvane.
-#   scripts/build.sh [STEP...]     steps: native asan win dist (default: native win dist)
+#   scripts/build.sh [STEP...]     steps: native asan fuzz win dist (default: native win dist)
 #
 #   native  native build (core, unit tests, benchmarks, lab) in build/native
 #   asan    the same with AddressSanitizer + UBSan in build/asan
+#   fuzz    the fuzz targets (clang, libFuzzer, ASan + UBSan) in build/fuzz
 #   win     Windows cross build (mingw-w64) in build/win: kelvane.exe, the lab's
 #           kvlab.exe, and the end-to-end bench's e2e-target.exe / e2e-driver.exe
 #   dist    dist/kelvane/ (kelvane.exe and the data files it reads from its
@@ -33,6 +34,12 @@ build_asan() {
   step "sanitizer build (build/asan)"
   mkdir -p build
   configure_and_build build/asan -DKELVANE_SANITIZE=ON -DKELVANE_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+}
+
+build_fuzz() {
+  step "fuzz targets with clang/libFuzzer (build/fuzz)"
+  mkdir -p build
+  CC=clang CXX=clang++ configure_and_build build/fuzz -DKELVANE_FUZZ=ON -DKELVANE_TESTS=OFF -DKELVANE_BENCHMARKS=OFF
 }
 
 build_win() {
@@ -74,7 +81,8 @@ for s in "${steps[@]}"; do
     native) build_native ;;
     asan) build_asan ;;
     win) build_win ;;
+    fuzz) build_fuzz ;;
     dist) make_dist ;;
-    *) echo "build.sh: unknown step '$s' (native asan win dist)" >&2; exit 2 ;;
+    *) echo "build.sh: unknown step '$s' (native asan fuzz win dist)" >&2; exit 2 ;;
   esac
 done

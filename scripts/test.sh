@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Install, build and test everything: the native build and its unit tests,
-# the same under AddressSanitizer + UBSan, the Windows build, and the
+# the same under AddressSanitizer + UBSan, a short fuzz run, the Windows build, and the
 # end-to-end tests of kelvane.exe under Wine.
 #
 #   scripts/test.sh
@@ -84,7 +84,14 @@ else
   skip_step "unit tests (ASan+UBSan)" "no sanitizer build"
 fi
 
-# 4. Windows build, dist/, and the end-to-end tests under Wine.
+# 4. Fuzz targets: the seed corpora (every fault found so far) and a short run each.
+if run_step "fuzz build" bash scripts/build.sh fuzz; then
+  run_step "fuzz smoke run" sh tests/fuzz/smoke.sh build/fuzz 12
+else
+  skip_step "fuzz smoke run" "no fuzz build"
+fi
+
+# 5. Windows build, dist/, and the end-to-end tests under Wine.
 if run_step "Windows build and dist" bash scripts/build.sh win dist; then
   run_step "end-to-end tests (Wine)" bash tests/e2e/run-e2e.sh
 else

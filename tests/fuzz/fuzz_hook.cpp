@@ -1,0 +1,293 @@
+// The keyboard hook procedure, installed on the simulated desktop, fed with
+// arbitrary streams of key events and of changes around them (foreground
+// window, settings bytes, key capture, keyboard state, clipboard). After every
+// event:
+//  - the hook answered 0 or 1, and 0 for every event marked as our own;
+//  - SymbolHistory is no longer than MaxSymbolLength;
+//  - every event the program synthesized carries InjectedMarker;
+//  - PendingOutputLength is no more than the application received since the
+//    pending output began (what the next letter may erase is ours), unless
+//    the text was shortened behind the hook's back by design (see Tracker).
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/portable/Settings.h"
+#include "app/portable/Shell.h"
+#include "engine/Global.h"
+#include "engine/LanguageFile.h"
+#include "engine/Symbols.h"
+#include "input/KeyboardHook.h"
+#include "platform/platform.h"
+#include "platform/sim/SimPlatform.h"
+#include "tests/fuzz/FuzzSupport.h"
+
+#ifndef KELVANE_SOURCE_DIR
+#define KELVANE_SOURCE_DIR "."
+#endif
+
+namespace {
+
+// A small language: the worked example's rules and some more, among them
+// texts that the SendInput engine has to paste (ASCII, U+0000), an empty
+// text, a surrogate pair and a key that starts with a digit.
+constexpr const char* kLanguage =
+    "ex,3530\r\n"
+    "a,\r\n"
+    "aa,3535\r\n"
+    "i,3538\n"
+    "ii,3539\n"
+    "u,3540\n"
+    "uu,3542\n"
+    "e,3545\n"
+    "o,3548\n"
+    "au,3550\n"
+    "A,3536\n"
+    "<end>,<end>\r\n"
+    "a,3461\r\n"
+    "aa,3462\r\n"
+    "A,3463\n"
+    "i,3465\n"
+    "ii,3466\n"
+    "u,3467\n"
+    "e,3473\n"
+    "o,3476\n"
+    "q,113\n"
+    "Q,\n"
+    "z,x1\n"
+    "w,55357 56832\n"
+    "1k,3482\n"
+    " <end> , <end> \r\n"
+    "k,3482\r\n"
+    "r,3515\r\n"
+    "g,3484\n"
+    "t,3495\n"
+    "d,3503\n"
+    "n,3505\n"
+    "m,3512\n"
+    "y,3514\n"
+    "l,3517\n"
+    "v,3520\n"
+    "s,3523\n"
+    "h,3524\n"
+    "K,3483\n"
+    "th,3501\n"
+    "sh,3522\n"
+    "ksh,3482 3530 8205 3522\n"
+    "<end>,<end>\r\n"
+    "r,i\r\n"
+    "y,e\n"
+    "<end>,<end>\n"
+    "b,3510\n";
+
+struct SmileyDef {
+    const char16_t* symbol;
+    std::uint8_t eraseCount;
+};
+constexpr SmileyDef kSmileys[] = {
+    {u":)", 1}, {u":D", 3}, {u";k", 0}, {u"kaa", 4}, {u"^o)", 2},
+    {u":lol:", 5}, {u"xx", 1}, {u"a b", 2}, {u"99", 255}, {u"=", 0},
+};
+
+// The rule tables, loaded once and lent to RuleTable for each input.
+struct Language {
+    std::vector<TSinhalaRec> rules;
+    std::array<std::int32_t, 52> letterIndex{};
+    std::u16string extraSuffix;
+};
+std::vector<Language> gLanguages;
+
+void LoadLanguage(const std::string& text) {
+    fuzzing::FreshState();
+    fuzzing::WriteFile("code.txt", text);
+    LoadLanguageFile(u"code.txt");
+    Language language;
+    language.rules.swap(RuleTable);
+    language.letterIndex = LetterIndex;
+    language.extraSuffix = ExtraSuffix;
+    gLanguages.push_back(std::move(language));
+}
+
+// Interesting scan codes; other selector values give a raw scan code.
+constexpr std::uint32_t kScans[] = {
+    0x1E, 0x25, 0x13, 0x17, 0x18, 0x16, 0x12, 0x1F, 0x14, 0x23, 0x10, 0x2C, 0x11, 0x30,  // a k r i o u e s t h q z w b
+    0x2A, 0x36, 0x1D, 0x38, 0x39, 0x1C, 0x0E, 0x46, 0x45, 0x2D,  // shifts, ctrl, alt, space, enter, bksp, scroll, num, x
+    0x27, 0x0B, 0x07, 0x0A, 0x0D, 0x34, 0x3A, 0x0F, 0x01, 0x59, 0x00, 0x4B,  // ; 0 6 9 = . caps tab esc none 0 left
+};
+constexpr std::uint32_t kFlags[] = {0, 0x80, 1, 0x81, 0x10, 0x90, 0x20, 0xA0, 0x11, 0x30};
+
+// The stream being decoded.
+struct Reader {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t at = 0;
+    bool more() const { return at < size; }
+    std::uint8_t byte() { return at < size ? data[at++] : 0; }
+    std::uint32_t u32() {
+        std::uint32_t v = 0;
+        for (int i = 0; i < 4; ++i) v = (v << 8) | byte();
+        return v;
+    }
+};
+
+// Checks after each hook call, whatever the event.
+int CheckedHook(int nCode, std::uintptr_t wParam, const platform::KeyHookEvent* event) {
+    const int result = KeyboardHookProc(nCode, wParam, event);
+    FUZZ_CHECK(result == 0 || result == 1, std::to_string(result));
+    if (event->dwExtraInfo == InjectedMarker) FUZZ_CHECK(result == 0, "an event of our own was swallowed");
+    FUZZ_CHECK(SymbolHistory.size() <= MaxSymbolLength,
+               std::to_string(SymbolHistory.size()) + " > " + std::to_string(MaxSymbolLength));
+    return result;
+}
+
+// What the application holds of the pending output: the text it received
+// since the point where PendingOutputLength was last 0.
+struct Tracker {
+    std::size_t mark = 0;
+    bool tracked = true;
+    std::size_t eventsSeen = 0;
+
+    void After(bool forgedMarker, bool shortcut, const std::u16string& before) {
+        const auto& events = sim::Events();
+        for (std::size_t i = eventsSeen; i < events.size(); ++i)
+            FUZZ_CHECK(events[i].extraInfo == InjectedMarker, "synthesized event " + std::to_string(i));
+        eventsSeen = events.size();
+
+        const std::u16string& app = sim::AppText();
+        // Two kinds of event change the text behind the hook's back by
+        // design: an outside event that carries our marker (taken for our
+        // own), and a shortcut (Ctrl or Alt held: it reaches the application
+        // and changes no buffer), say Ctrl+Backspace. What they delete is
+        // the user's editing, outside what the hook keeps track of.
+        if ((forgedMarker || shortcut) && app.size() < before.size()) tracked = false;
+        if (PendingOutputLength == 0) {
+            tracked = true;
+            mark = app.size();
+        }
+        mark = std::min(mark, app.size());
+        FUZZ_CHECK(PendingOutputLength >= 0, std::to_string(PendingOutputLength));
+        if (tracked)
+            FUZZ_CHECK(static_cast<std::size_t>(PendingOutputLength) <= app.size() - mark,
+                       "pending " + std::to_string(PendingOutputLength) + ", the application received " +
+                           std::to_string(app.size() - mark));
+    }
+};
+
+Tracker gTracker;
+
+void Event(std::uint32_t scan, std::uint32_t flags, std::uintptr_t extra) {
+    const std::u16string before = sim::AppText();
+    const bool ctrlAltBefore = CtrlAltDown;
+    sim::KeyEvent(scan, flags, extra);
+    gTracker.After(extra == InjectedMarker, ctrlAltBefore || CtrlAltDown, before);
+}
+
+// One character typed on the US keyboard, with Left Shift around it if needed.
+void TypeChar(char16_t c) {
+    bool shifted = false;
+    const std::uint32_t scan = sim::ScanCodeFor(c, &shifted);
+    if (scan == 0) return;
+    if (shifted) Event(sim::kScanLeftShift, 0, 0);
+    Event(scan, 0, 0);
+    Event(scan, sim::kHookUp, 0);
+    if (shifted) Event(sim::kScanLeftShift, sim::kHookUp, 0);
+}
+
+void Step(Reader& in) {
+    const std::uint8_t op = in.byte();
+    switch (op % 16) {
+        case 8: {  // any event
+            const std::uint32_t scan = in.u32();
+            const std::uint32_t flags = in.byte();
+            const std::uint8_t e = in.byte();
+            const std::uintptr_t extra = e < 128 ? 0 : e < 192 ? InjectedMarker : e;
+            Event(scan, flags, extra);
+            break;
+        }
+        case 9: {  // a run of typed characters
+            const int n = in.byte() % 24;
+            for (int i = 0; i < n && in.more(); ++i) TypeChar(static_cast<char16_t>(0x20 + in.byte() % 95));
+            break;
+        }
+        case 10: {  // another window comes to the front
+            const std::uint8_t w = in.byte();
+            sim::SetForegroundWindow(w < 240 ? w % 5 : (std::uint64_t{w} << 32) | 3);
+            break;
+        }
+        case 11: {  // a settings byte, as a damaged file or the main window would set it
+            const std::uint8_t offset = in.byte() % sizeof(TSettingsRec);
+            reinterpret_cast<std::uint8_t*>(&Settings)[offset] = in.byte();
+            break;
+        }
+        case 12:
+            xKeyClick();
+            break;
+        case 13: {  // the keyboard state the translation sees
+            const std::uint8_t b = in.byte();
+            std::array<std::uint8_t, 256> state{};
+            if (b & 1) state[0x10] = 0x80;
+            if (b & 2) state[0x14] = 0x01;
+            sim::SetKeyboardState(state);
+            break;
+        }
+        case 14: {  // the clipboard
+            const std::uint8_t b = in.byte();
+            if (b & 1) sim::SetClipboardFails((b & 2) != 0);
+            else sim::SetClipboard(std::u16string(b % 7, u'c'));
+            break;
+        }
+        default: {  // a chosen key, pressed or released
+            const std::uint8_t s = in.byte();
+            const std::uint8_t f = in.byte();
+            const std::uint32_t scan = s < 3 * std::size(kScans) ? kScans[s % std::size(kScans)] : s;
+            const std::uint32_t flags = f < 240 ? kFlags[f % std::size(kFlags)] : f;
+            Event(scan, flags, 0);
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzing::UsePrivateDirectory();
+    LoadLanguage(kLanguage);
+    const std::string shipped = fuzzing::ReadPath(KELVANE_SOURCE_DIR "/data/code.txt");
+    if (!shipped.empty()) LoadLanguage(shipped);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    Reader in{data, size};
+    const std::uint8_t header = in.byte();
+
+    fuzzing::FreshState();
+    Language& language = gLanguages[(header & 1) % gLanguages.size()];
+    RuleTable.swap(language.rules);  // lent, not copied: the prefix tree stays built
+    LetterIndex = language.letterIndex;
+    ExtraSuffix = language.extraSuffix;
+
+    switch ((header >> 1) & 3) {
+        case 1:
+            for (const auto& s : kSmileys) AddSymbol(s.symbol, s.eraseCount);
+            MaxSymbolLength = 5;
+            break;
+        case 2:
+            break;  // an empty smileys.txt: no symbols, no history
+        default:
+            LoadSymbolTable();  // no smileys.txt: the built-in table
+            break;
+    }
+    if (header & 8) Settings.StartInSinhala = 1;
+    SetInitialLanguage();
+    InstallKeyboardHook();
+    platform::SetKeyboardHook(CheckedHook);  // the same procedure, checked around each call
+    gTracker = Tracker{};
+
+    while (in.more()) Step(in);
+
+    RuleTable.swap(language.rules);
+    return 0;
+}

@@ -1,0 +1,70 @@
+// settings.ini of any size and content: defaults, load, save. Afterwards the
+// file holds exactly the 27-byte record, the record holds the file's leading
+// bytes over the defaults, and the language file's name never comes from
+// beyond its 20-byte field.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "app/portable/Settings.h"
+#include "app/portable/Shell.h"
+#include "platform/platform.h"
+#include "platform/sim/SimPlatform.h"
+#include "tests/fuzz/FuzzSupport.h"
+
+namespace {
+
+constexpr std::size_t kRecord = sizeof(TSettingsRec);
+
+std::string RecordBytes() { return std::string(reinterpret_cast<const char*>(&Settings), kRecord); }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzing::UsePrivateDirectory();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzzing::FreshState();
+    // The record at process start is all zero; start from a dirty one instead,
+    // so that bytes SetDefaultSettings leaves alone show up if they are used.
+    std::memset(&Settings, 0xA5, kRecord);
+    SetDefaultSettings();
+    const std::string defaults = RecordBytes();
+    fuzzing::WriteFile("settings.ini", data, size);
+
+    LoadSettings();
+
+    // The record: the file's first 27 bytes, or its bytes over the defaults.
+    std::string expected = defaults;
+    std::memcpy(expected.data(), data, std::min(size, kRecord));
+    FUZZ_CHECK(RecordBytes() == expected);
+    const auto& boxes = sim::Messages();
+    if (size >= kRecord) {
+        FUZZ_CHECK(boxes.empty());
+    } else {
+        FUZZ_CHECK(boxes.size() == 1 && boxes[0].caption == u"Error");
+        FUZZ_CHECK(fuzzing::ReadFile("settings.ini") == expected, "the short file is replaced at once");
+    }
+
+    // The name: at most the field's 20 bytes, exactly the counted ones.
+    const std::u16string name = SettingsLanguageFileName();
+    const std::size_t counted = std::min<std::size_t>(Settings.LanguageFile.Length, 20);
+    FUZZ_CHECK(name.size() == counted, std::to_string(name.size()));
+    FUZZ_CHECK(name == platform::AnsiToText(std::string(Settings.LanguageFile.Chars, counted)));
+
+    // What the main window does with the record must not disturb the file's size.
+    if (size > 0 && (data[0] & 1)) form1::LoadSettingsGUI();
+
+    SaveSettings();
+    const std::string saved = fuzzing::ReadFile("settings.ini");
+    FUZZ_CHECK(saved.size() == kRecord, std::to_string(saved.size()) + " bytes");
+    FUZZ_CHECK(saved == RecordBytes());
+
+    // Saving twice changes nothing.
+    SaveSettings();
+    FUZZ_CHECK(fuzzing::ReadFile("settings.ini") == saved);
+    return 0;
+}

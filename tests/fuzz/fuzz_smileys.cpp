@@ -1,0 +1,97 @@
+// Any bytes as smileys.txt: loading ends normally or with a conversion or
+// input/output error, and the table it leaves behind is usable: every symbol
+// is found at the end of a history that holds it, and its replacement erases
+// and pastes exactly as the entry says.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "app/portable/Settings.h"
+#include "engine/Errors.h"
+#include "engine/Global.h"
+#include "engine/Symbols.h"
+#include "engine/Utf8.h"
+#include "platform/sim/SimPlatform.h"
+#include "tests/fuzz/FuzzSupport.h"
+
+namespace {
+
+std::string Show(std::u16string_view text) { return Utf16ToUtf8(text); }
+
+void CheckTable() {
+    std::size_t longest = 0;
+    for (const auto& entry : SymbolTable) {
+        FUZZ_CHECK(!entry.Symbol.empty());
+        FUZZ_CHECK(entry.Symbol.front() > 0x20 && entry.Symbol.back() > 0x20, Show(entry.Symbol));
+        FUZZ_CHECK(entry.EraseCount >= 0 && entry.EraseCount <= 255, Show(entry.Symbol));
+        longest = std::max(longest, entry.Symbol.size());
+    }
+    FUZZ_CHECK(MaxSymbolLength == longest, std::to_string(MaxSymbolLength) + " vs " + std::to_string(longest));
+}
+
+// The entry DetectSymbol must pick for `history`: the first whose symbol ends it.
+const TSymbolRec* FirstMatch(const std::u16string& history) {
+    for (const auto& entry : SymbolTable) {
+        const auto& s = entry.Symbol;
+        if (history.size() >= s.size() && history.compare(history.size() - s.size(), s.size(), s) == 0) return &entry;
+    }
+    return nullptr;
+}
+
+void Detect(const std::u16string& history) {
+    // The hook keeps the history to MaxSymbolLength plus the one just added.
+    SymbolHistory = history.size() > MaxSymbolLength + 1u ? history.substr(history.size() - MaxSymbolLength - 1u)
+                                                           : history;
+    const std::u16string before = SymbolHistory;
+    const TSymbolRec* expected = FirstMatch(before);
+    sim::ClearEvents();
+    sim::SetAppText(std::u16string(300, u'.'));
+    PendingOutputLength = 3;
+    const bool hit = DetectSymbol();
+    FUZZ_CHECK(hit == (expected != nullptr), Show(before));
+    for (const auto& e : sim::Events()) FUZZ_CHECK(e.extraInfo == InjectedMarker);
+    if (!hit) {
+        FUZZ_CHECK(SymbolHistory == before && PendingOutputLength == 3 && sim::Events().empty());
+        return;
+    }
+    FUZZ_CHECK(SymbolHistory.empty() && PendingOutputLength == 0);
+    FUZZ_CHECK(sim::Clipboard() == expected->Symbol, Show(expected->Symbol));
+    const std::u16string want = std::u16string(300 - expected->EraseCount, u'.') + expected->Symbol;
+    FUZZ_CHECK(sim::AppText() == want, Show(expected->Symbol));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzing::UsePrivateDirectory();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzzing::FreshState();
+    fuzzing::WriteFile("smileys.txt", data, size);
+
+    try {
+        LoadSymbolTable();
+    } catch (const EConvertError&) {
+        // A count that is no integer: the entries before it stay.
+    } catch (const EInOutError&) {
+        fuzzing::Fail("smileys.txt exists and is readable, yet loading reported an input/output error");
+    }
+    CheckTable();
+
+    // Each symbol at the end of a history, alone and after other text; the
+    // input's first bytes as a history too.
+    const std::size_t n = SymbolTable.size();
+    for (std::size_t i = 0; i < std::min<std::size_t>(n, 8); ++i) {
+        const std::u16string symbol = SymbolTable[(i * 7919) % n].Symbol;
+        Detect(symbol);
+        Detect(u"ka" + symbol);
+        Detect(symbol.substr(0, symbol.size() - 1));
+    }
+    std::u16string raw;
+    for (std::size_t i = 0; i < std::min<std::size_t>(size, 16); ++i) raw.push_back(data[i]);
+    Detect(raw);
+    Detect(u"");
+    return 0;
+}
