@@ -19,6 +19,7 @@ struct Node {
 };
 
 std::vector<Node> gNodes;
+std::uint32_t gGeneration = 0;
 std::size_t gBuiltSize = SIZE_MAX;
 const TSinhalaRec* gBuiltData = nullptr;
 
@@ -58,6 +59,12 @@ void BuildRuleIndex() {
     }
     gBuiltSize = RuleTable.size();
     gBuiltData = RuleTable.data();
+    ++gGeneration;
+}
+
+std::uint32_t RuleIndexGeneration() {
+    EnsureBuilt();
+    return gGeneration;
 }
 
 RuleLookup LookupRule(std::u16string_view text) {
@@ -75,5 +82,6 @@ RuleLookup LookupRule(std::u16string_view text) {
     found.extends = !node.children.empty();
     found.completions = node.completions.data();
     found.completionCount = node.completionCount;
+    found.node = at;
     return found;
 }

@@ -163,6 +163,9 @@ BENCHMARK_DEFINE_F(Rules, LoadLanguageFile)(benchmark::State& state) {
 BENCHMARK_REGISTER_F(Rules, MatcherPerLetter)->Arg(0)->Arg(1)->Arg(10);
 BENCHMARK_REGISTER_F(Rules, FullLetterWork)->Arg(0)->Arg(1)->Arg(10);
 BENCHMARK_REGISTER_F(Rules, HookPressPerLetter)->Arg(0)->Arg(1)->Arg(10);
+// Fixed counts, for counting instructions per letter with callgrind.
+BENCHMARK_REGISTER_F(Rules, MatcherPerLetter)->Arg(0)->Iterations(100000)->Name("Counted/MatcherPerLetter");
+BENCHMARK_REGISTER_F(Rules, FullLetterWork)->Arg(0)->Iterations(100000)->Name("Counted/FullLetterWork");
 BENCHMARK_REGISTER_F(Rules, LoadLanguageFile)->Arg(0)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
