@@ -6,6 +6,7 @@
 #include "app/win/resource.h"
 #include "engine/Errors.h"
 #include "engine/Utf8.h"
+#include "platform/win32/SystemMessage.h"
 
 HINSTANCE AppInstance = nullptr;
 HWND ApplicationWindow = nullptr;
@@ -20,26 +21,13 @@ std::string Utf8Of(const std::wstring& text) {
     return Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
 }
 
-std::string SystemText(DWORD error) {
-    wchar_t* buffer = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
-        0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::wstring text;
-    if (length > 0 && buffer != nullptr) text.assign(buffer, length);
-    if (buffer != nullptr) LocalFree(buffer);
-    while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.pop_back();
-    if (text.empty()) return "system error " + std::to_string(error);
-    return Utf8Of(text);
-}
-
 // A file that cannot be used as a picture: missing (with the system's reason)
 // or present but of the wrong kind.
 [[noreturn]] void ThrowPictureError(const wchar_t* name, const char* invalidText) {
     const DWORD attributes = GetFileAttributesW(name);
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = GetLastError();
-        throw EInOutError("Cannot open file \"" + Utf8Of(name) + "\": " + SystemText(error));
+        throw EInOutError("Cannot open file \"" + Utf8Of(name) + "\": " + platform::SystemMessage(error));
     }
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
         throw EInOutError("Cannot open file \"" + Utf8Of(name) + "\": it is a directory");

@@ -13,6 +13,7 @@
 
 #include "engine/Errors.h"
 #include "platform/platform.h"
+#include "platform/win32/SystemMessage.h"
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "Win32 wide text is UTF-16");
 
@@ -29,22 +30,8 @@ std::string Utf8(const std::u16string& text) {
     return out;
 }
 
-// The system's text for an error code, without the trailing line break.
-std::string SystemMessage(DWORD error) {
-    wchar_t* buffer = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
-        0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::u16string text;
-    if (length > 0 && buffer != nullptr) text.assign(reinterpret_cast<const char16_t*>(buffer), length);
-    if (buffer != nullptr) LocalFree(buffer);
-    while (!text.empty() && (text.back() == u'\r' || text.back() == u'\n' || text.back() == u' ')) text.pop_back();
-    if (text.empty()) return "system error " + std::to_string(error);
-    return Utf8(text);
-}
-
 [[noreturn]] void ThrowFileError(const char* what, const std::u16string& name, DWORD error) {
-    throw EInOutError(std::string(what) + " \"" + Utf8(name) + "\": " + SystemMessage(error));
+    throw EInOutError(std::string(what) + " \"" + Utf8(name) + "\": " + platform::SystemMessage(error));
 }
 
 // ---- the keyboard hook ----
@@ -89,6 +76,19 @@ bool OpenClipboardBriefly() {
 }  // namespace
 
 namespace platform {
+
+std::string SystemMessage(unsigned long error) {
+    wchar_t* buffer = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+        0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::u16string text;
+    if (length > 0 && buffer != nullptr) text.assign(reinterpret_cast<const char16_t*>(buffer), length);
+    if (buffer != nullptr) LocalFree(buffer);
+    while (!text.empty() && (text.back() == u'\r' || text.back() == u'\n' || text.back() == u' ')) text.pop_back();
+    if (text.empty()) return "system error " + std::to_string(error);
+    return Utf8(text);
+}
 
 // ---- synthesized keyboard input ----
 
