@@ -65,16 +65,23 @@ Fn User32Entry(const char* name) {
 
 }  // namespace
 
-void CreateApplicationWindow() {
+bool RegisterFormClass(const wchar_t* name, WNDPROC procedure, HBRUSH background, bool withIcon) {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = ApplicationWindowProc;
+    wc.lpfnWndProc = procedure;
     wc.hInstance = AppInstance;
-    wc.hIcon = AppIcon(GetSystemMetrics(SM_CXICON));
-    wc.hIconSm = AppIcon(GetSystemMetrics(SM_CXSMICON));
+    if (withIcon) {
+        wc.hIcon = AppIcon(GetSystemMetrics(SM_CXICON));
+        wc.hIconSm = AppIcon(GetSystemMetrics(SM_CXSMICON));
+    }
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.lpszClassName = kApplicationClass;
-    RegisterClassExW(&wc);
+    wc.hbrBackground = background;
+    wc.lpszClassName = name;
+    return RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+void CreateApplicationWindow() {
+    RegisterFormClass(kApplicationClass, ApplicationWindowProc, nullptr, true);
 
     g_title = DefaultApplicationTitle();
     const int x = GetSystemMetrics(SM_CXSCREEN) / 2;

@@ -39,6 +39,11 @@ void RunHandler(Handler&& handler) {
     }
 }
 
+// Registers a window class of the program. With `withIcon` its windows show
+// the program's icon; `background` may be null (the window paints itself).
+// True when the class exists afterwards.
+bool RegisterFormClass(const wchar_t* name, WNDPROC procedure, HBRUSH background, bool withIcon);
+
 // ---- DPI ----
 // The layout figures are those at 96 dots per inch.
 UINT WindowDpi(HWND window);   // the window's DPI (system DPI for null)

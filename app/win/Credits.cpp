@@ -132,19 +132,9 @@ LRESULT CALLBACK CreditsProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 }  // namespace
 
 void ShowCredits() {
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = CreditsProc;
-        wc.hInstance = AppInstance;
-        wc.hIcon = AppIcon(GetSystemMetrics(SM_CXICON));
-        wc.hIconSm = AppIcon(GetSystemMetrics(SM_CXSMICON));
-        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
-        wc.lpszClassName = kCreditsClass;
-        registered = RegisterClassExW(&wc) != 0;
-    }
+    if (!RegisterFormClass(kCreditsClass, CreditsProc,
+                           reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)), true))
+        return;
     const UINT dpi = WindowDpi(nullptr);
     const SIZE size = WindowSizeForClient(Scale(kClientWidth, dpi), Scale(kClientHeight, dpi), kStyle, kExStyle, dpi);
     HWND window = CreateWindowExW(kExStyle, kCreditsClass, L"Credits", kStyle, 0, 0, size.cx, size.cy,

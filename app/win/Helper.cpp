@@ -82,16 +82,23 @@ void SetClientHeight(int height) {
     Dock();
 }
 
+// Starts painting a window of the bar: the whole client area white, `r` its
+// rectangle.
+HDC BeginWhitePaint(HWND window, PAINTSTRUCT& ps, RECT& r) {
+    HDC dc = BeginPaint(window, &ps);
+    GetClientRect(window, &r);
+    FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    return dc;
+}
+
 LRESULT CALLBACK LabelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
     switch (message) {
         case WM_ERASEBKGND:
             return 1;
         case WM_PAINT: {
             PAINTSTRUCT ps;
-            HDC dc = BeginPaint(window, &ps);
             RECT r{};
-            GetClientRect(window, &r);
-            FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+            HDC dc = BeginWhitePaint(window, ps, r);
             SetBkMode(dc, TRANSPARENT);
             SetTextColor(dc, RGB(0, 0, 0));
             DrawTextRuns(dc, LabelText(), g_fonts, r, DT_CENTER | DT_WORDBREAK);
@@ -116,10 +123,8 @@ LRESULT CALLBACK HelperProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             return 1;
         case WM_PAINT: {
             PAINTSTRUCT ps;
-            HDC dc = BeginPaint(window, &ps);
             RECT r{};
-            GetClientRect(window, &r);
-            FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+            HDC dc = BeginWhitePaint(window, ps, r);
             if (g_picture != nullptr) {
                 // Centred, on the bottom edge with a small margin.
                 HDC source = CreateCompatibleDC(dc);
@@ -165,14 +170,7 @@ LRESULT CALLBACK HelperProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 }
 
 void CreateHelperBar() {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = HelperProc;
-    wc.hInstance = AppInstance;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    wc.lpszClassName = kHelperClass;
-    RegisterClassExW(&wc);
+    RegisterFormClass(kHelperClass, HelperProc, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)), false);
 
     const UINT dpi = WindowDpi(nullptr);
     g_dpi = dpi;

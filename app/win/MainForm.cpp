@@ -513,12 +513,7 @@ LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 
 // A hidden top-level window that tells the test bench the hook is in place.
 void CreateHookReadyMarker() {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = AppInstance;
-    wc.lpszClassName = kHookReadyClass;
-    RegisterClassExW(&wc);
+    RegisterFormClass(kHookReadyClass, DefWindowProcW, nullptr, false);
     CreateWindowExW(WS_EX_TOOLWINDOW, kHookReadyClass, L"", WS_POPUP, 0, 0, 0, 0, ApplicationWindow, nullptr,
                     AppInstance, nullptr);
 }
@@ -557,16 +552,7 @@ bool StartupStep(Step&& step) {
 
 void CreateMainForm() {
     g_taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = MainProc;
-    wc.hInstance = AppInstance;
-    wc.hIcon = AppIcon(GetSystemMetrics(SM_CXICON));
-    wc.hIconSm = AppIcon(GetSystemMetrics(SM_CXSMICON));
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
-    wc.lpszClassName = kMainClass;
-    RegisterClassExW(&wc);
+    RegisterFormClass(kMainClass, MainProc, reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)), true);
 
     g_dpi = WindowDpi(nullptr);
     const SIZE size = WindowSize();

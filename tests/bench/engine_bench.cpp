@@ -93,16 +93,23 @@ std::u16string Stream() {
     return s;
 }
 
+// What a space does to the typing state, and an empty window again, so that
+// the simulated desktop's records stay small.
+void EndWord() {
+    LatinBuffer.clear();
+    PendingOutputLength = 0;
+    SymbolHistory.clear();
+    sim::ClearEvents();
+    sim::SetAppText(u"");
+}
+
 BENCHMARK_DEFINE_F(Rules, MatcherPerLetter)(benchmark::State& state) {
     const std::u16string stream = Stream();
     std::size_t i = 0;
     for (auto _ : state) {
         const char16_t c = stream[i++ % stream.size()];
         if (c == u' ') {
-            LatinBuffer.clear();
-            PendingOutputLength = 0;
-            sim::ClearEvents();
-            sim::SetAppText(u"");
+            EndWord();
             continue;
         }
         LatinBuffer.push_back(c);
@@ -119,11 +126,7 @@ BENCHMARK_DEFINE_F(Rules, FullLetterWork)(benchmark::State& state) {
     for (auto _ : state) {
         const char16_t c = stream[i++ % stream.size()];
         if (c == u' ') {
-            LatinBuffer.clear();
-            PendingOutputLength = 0;
-            SymbolHistory.clear();
-            sim::ClearEvents();
-            sim::SetAppText(u"");
+            EndWord();
             continue;
         }
         LatinBuffer.push_back(c);

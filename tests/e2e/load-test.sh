@@ -7,7 +7,9 @@
 #   tests/e2e/load-test.sh [--keep] [--runs N] [--engines "1 2"] [--delays "0"]
 #
 # --engines: settings.ini OutputEngine values (1 SendInput, 2 Clipboard);
-# --delays: xdotool type --delay values in ms. Each (engine, delay) pair runs
+# --delays: xdotool type --delay values in ms (measured: a character every half
+# delay, so --delay 130 types one every 65 ms, 15 a second; 0 is as fast as
+# it goes). Each (engine, delay) pair runs
 # N times (default 3), each from a fresh program start. Prints one line per
 # run: the rate (romanized characters per second, from the start of xdotool
 # until the edit control holds its final text) and MATCH, or DIFF with the
@@ -28,7 +30,7 @@ while [ $# -gt 0 ]; do
     --runs) LT_RUNS=$2; shift ;;
     --engines) LT_ENGINES=$2; shift ;;
     --delays) LT_DELAYS=$2; shift ;;
-    -h | --help) sed -n '2,16p' "$0"; exit 0 ;;
+    -h | --help) sed -n '2,18p' "$0"; exit 0 ;;
     *) echo "load-test: unknown argument '$1'" >&2; exit 2 ;;
   esac
   shift

@@ -69,6 +69,7 @@ std::string ReadPath(const std::string& path) {
 }
 
 void FreshState() {
+    UsePrivateDirectory();
     sim::Reset();
     ResetGlobalState();
     Settings = TSettingsRec{};

@@ -25,7 +25,8 @@ std::string ReadFile(const char* name);  // empty when missing
 // A whole file by its own path (empty when missing).
 std::string ReadPath(const std::string& path);
 
-// A fresh desktop, fresh tables and typing state, default settings.
+// A fresh desktop (its files in the private directory, created on the first
+// call), fresh tables and typing state, default settings.
 void FreshState();
 
 // Prints the message and aborts, so that libFuzzer keeps the input.

@@ -113,11 +113,6 @@ void TypeWord(const std::u16string& letters, bool reference) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzing::UsePrivateDirectory();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzing::FreshState();
     fuzzing::WriteFile("code.txt", data, size);

@@ -21,11 +21,6 @@ std::string RecordBytes() { return std::string(reinterpret_cast<const char*>(&Se
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzing::UsePrivateDirectory();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzing::FreshState();
     // The record at process start is all zero; start from a dirty one instead,

@@ -62,11 +62,6 @@ void Detect(const std::u16string& history) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzing::UsePrivateDirectory();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzing::FreshState();
     fuzzing::WriteFile("smileys.txt", data, size);
