@@ -15,6 +15,7 @@ bool ShiftDown = false;
 bool CtrlAltDown = false;
 bool KeyCaptureMode = false;
 platform::WindowHandle LastForegroundWindow = 0;
+platform::WindowHandle SyllableWindow = 0;
 std::vector<std::uint32_t> SinhalaWindows;
 std::u16string SavedClipboardText;
 platform::HookHandle HookHandle = 0;
@@ -27,6 +28,7 @@ void ResetTypingState() {
     ShiftDown = false;
     CtrlAltDown = false;
     KeyCaptureMode = false;
+    SyllableWindow = 0;
 }
 
 void ResetGlobalState() {

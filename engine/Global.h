@@ -45,6 +45,9 @@ extern bool ShiftDown;
 extern bool CtrlAltDown;
 extern bool KeyCaptureMode;
 extern platform::WindowHandle LastForegroundWindow;
+// The foreground window of the last key press seen in Sinhala mode: the
+// window the pending syllable and the smiley history belong to.
+extern platform::WindowHandle SyllableWindow;
 extern std::vector<std::uint32_t> SinhalaWindows;
 extern std::u16string SavedClipboardText;
 extern platform::HookHandle HookHandle;

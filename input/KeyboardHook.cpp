@@ -161,6 +161,14 @@ int Decide(const platform::KeyHookEvent& event) {
 
     if (!SinhalaMode) return kPass;
 
+    // A press in another window than the syllable's (Alt+Tab, a click, a
+    // window that came up) starts afresh: the next letter's erase and a
+    // smiley's erase must not reach into that window's text.
+    if (IsPress(flags) && window != SyllableWindow) {
+        ClearWord();
+        SyllableWindow = window;
+    }
+
     const bool isShiftKey = vk == kVkShift || scanCode == kScanLeftShift || scanCode == kScanRightShift;
     if (isShiftKey) ShiftDown = IsPress(flags);
     if (vk == kVkControl || vk == kVkMenu) CtrlAltDown = IsPress(flags);

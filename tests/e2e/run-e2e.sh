@@ -564,8 +564,30 @@ case_real_data() {
   fi
 }
 
+# Without the smart switch the language stays when the focus moves to another
+# window, but the syllable stays behind: the vowel typed there after a pending
+# consonant erases nothing of that window's text.
+case_another_window() {
+  local first=$TARGET_TITLE second="Kelvane Second Target"
+  new_case_dir
+  write_settings "${DEFAULT_SETTINGS[@]}"
+  start_kelvane && start_target || return 1
+  spawn "$WORK" wine "$TARGET" "$second"
+  TARGET_TITLE=$second focus_target || return 1
+  type_text 'ok'
+  TARGET_TITLE=$second expect_target 'ok' || return 1
+  focus_target || return 1
+  keys Scroll_Lock
+  type_awaited 'k' 'ක්' || return 1
+  TARGET_TITLE=$second focus_target || return 1
+  type_text 'a'
+  # ok අ = U+006F U+006B U+0D85
+  TARGET_TITLE=$second expect_target 'okඅ' || return 1
+  TARGET_TITLE=$first expect_target 'ක්'
+}
+
 ALL_CASES=(first_run sendinput_words clipboard_words clipboard_restored scroll_lock shifter_key smiley joiner ctrl_letter
-  word_break helper_bar main_window_options second_instance turn_off_on real_data)
+  word_break another_window helper_bar main_window_options second_instance turn_off_on real_data)
 
 # ---- the run ------------------------------------------------------------------------
 

@@ -347,6 +347,46 @@ TEST_F(Hook, ALanguageSwitchEndsTheSyllable) {
     EXPECT_TEXT(sim::AppText(), testing_support::Units({u'x', u'y', 0x0D85}));
 }
 
+// Without the smart switch the language stays when the focus moves, but the
+// syllable and the smiley history stay behind with their window: the first
+// key in another window erases nothing there.
+TEST_F(Hook, AKeyInAnotherWindowStartsANewSyllable) {
+    struct Case {
+        const char16_t* first;   // typed in window 30
+        const char16_t* second;  // typed in window 40, which shows "xy"
+        std::u16string shown;    // window 40's text afterwards
+    };
+    const Case cases[] = {
+        {u"k", u"a", testing_support::Units({u'x', u'y', 0x0D85})},              // not U+0D9A U+0DCF over "xy"
+        {u":", u"D", testing_support::Units({u'x', u'y', 0x0DA9, 0x0DCA})},      // no ":D" smiley
+        {u"ka", u"a", testing_support::Units({u'x', u'y', 0x0D85})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "typed " << testing_support::CodePoints(c.first) << " then "
+                                          << testing_support::CodePoints(c.second));
+        sim::SetForegroundWindow(30);
+        EnterSinhala();
+        sim::SetAppText(u"");
+        sim::Type(c.first);
+        sim::SetForegroundWindow(40);
+        sim::SetAppText(u"xy");
+        sim::Type(c.second);
+        EXPECT_TEXT(sim::AppText(), c.shown);
+        TapScrollLock();
+    }
+    // Back in the first window, the same holds the other way round.
+    sim::SetForegroundWindow(30);
+    EnterSinhala();
+    sim::SetAppText(u"");
+    sim::Type(u"k");
+    sim::SetForegroundWindow(40);
+    sim::Type(u"9");  // any press counts, not only letters
+    sim::SetForegroundWindow(30);
+    sim::SetAppText(u"pq");
+    sim::Type(u"a");
+    EXPECT_TEXT(sim::AppText(), testing_support::Units({u'p', u'q', 0x0D85}));
+}
+
 // ---- the X key, Ctrl and Alt ----
 
 TEST_F(Hook, XKeySendsOneJoinerUnlessCtrlIsHeld) {
@@ -479,6 +519,7 @@ TEST_F(Hook, AFailingTrayIconDoesNotStopTheEvent) {
     Settings.OutputEngine = 2;
     sim::SetClipboard(u"mine");
     SymbolHistory = u"12345678";
+    SyllableWindow = platform::ForegroundWindow();  // the history belongs to this window
 
     int result = -1;
     EXPECT_NO_THROW(result = sim::Press(sim::kScanScrollLock));

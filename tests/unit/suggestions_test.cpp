@@ -25,7 +25,8 @@ TEST_F(Suggestions, ListsLongerKeysThatBeginWithTheBufferInTableOrder) {
 
 TEST_F(Suggestions, AtMostElevenRules) {
     std::string file = "h\n<end>,<end>\n";
-    for (int i = 0; i < 15; ++i) file += "b" + std::string(1, static_cast<char>('a' + i)) + "," + std::to_string(65 + i) + "\n";
+    for (int i = 0; i < 15; ++i)
+        file.append("b").append(1, static_cast<char>('a' + i)).append(",").append(std::to_string(65 + i)).append("\n");
     Load(file);
     std::u16string expected = u"|";
     for (int i = 0; i < 11; ++i)

@@ -16,7 +16,12 @@ namespace {
 
 bool IsLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 
-std::string Quote(const std::u16string& text) { return "\"" + Utf16ToUtf8(text) + "\""; }
+std::string Quote(const std::u16string& text) {
+    std::string out(1, '"');
+    out += Utf16ToUtf8(text);
+    out += '"';
+    return out;
+}
 
 std::string CodePoint(char16_t c) {
     char buf[16];
@@ -113,7 +118,7 @@ int CheckLanguageFile(const std::u16string& fileName, std::ostream& out, bool ve
     std::string rare, missing;
     for (char16_t c = 0x0D80; c <= 0x0DFF; ++c) {
         if (!IsAssignedSinhala(c) || produced.count(c)) continue;
-        (IsRarelyUsed(c) ? rare : missing) += " " + CodePoint(c);
+        (IsRarelyUsed(c) ? rare : missing).append(" ").append(CodePoint(c));
     }
     if (!missing.empty()) error("no key sequence produces:" + missing);
     if (verbose && !rare.empty()) out << "note: rarely used characters no key produces:" << rare << "\n";

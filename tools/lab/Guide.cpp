@@ -35,7 +35,9 @@ std::string Table(const std::vector<Entry>& entries, std::size_t perRow) {
     for (std::size_t i = 0; i < groups.size(); i += perRow) {
         out += "|";
         for (std::size_t j = i; j < i + perRow; ++j) {
-            if (j < groups.size()) out += " " + Utf16ToUtf8(groups[j].first) + " | " + groups[j].second + " |";
+            if (j < groups.size())
+                out.append(" ").append(Utf16ToUtf8(groups[j].first)).append(" | ").append(groups[j].second)
+                    .append(" |");
             else out += "  |  |";
         }
         out += "\n";
