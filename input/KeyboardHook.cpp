@@ -27,10 +27,14 @@ constexpr std::uint32_t kVkReturn = 13;
 constexpr std::uint32_t kVkShift = 16;
 constexpr std::uint32_t kVkControl = 17;
 constexpr std::uint32_t kVkMenu = 18;
+constexpr std::uint32_t kVkCapsLock = 20;
 constexpr std::uint32_t kVkSpace = 32;
 constexpr std::uint32_t kVkA = 65;
 constexpr std::uint32_t kVkX = 88;
 constexpr std::uint32_t kVkZ = 90;
+constexpr std::uint32_t kVkLeftWindows = 91;
+constexpr std::uint32_t kVkRightWindows = 92;
+constexpr std::uint32_t kVkNumLock = 144;
 constexpr std::uint32_t kVkScrollLock = 145;
 
 // Scan codes of the left and right Shift keys.
@@ -92,6 +96,13 @@ std::u16string UpperCaseText(std::u16string text) {
 }
 
 bool IsPress(std::uint32_t flags) { return flags == kPlainPress || flags == kExtendedPress; }
+
+// Keys that change how the next key types, or nothing, but put nothing into
+// the application themselves.
+bool IsModifierOrLock(std::uint32_t vk) {
+    return vk == kVkShift || vk == kVkControl || vk == kVkMenu || vk == kVkCapsLock || vk == kVkNumLock ||
+           vk == kVkScrollLock || vk == kVkLeftWindows || vk == kVkRightWindows;
+}
 
 void SetLanguage(bool sinhala) {
     // A switch (or the smart switch's first key in another window) ends the
@@ -203,7 +214,15 @@ int Decide(const platform::KeyHookEvent& event) {
 
     if (flags == kPlainPress && scanCode != kScanLeftShift && scanCode != kScanRightShift) {
         SymbolHistory += ApplyShiftMap(keyText, ShiftDown);
-        return DetectSymbolGuarded() ? kSwallow : kPass;
+        if (DetectSymbolGuarded()) return kSwallow;
+    }
+    // Any other key that reaches the application (a digit, a mark, Tab, an
+    // arrow, Delete, a function key) ends the syllable: the next letter's
+    // erase must neither take that key's character with it nor hit the text
+    // at a caret it moved. The smiley history goes on.
+    if (IsPress(flags) && !isShiftKey && !IsModifierOrLock(vk)) {
+        LatinBuffer.clear();
+        PendingOutputLength = 0;
     }
     return kPass;
 }

@@ -419,8 +419,8 @@ case_ctrl_letter() {
   expect_target 'ආ'
 }
 
-# Space, Enter and Backspace end a syllable: the next vowel starts a new one
-# instead of replacing the consonant's virama.
+# Space, Enter, Backspace and a digit end a syllable: the next vowel starts a
+# new one instead of replacing the consonant's virama (and the digit).
 case_word_break() {
   new_case_dir
   write_settings "${DEFAULT_SETTINGS[@]}"
@@ -433,8 +433,10 @@ case_word_break() {
   type_text 'k'
   keys BackSpace
   type_text 'a'
-  # ක් අ CR LF කඅ = U+0D9A U+0DCA U+0020 U+0D85 U+000D U+000A U+0D9A U+0D85
-  expect_target $'ක් අ\r\nකඅ'
+  type_text 'k1a'
+  # ක් අ CR LF කඅක්1අ = U+0D9A U+0DCA U+0020 U+0D85 U+000D U+000A U+0D9A U+0D85
+  # U+0D9A U+0DCA U+0031 U+0D85
+  expect_target $'ක් අ\r\nකඅක්1අ'
 }
 
 # The helper bar shows when Sinhala mode goes on, lists the completions of the

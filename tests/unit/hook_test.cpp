@@ -118,9 +118,10 @@ const Word kWords[] = {
     // Smileys: what their keys left behind is erased and the symbol pasted.
     {u":D", u":D"},
     {u":lol:", u":lol:"},
-    // Other keys reach the application without ending the syllable, so the
-    // next exact match's erase counts them among the pending characters.
-    {u"k1a", u"\u0D9A\u0D9A"},
+    // Any other key that reaches the application ends the syllable: the next
+    // letter erases neither its character nor text at a moved caret.
+    {u"k1a", u"\u0D9A\u0DCA1\u0D85"},
+    {u"ka-a", u"\u0D9A-\u0D85"},
 };
 
 class TypingWords : public Hook, public ::testing::WithParamInterface<int> {};
@@ -412,6 +413,39 @@ TEST_F(Hook, XKeySendsOneJoinerUnlessCtrlIsHeld) {
     EXPECT_EQ(sim::Release(sim::kScanX), 0);
     EXPECT_EQ(sim::Release(sim::kScanCtrl), 0);
     EXPECT_TRUE(sim::Events().empty());
+}
+
+// Keys that put something into the application or move its caret end the
+// syllable; the modifier and lock keys, which only change what the next key
+// types, keep it.
+TEST_F(Hook, OnlyModifierAndLockKeysKeepTheSyllable) {
+    struct Case {
+        const char* name;
+        std::uint32_t scan;
+        std::uint32_t flags;
+        bool keeps;
+    };
+    const Case cases[] = {
+        {"Left arrow", 0x4B, sim::kHookExtended, false},
+        {"Delete", 0x53, sim::kHookExtended, false},
+        {"F1", kScanF1, 0, false},
+        {"digit 9", kScanNine, 0, false},
+        {"Caps Lock", 0x3A, 0, true},
+        {"Right Shift", sim::kScanRightShift, sim::kHookExtended, true},
+        {"Left Shift", sim::kScanLeftShift, 0, true},
+    };
+    EnterSinhala();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::SetAppText(u"");
+        LatinBuffer.clear();
+        PendingOutputLength = 0;
+        sim::Type(u"k");
+        EXPECT_EQ(sim::KeyEvent(c.scan, c.flags), 0);
+        sim::KeyEvent(c.scan, c.flags | sim::kHookUp);
+        EXPECT_EQ(LatinBuffer, c.keeps ? u"k" : u"");
+        EXPECT_EQ(PendingOutputLength, c.keeps ? 2 : 0);
+    }
 }
 
 TEST_F(Hook, CtrlHeldPassesEveryKeyAndChangesNoBuffer) {
