@@ -45,6 +45,8 @@ constexpr std::uint32_t kScanRightShift = 54;
 // Every other value (release, injected, Alt held) is no press here.
 constexpr std::uint32_t kPlainPress = 0;
 constexpr std::uint32_t kExtendedPress = 1;
+constexpr std::uint32_t kFlagAltDown = 0x20;
+constexpr std::uint32_t kFlagUp = 0x80;
 
 // ZERO WIDTH JOINER, sent for the X key.
 constexpr std::int32_t kZeroWidthJoiner = 0x200D;
@@ -96,6 +98,10 @@ std::u16string UpperCaseText(std::u16string text) {
 }
 
 bool IsPress(std::uint32_t flags) { return flags == kPlainPress || flags == kExtendedPress; }
+
+// A key going down without Alt, whoever sent it (another program's
+// synthesized keys included): what reaches the application as typing.
+bool IsKeyDown(std::uint32_t flags) { return (flags & (kFlagUp | kFlagAltDown)) == 0; }
 
 // Keys that change how the next key types, or nothing, but put nothing into
 // the application themselves.
@@ -175,7 +181,7 @@ int Decide(const platform::KeyHookEvent& event) {
     // A press in another window than the syllable's (Alt+Tab, a click, a
     // window that came up) starts afresh: the next letter's erase and a
     // smiley's erase must not reach into that window's text.
-    if (IsPress(flags) && window != SyllableWindow) {
+    if (IsKeyDown(flags) && window != SyllableWindow) {
         ClearWord();
         SyllableWindow = window;
     }
@@ -201,8 +207,8 @@ int Decide(const platform::KeyHookEvent& event) {
     std::u16string keyText;
     Guarded([&] { keyText = VirtualKeyToText(vk); });
 
-    if (vk >= kVkA && vk <= kVkZ) {
-        if (flags != kPlainPress) return kPass;
+    const bool isLetter = vk >= kVkA && vk <= kVkZ;
+    if (isLetter && flags == kPlainPress) {
         if (ShiftDown) keyText = UpperCaseText(std::move(keyText));
         LatinBuffer += keyText;
         SymbolHistory += ApplyShiftMap(keyText, ShiftDown);
@@ -212,15 +218,16 @@ int Decide(const platform::KeyHookEvent& event) {
         return kSwallow;
     }
 
-    if (flags == kPlainPress && scanCode != kScanLeftShift && scanCode != kScanRightShift) {
+    if (!isLetter && flags == kPlainPress && scanCode != kScanLeftShift && scanCode != kScanRightShift) {
         SymbolHistory += ApplyShiftMap(keyText, ShiftDown);
         if (DetectSymbolGuarded()) return kSwallow;
     }
     // Any other key that reaches the application (a digit, a mark, Tab, an
-    // arrow, Delete, a function key) ends the syllable: the next letter's
-    // erase must neither take that key's character with it nor hit the text
-    // at a caret it moved. The smiley history goes on.
-    if (IsPress(flags) && !isShiftKey && !IsModifierOrLock(vk)) {
+    // arrow, Delete, a function key, a key another program synthesized)
+    // ends the syllable: the next letter's erase must neither take that
+    // key's character with it nor hit the text at a caret it moved. The
+    // smiley history goes on.
+    if (IsKeyDown(flags) && !isShiftKey && !IsModifierOrLock(vk)) {
         LatinBuffer.clear();
         PendingOutputLength = 0;
     }

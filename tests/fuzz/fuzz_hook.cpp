@@ -7,7 +7,10 @@
 //  - every event the program synthesized carries InjectedMarker;
 //  - PendingOutputLength is no more than the application received since the
 //    pending output began (what the next letter may erase is ours), unless
-//    the text was shortened behind the hook's back by design (see Tracker).
+//    the text was shortened behind the hook's back by design (see Tracker);
+//  - no erase of ours reaches into what a key of the user's put into the
+//    application, or into the text that was there when typing moved to
+//    another window (smiley replacements excepted: they erase their own keys).
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -148,8 +151,21 @@ struct Tracker {
     std::size_t mark = 0;
     bool tracked = true;
     std::size_t eventsSeen = 0;
+    // The application's text up to here is the user's (or another window's).
+    std::size_t floor = 0;
+    // The foreground window of the last key typed (down, without Alt): typing
+    // in another one starts above all the text there.
+    platform::WindowHandle typingWindow = 0;
 
-    void After(bool forgedMarker, bool shortcut, const std::u16string& before) {
+    void Before(std::uint32_t flags) {
+        const platform::WindowHandle window = platform::ForegroundWindow();
+        if ((flags & (0x80 | 0x20)) == 0 && window != typingWindow) {
+            typingWindow = window;
+            floor = sim::AppText().size();
+        }
+    }
+
+    void After(bool forgedMarker, bool shortcut, bool passed, bool smileyHit, const std::u16string& before) {
         const auto& events = sim::Events();
         for (std::size_t i = eventsSeen; i < events.size(); ++i)
             FUZZ_CHECK(events[i].extraInfo == InjectedMarker, "synthesized event " + std::to_string(i));
@@ -162,6 +178,16 @@ struct Tracker {
         // and changes no buffer), say Ctrl+Backspace. What they delete is
         // the user's editing, outside what the hook keeps track of.
         if ((forgedMarker || shortcut) && app.size() < before.size()) tracked = false;
+
+        if (forgedMarker || shortcut || smileyHit) {
+            floor = std::min(floor, app.size());
+        } else if (passed) {
+            if (app != before) floor = app.size();  // the user's key reached the application
+        } else if (tracked) {
+            FUZZ_CHECK(app.size() >= floor, "an erase reached " + std::to_string(floor - app.size()) +
+                                                " character(s) into the user's text");
+        }
+
         if (PendingOutputLength == 0) {
             tracked = true;
             mark = app.size();
@@ -180,8 +206,14 @@ Tracker gTracker;
 void Event(std::uint32_t scan, std::uint32_t flags, std::uintptr_t extra) {
     const std::u16string before = sim::AppText();
     const bool ctrlAltBefore = CtrlAltDown;
-    sim::KeyEvent(scan, flags, extra);
-    gTracker.After(extra == InjectedMarker, ctrlAltBefore || CtrlAltDown, before);
+    gTracker.Before(flags);
+    const bool passed = sim::KeyEvent(scan, flags, extra) == 0;
+    // A smiley replacement empties the history; a press that is no hit
+    // leaves at least its own character there.
+    const bool smileyHit = MaxSymbolLength > 0 && SymbolHistory.empty() && flags == 0;
+    // Ctrl or Alt held, as the hook saw them or as the event's Alt flag says.
+    const bool shortcut = ctrlAltBefore || CtrlAltDown || (flags & 0x20) != 0;
+    gTracker.After(extra == InjectedMarker, shortcut, passed, smileyHit, before);
 }
 
 // One character typed on the US keyboard, with Left Shift around it if needed.
@@ -285,6 +317,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     InstallKeyboardHook();
     platform::SetKeyboardHook(CheckedHook);  // the same procedure, checked around each call
     gTracker = Tracker{};
+    gTracker.typingWindow = platform::ForegroundWindow();
 
     while (in.more()) Step(in);
 

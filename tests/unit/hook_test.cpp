@@ -430,6 +430,8 @@ TEST_F(Hook, OnlyModifierAndLockKeysKeepTheSyllable) {
         {"Delete", 0x53, sim::kHookExtended, false},
         {"F1", kScanF1, 0, false},
         {"digit 9", kScanNine, 0, false},
+        {"'a' synthesized by another program", kScanA, 0x10, false},
+        {"'a' with the extended flag", kScanA, sim::kHookExtended, false},
         {"Caps Lock", 0x3A, 0, true},
         {"Right Shift", sim::kScanRightShift, sim::kHookExtended, true},
         {"Left Shift", sim::kScanLeftShift, 0, true},
