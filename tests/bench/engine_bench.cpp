@@ -103,7 +103,10 @@ void EndWord() {
     sim::SetAppText(u"");
 }
 
-BENCHMARK_DEFINE_F(Rules, MatcherPerLetter)(benchmark::State& state) {
+// One letter of the stream per iteration, given to `letter`; a space ends
+// the word instead.
+template <typename Letter>
+void TypeStream(benchmark::State& state, Letter&& letter) {
     const std::u16string stream = Stream();
     std::size_t i = 0;
     for (auto _ : state) {
@@ -112,31 +115,29 @@ BENCHMARK_DEFINE_F(Rules, MatcherPerLetter)(benchmark::State& state) {
             EndWord();
             continue;
         }
-        LatinBuffer.push_back(c);
-        MatchLatinBuffer();
+        letter(c);
     }
     state.counters["rules"] = static_cast<double>(RuleTable.size());
+}
+
+BENCHMARK_DEFINE_F(Rules, MatcherPerLetter)(benchmark::State& state) {
+    TypeStream(state, [](char16_t c) {
+        LatinBuffer.push_back(c);
+        MatchLatinBuffer();
+    });
 }
 
 // Everything the hook does for a letter: the matcher, the smiley detection
 // and the helper bar's suggestion text.
 BENCHMARK_DEFINE_F(Rules, FullLetterWork)(benchmark::State& state) {
-    const std::u16string stream = Stream();
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const char16_t c = stream[i++ % stream.size()];
-        if (c == u' ') {
-            EndWord();
-            continue;
-        }
+    TypeStream(state, [](char16_t c) {
         LatinBuffer.push_back(c);
         SymbolHistory.push_back(c);
         MatchLatinBuffer();
         DetectSymbol();
         if (!LatinBuffer.empty()) benchmark::DoNotOptimize(BuildSuggestionList(LatinBuffer));
         if (SymbolHistory.size() > MaxSymbolLength) SymbolHistory.erase(0, SymbolHistory.size() - MaxSymbolLength);
-    }
-    state.counters["rules"] = static_cast<double>(RuleTable.size());
+    });
 }
 
 // A letter key press as the system hands it to the hook procedure, with the
