@@ -153,13 +153,13 @@ struct Tracker {
     std::size_t eventsSeen = 0;
     // The application's text up to here is the user's (or another window's).
     std::size_t floor = 0;
-    // The foreground window of the last key typed (down, without Alt): typing
-    // in another one starts above all the text there.
+    // The foreground window of the last key typed (down, without Alt, not
+    // marked as ours): typing in another one starts above all the text there.
     platform::WindowHandle typingWindow = 0;
 
-    void Before(std::uint32_t flags) {
+    void Before(std::uint32_t flags, std::uintptr_t extra) {
         const platform::WindowHandle window = platform::ForegroundWindow();
-        if ((flags & (0x80 | 0x20)) == 0 && window != typingWindow) {
+        if ((flags & (0x80 | 0x20)) == 0 && extra != InjectedMarker && window != typingWindow) {
             typingWindow = window;
             floor = sim::AppText().size();
         }
@@ -206,7 +206,7 @@ Tracker gTracker;
 void Event(std::uint32_t scan, std::uint32_t flags, std::uintptr_t extra) {
     const std::u16string before = sim::AppText();
     const bool ctrlAltBefore = CtrlAltDown;
-    gTracker.Before(flags);
+    gTracker.Before(flags, extra);
     const bool passed = sim::KeyEvent(scan, flags, extra) == 0;
     // A smiley replacement empties the history; a press that is no hit
     // leaves at least its own character there.
