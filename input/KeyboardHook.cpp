@@ -110,12 +110,23 @@ bool IsModifierOrLock(std::uint32_t vk) {
            vk == kVkScrollLock || vk == kVkLeftWindows || vk == kVkRightWindows;
 }
 
+// Ends the syllable: the next letter starts a new match and erases nothing.
+void EndSyllable() {
+    LatinBuffer.clear();
+    PendingOutputLength = 0;
+}
+
+// Ends the syllable and forgets the smiley history too.
+void ClearWord() {
+    EndSyllable();
+    SymbolHistory.clear();
+}
+
 void SetLanguage(bool sinhala) {
     // A switch (or the smart switch's first key in another window) ends the
     // syllable: what was sent for it may next be edited in English or lie in
     // another window, and the next letter must not erase anything of that.
-    LatinBuffer.clear();
-    PendingOutputLength = 0;
+    EndSyllable();
     SinhalaMode = sinhala;
     Guarded([&] { SetTrayIcon(sinhala ? u"si" : u"en"); });
 }
@@ -143,12 +154,6 @@ void FollowForegroundWindow(platform::WindowHandle window) {
     SetLanguage(sinhala);
     LastForegroundWindow = window;
     Guarded([] { UpdateHelperBarVisibility(); });
-}
-
-void ClearWord() {
-    LatinBuffer.clear();
-    PendingOutputLength = 0;
-    SymbolHistory.clear();
 }
 
 bool DetectSymbolGuarded() {
@@ -227,10 +232,7 @@ int Decide(const platform::KeyHookEvent& event) {
     // ends the syllable: the next letter's erase must neither take that
     // key's character with it nor hit the text at a caret it moved. The
     // smiley history goes on.
-    if (IsKeyDown(flags) && !isShiftKey && !IsModifierOrLock(vk)) {
-        LatinBuffer.clear();
-        PendingOutputLength = 0;
-    }
+    if (IsKeyDown(flags) && !isShiftKey && !IsModifierOrLock(vk)) EndSyllable();
     return kPass;
 }
 
