@@ -10,7 +10,7 @@
 #include <array>
 #include <utility>
 
-#include "app/portable/Settings.h"
+#include "input/Settings.h"
 #include "app/portable/Shell.h"
 #include "engine/Global.h"
 #include "engine/Matcher.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/portable/Settings.h"
+#include "input/Settings.h"
 #include "engine/Global.h"
 #include "platform/platform.h"
 

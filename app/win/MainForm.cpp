@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/portable/Settings.h"
+#include "input/Settings.h"
 #include "app/portable/Shell.h"
 #include "app/win/Application.h"
 #include "app/win/Credits.h"

@@ -3,7 +3,7 @@
 #include <commctrl.h>
 #include <objbase.h>
 
-#include "app/portable/Settings.h"
+#include "input/Settings.h"
 #include "app/win/Application.h"
 #include "app/win/MainForm.h"
 

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "app/portable/Settings.h"
+#include "input/Settings.h"
 #include "engine/Global.h"
 #include "platform/sim/SimPlatform.h"
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "app/portable/Settings.h"
+#include "input/Settings.h"
 #include "app/portable/Shell.h"
 #include "engine/Global.h"
 #include "engine/LanguageFile.h"

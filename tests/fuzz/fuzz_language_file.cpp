@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/portable/Settings.h"
+#include "input/Settings.h"
 #include "engine/Global.h"
 #include "engine/LanguageFile.h"
 #include "engine/Matcher.h"

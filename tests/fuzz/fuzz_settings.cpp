@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/portable/Settings.h"
+#include "input/Settings.h"
 #include "app/portable/Shell.h"
 #include "platform/platform.h"
 #include "platform/sim/SimPlatform.h"

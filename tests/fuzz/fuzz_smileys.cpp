@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/portable/Settings.h"
+#include "input/Settings.h"
 #include "engine/Errors.h"
 #include "engine/Global.h"
 #include "engine/Symbols.h"

@@ -2,7 +2,7 @@
 // inputs that found them are kept in tests/fuzz/corpus/ as well.
 #include <string>
 
-#include "app/portable/Settings.h"
+#include "input/Settings.h"
 #include "engine/LanguageFile.h"
 #include "engine/Symbols.h"
 #include "input/KeyboardHook.h"

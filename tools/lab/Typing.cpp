@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/portable/Settings.h"
+#include "input/Settings.h"
 #include "engine/Global.h"
 #include "engine/LanguageFile.h"
 #include "engine/Symbols.h"

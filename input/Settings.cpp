@@ -1,6 +1,6 @@
 // The settings record and settings.ini, which holds the record's 27 bytes
 // exactly as they lie in memory: no header, no version, no check value.
-#include "app/portable/Settings.h"
+#include "input/Settings.h"
 
 #include <algorithm>
 #include <cstring>
