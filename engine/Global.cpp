@@ -11,20 +11,24 @@ bool SinhalaMode = false;
 std::u16string LatinBuffer;
 std::int32_t PendingOutputLength = 0;
 std::u16string SymbolHistory;
+std::int32_t OwnTextLength = 0;
 bool ShiftDown = false;
 bool CtrlAltDown = false;
 bool KeyCaptureMode = false;
 platform::WindowHandle LastForegroundWindow = 0;
 platform::WindowHandle SyllableWindow = 0;
 std::vector<std::uint32_t> SinhalaWindows;
+std::vector<std::uint32_t> EnglishWindows;
 std::u16string SavedClipboardText;
 platform::HookHandle HookHandle = 0;
+platform::HookHandle MouseHookHandle = 0;
 
 void ResetTypingState() {
     SinhalaMode = false;
     LatinBuffer.clear();
     PendingOutputLength = 0;
     SymbolHistory.clear();
+    OwnTextLength = 0;
     ShiftDown = false;
     CtrlAltDown = false;
     KeyCaptureMode = false;
@@ -40,6 +44,8 @@ void ResetGlobalState() {
     ResetTypingState();
     LastForegroundWindow = 0;
     SinhalaWindows.clear();
+    EnglishWindows.clear();
     SavedClipboardText.clear();
     HookHandle = 0;
+    MouseHookHandle = 0;
 }

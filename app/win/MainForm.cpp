@@ -599,8 +599,13 @@ void FormCreate() {
         if (!StartupStep(LoadSettingsGUI)) return;
         // 9. The logo.
         if (!StartupStep(LoadLogo)) return;
-        // 10. The start-up picture, then the bar hides.
-        if (!StartupStep(EndHelperBarSplash)) return;
+        // 10. The start-up picture, then the bar hides, unless Sinhala from
+        // the start wants it shown.
+        if (!StartupStep([] {
+                EndHelperBarSplash();
+                UpdateHelperBarVisibility();
+            }))
+            return;
         // 11. The shifter key in the key display.
         if (!StartupStep([] { ShowKeyCode(Settings.ShifterKey); })) return;
         // 12.
