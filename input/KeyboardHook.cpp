@@ -205,7 +205,7 @@ bool DetectSymbolGuarded() {
     return replaced;
 }
 
-// Steps 1 to 16: the decision for one event. The final cut of
+// The decision for one event. The final cut of
 // SymbolHistory is left to the caller, which runs it for every event.
 int Decide(const platform::KeyHookEvent& event) {
     const platform::WindowHandle window = platform::ForegroundWindow();
