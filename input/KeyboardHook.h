@@ -24,9 +24,9 @@ std::u16string VirtualKeyToText(std::uint32_t virtualKey);
 // comes back unchanged.
 std::u16string ApplyShiftMap(const std::u16string& text, bool shifted);
 
-// The mouse hook procedure: every mouse event keeps the watchdog content; a
-// button press ends the word (the caret or the focus may have moved). It
-// never holds the event back.
+// The mouse hook procedure: every mouse event counts as seen for the
+// watchdog; a button press ends the word (the caret or the focus may have
+// moved). It never holds the event back.
 void MouseHookProc(bool buttonDown) noexcept;
 
 // Installs KeyboardHookProc as the global keyboard hook and MouseHookProc as
