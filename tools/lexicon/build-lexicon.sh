@@ -14,7 +14,7 @@ mkdir -p "$1"
 OUT=$(cd "$1" && pwd)
 DEBS=$OUT/debs
 WORK=$OUT/work
-export LC_ALL=C.UTF-8
+export LC_ALL=C.UTF-8 PYTHONDONTWRITEBYTECODE=1
 
 # The packages the words come from. The message catalogues are those of
 # ordinary desktop packages that carry a Sinhala translation.

@@ -113,7 +113,7 @@ class Affixes:
         """The forms the affix flags make from `stem` (stem itself excluded)."""
         out = set()
         prefix_rules = [r for f in flags for r in self.prefixes.get(f, ())]
-        suffix_forms = []  # (form, rule) for the cross products
+        suffix_forms = []  # (form, may take a prefix) for the cross products
         for f in flags:
             for rule in self.suffixes.get(f, ()):
                 form = self.apply_suffix(stem, rule)
@@ -121,14 +121,14 @@ class Affixes:
                     continue
                 if self.needaffix not in rule.cont:
                     out.add(form)
-                suffix_forms.append((form, rule))
+                suffix_forms.append((form, rule.cross))
                 # a second suffix allowed by the first one's continuation flags
                 for cf in rule.cont:
                     for rule2 in self.suffixes.get(cf, ()):
                         form2 = self.apply_suffix(form, rule2)
                         if form2:
                             out.add(form2)
-                            suffix_forms.append((form2, rule2))
+                            suffix_forms.append((form2, rule.cross and rule2.cross))
                     for prule in self.prefixes.get(cf, ()):
                         form2 = self.apply_prefix(form, prule)
                         if form2:
@@ -145,8 +145,8 @@ class Affixes:
                     if form2:
                         out.add(form2)
             if prule.cross:
-                for form_s, srule in suffix_forms:
-                    if srule.cross:
+                for form_s, cross in suffix_forms:
+                    if cross:
                         combined = self.apply_prefix(form_s, prule)
                         if combined:
                             out.add(combined)
