@@ -8,7 +8,8 @@ picks the Sinhala one, default 2). Words are normalised as the scorer does:
 NFC, ZWJ/ZWNJ removed, everything outside the Sinhala block a space. Prints
 only figures: the share of running words (tokens) and of distinct words
 (types) missing from the list, overall, from each source alone, and from the
-list without each source.
+list without each source; and for the words only one source has, how many
+of them the text uses (a measure of what the source adds against its noise).
 """
 
 import re
@@ -53,6 +54,12 @@ def main():
     for letter in letters:
         print(f"  without '{letter}'        OOV "
               f"{oov(lambda s, x=letter: s is not None and bool(set(s) - {x}))}")
+
+    for letter in letters:
+        own = [w for w, s in lexicon.items() if set(s) == {letter}]
+        used = [w for w in own if w in text]
+        print(f"  only in '{letter}': {len(own)} words, {len(used)} of them in the text "
+              f"({sum(text[w] for w in used)} tokens)")
 
 
 if __name__ == "__main__":
