@@ -29,7 +29,9 @@ constexpr std::uint32_t kVkControl = 17;
 constexpr std::uint32_t kVkMenu = 18;
 constexpr std::uint32_t kVkCapsLock = 20;
 constexpr std::uint32_t kVkSpace = 32;
+constexpr std::uint32_t kVkInsert = 45;
 constexpr std::uint32_t kVkA = 65;
+constexpr std::uint32_t kVkV = 86;
 constexpr std::uint32_t kVkX = 88;
 constexpr std::uint32_t kVkZ = 90;
 constexpr std::uint32_t kVkLeftWindows = 91;
@@ -156,6 +158,15 @@ void FollowForegroundWindow(platform::WindowHandle window) {
     Guarded([] { UpdateHelperBarVisibility(); });
 }
 
+// The user pastes (Ctrl+V, Shift+Insert) while our last paste is still on
+// the clipboard: their own text goes back there first, so that they paste
+// what they copied, not our last letter.
+void BeforeUsersPaste(std::uint32_t vk, std::uint32_t flags) {
+    const bool ctrlV = vk == kVkV && CtrlAltDown && flags == kPlainPress;  // Alt would set flags
+    const bool shiftInsert = vk == kVkInsert && ShiftDown && !CtrlAltDown && IsPress(flags);
+    if (ctrlV || shiftInsert) Guarded([] { RestoreClipboardText(); });
+}
+
 bool DetectSymbolGuarded() {
     bool replaced = false;
     Guarded([&] { replaced = DetectSymbol(); });
@@ -201,6 +212,7 @@ int Decide(const platform::KeyHookEvent& event) {
         return kSwallow;
     }
 
+    BeforeUsersPaste(vk, flags);
     if (CtrlAltDown) return kPass;  // shortcuts reach the application untouched
 
     // Space, Backspace and Enter end the syllable, pressed or released.

@@ -25,6 +25,23 @@ constexpr std::uint32_t kClipboardSettleMs = 20;
 // Code units up to this value are delivered by pasting, not as key presses.
 constexpr std::int32_t kHighestPastedCode = 256;
 
+// The clipboard still holds what our last paste put there.
+bool ClipboardIsOurs() {
+    return PastedClipboardSequence != 0 && platform::ClipboardSequenceNumber() == PastedClipboardSequence;
+}
+
+// Before a paste: a clipboard that changed since our last paste (a copy the
+// user made, or the clipboard as Sinhala mode found it) belongs to the user,
+// and its text is kept to be given back. False when it cannot be read: then
+// nothing may overwrite it.
+bool KeepUsersClipboard() {
+    if (ClipboardIsOurs()) return true;
+    std::u16string text;
+    if (!platform::ReadClipboardText(text)) return false;
+    SavedClipboardText = std::move(text);
+    return true;
+}
+
 }  // namespace
 
 void SendKeyInput(std::int32_t code, bool keyUp) {
@@ -96,11 +113,12 @@ bool PasteText(const std::u16string& text) {
         ShiftDown = false;
     }
 
-    if (!platform::WriteClipboardText(text)) {
+    if (!KeepUsersClipboard() || !platform::WriteClipboardText(text)) {
         // No paste without our text on the clipboard; Shift stays released.
         platform::BeepError();
         return false;
     }
+    PastedClipboardSequence = platform::ClipboardSequenceNumber();
     platform::SleepMs(kClipboardSettleMs);
 
     const std::uint16_t extended = platform::kKeyEventExtendedKey;
@@ -127,6 +145,8 @@ bool OutputText(const std::u16string& text) {
 }
 
 void SaveClipboardText() {
+    // Our own last paste is no text of the user's: theirs is kept already.
+    if (ClipboardIsOurs()) return;
     std::u16string text;
     if (platform::ReadClipboardText(text)) {
         SavedClipboardText = std::move(text);
@@ -136,5 +156,12 @@ void SaveClipboardText() {
 }
 
 void RestoreClipboardText() {
-    if (!platform::WriteClipboardText(SavedClipboardText)) platform::BeepError();
+    // Only our own paste is taken back: a text the user copied since is
+    // theirs and stays, and so does a clipboard we never pasted over.
+    if (!ClipboardIsOurs()) return;
+    if (!platform::WriteClipboardText(SavedClipboardText)) {
+        platform::BeepError();
+        return;
+    }
+    PastedClipboardSequence = 0;
 }

@@ -18,5 +18,9 @@ void EraseChars(std::int32_t count);
 bool SendUnicodeText(const std::u16string& text);  // the SendInput engine
 bool PasteText(const std::u16string& text);        // the Clipboard engine
 bool OutputText(const std::u16string& text);       // the engine Settings.OutputEngine picks
+// The clipboard text the user had: a paste keeps it when the clipboard
+// changed since our last paste (the sequence number tells), and these two
+// keep it when Sinhala mode goes on and give it back when it goes off or the
+// user pastes. Neither touches a clipboard the user changed since our paste.
 void SaveClipboardText();
 void RestoreClipboardText();

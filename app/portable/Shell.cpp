@@ -13,6 +13,7 @@
 #include "engine/TobrinUtils.h"
 #include "engine/Utf8.h"
 #include "input/KeyboardHook.h"
+#include "input/Output.h"
 #include "platform/platform.h"
 
 namespace {
@@ -73,8 +74,18 @@ OptionStates LoadSettingsGUI() {
     return states;
 }
 
-void opt1Click() { Settings.OutputEngine = 1; }
-void opt2Click() { Settings.OutputEngine = 2; }
+// A change of engine while Sinhala mode is on keeps or gives back the
+// user's clipboard as switching Sinhala mode off and on again would.
+static void ChooseOutputEngine(std::uint8_t engine) {
+    if (SinhalaMode && engine != Settings.OutputEngine) {
+        if (Settings.OutputEngine == 2) RestoreClipboardText();
+        if (engine == 2) SaveClipboardText();
+    }
+    Settings.OutputEngine = engine;
+}
+
+void opt1Click() { ChooseOutputEngine(1); }
+void opt2Click() { ChooseOutputEngine(2); }
 void optSinClick(bool checked) { Settings.StartInSinhala = Flag(checked); }
 void optMinClick(bool checked) { Settings.StartMinimized = Flag(checked); }
 void optHlpClick(bool checked) { Settings.HelperEnabled = Flag(checked); }

@@ -50,8 +50,10 @@ struct OptionStates {
 // becomes 1.
 OptionStates LoadSettingsGUI();
 
-void opt1Click();                 // OutputEngine := 1
-void opt2Click();                 // OutputEngine := 2
+// OutputEngine := 1 or 2; in Sinhala mode the clipboard is given back
+// (leaving the Clipboard engine) or kept (joining it) as a toggle would.
+void opt1Click();
+void opt2Click();
 void optSinClick(bool checked);   // StartInSinhala := checked ? 1 : 0
 void optMinClick(bool checked);   // StartMinimized
 void optHlpClick(bool checked);   // HelperEnabled
