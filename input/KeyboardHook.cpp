@@ -263,10 +263,12 @@ int KeyboardHookProc(int /*nCode*/, std::uintptr_t /*wParam*/, const platform::K
     int result = kPass;
     try {
         NoteHookEvent();
+        InputEventStarts();
         if (event != nullptr) result = Decide(*event);
     } catch (...) {
         result = kPass;  // when in doubt the key goes to the application
     }
+    InputEventEnds();
     CutSymbolHistory();
     return result;
 }

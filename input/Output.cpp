@@ -25,6 +25,26 @@ constexpr std::uint32_t kClipboardSettleMs = 20;
 // Code units up to this value are delivered by pasting, not as key presses.
 constexpr std::int32_t kHighestPastedCode = 256;
 
+// A Ctrl+V of ours went out while the current key event is handled. The
+// application reads the clipboard only when it gets to that Ctrl+V, after
+// the hook has returned: a second paste now would hand it the second text
+// twice.
+bool gInKeyEvent = false;
+bool gPasteInFlight = false;
+
+// The text as Unicode key presses, low code units included, for when the
+// clipboard is taken.
+void TypeUnicodeUnits(const std::u16string& text) {
+    for (char16_t unit : text) {
+        platform::KeyboardInput input;
+        input.wScan = static_cast<std::uint16_t>(unit);
+        input.dwFlags = platform::kKeyEventUnicode;
+        input.dwExtraInfo = InjectedMarker;
+        input.time = platform::TickCount();
+        platform::SendKeyboardInput(input);
+    }
+}
+
 // The clipboard still holds what our last paste put there.
 bool ClipboardIsOurs() {
     return PastedClipboardSequence != 0 && platform::ClipboardSequenceNumber() == PastedClipboardSequence;
@@ -104,7 +124,21 @@ bool SendUnicodeText(const std::u16string& text) {
     return true;
 }
 
+void InputEventStarts() {
+    gInKeyEvent = true;
+    gPasteInFlight = false;
+}
+
+void InputEventEnds() {
+    gInKeyEvent = false;
+    gPasteInFlight = false;
+}
+
 bool PasteText(const std::u16string& text) {
+    if (gPasteInFlight) {
+        TypeUnicodeUnits(text);
+        return true;
+    }
     const bool releasedShift = ShiftDown;
     if (releasedShift) {
         // A held Shift would turn the paste into Ctrl+Shift+V: let go of it.
@@ -127,6 +161,7 @@ bool PasteText(const std::u16string& text) {
     SendKeybdEvent(kVkV, 0, 0);
     SendKeybdEvent(kVkV, 0, upExtended);
     SendKeybdEvent(kVkLControl, 0, upExtended);
+    gPasteInFlight = gInKeyEvent;
 
     // Only the flag comes back; the user's Shift key is not pressed again.
     if (releasedShift) ShiftDown = true;
