@@ -301,3 +301,5 @@ void RemoveKeyboardHook() {
     platform::UnhookKeyboardHook(HookHandle);
     SetHookWanted(false);
 }
+
+void SwitchLanguage() { ToggleLanguage(); }

@@ -103,12 +103,22 @@ void fListClick(const std::u16string& fullPath) {
     // The characters after the last backslash (the whole text when there is none).
     const std::int32_t nameLength = PosFrom(ReverseText(fullPath), u"\\", 0);
     const std::u16string name = nameLength < 0 ? fullPath : RightText(fullPath, nameLength);
-    if (name.size() >= 20) return;
-
     const std::string bytes = platform::TextToAnsi(name);
-    const std::size_t stored = std::min<std::size_t>(bytes.size(), sizeof Settings.LanguageFile.Chars);
-    std::memcpy(Settings.LanguageFile.Chars, bytes.data(), stored);  // later bytes keep their contents
-    Settings.LanguageFile.Length = static_cast<std::uint8_t>(stored);
+    constexpr std::size_t kCapacity = sizeof Settings.LanguageFile.Chars;
+    if (bytes.size() > kCapacity || platform::AnsiToText(bytes) != name) {
+        platform::ShowMessage(u"The file name \"" + name + u"\" cannot be kept in the settings: it must be at most " +
+                                  DecimalText(kCapacity) +
+                                  u" letters long, in letters of the system's code page. kelvane goes on with \"" +
+                                  SettingsLanguageFileName() + u"\"; rename the file and pick it again.",
+                              u"kelvane");
+        return;
+    }
+    std::memcpy(Settings.LanguageFile.Chars, bytes.data(), bytes.size());  // later bytes keep their contents
+    Settings.LanguageFile.Length = static_cast<std::uint8_t>(bytes.size());
+}
+
+void TrayMenuLanguage(bool sinhala) {
+    if (sinhala != SinhalaMode) SwitchLanguage();
 }
 
 std::u16string btnOpenClick(const std::u16string& caption) {
