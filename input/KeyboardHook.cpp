@@ -99,6 +99,20 @@ std::u16string UpperCaseText(std::u16string text) {
     return text;
 }
 
+// Lower case of a letter key's text, the inverse of UpperCaseText.
+std::u16string LowerCaseText(std::u16string text) {
+    for (char16_t& c : text) {
+        if (c >= u'A' && c <= u'Z') {
+            c = static_cast<char16_t>(c + 0x20);
+        } else if (c >= 0x00C0 && c <= 0x00DE && c != 0x00D7) {
+            c = static_cast<char16_t>(c + 0x20);
+        } else if (c == 0x0178) {
+            c = 0x00FF;
+        }
+    }
+    return text;
+}
+
 bool IsPress(std::uint32_t flags) { return flags == kPlainPress || flags == kExtendedPress; }
 
 // A key going down without Alt, whoever sent it (another program's
@@ -226,7 +240,8 @@ int Decide(const platform::KeyHookEvent& event) {
 
     const bool isLetter = vk >= kVkA && vk <= kVkZ;
     if (isLetter && flags == kPlainPress) {
-        if (ShiftDown) keyText = UpperCaseText(std::move(keyText));
+        // Only Shift makes a capital: Caps Lock is ignored in Sinhala mode.
+        keyText = ShiftDown ? UpperCaseText(std::move(keyText)) : LowerCaseText(std::move(keyText));
         LatinBuffer += keyText;
         SymbolHistory += ApplyShiftMap(keyText, ShiftDown);
         Guarded([] { MatchLatinBuffer(); });
