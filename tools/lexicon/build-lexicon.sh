@@ -110,6 +110,18 @@ licenses() {
     [ -f "$c" ] || { log "missing copyright file of $p"; return 1; }
     cp "$c" "$OUT/LICENSES.tmp/$p.txt"
   done
+  # The full texts of the licences the copyright files point to in
+  # /usr/share/common-licenses (base-files), so the notices stand on their own.
+  local name
+  mkdir -p "$OUT/LICENSES.tmp/common-licenses"
+  for name in $(grep -ho '/usr/share/common-licenses/[A-Za-z0-9.+_-]*[A-Za-z0-9]' "$OUT"/LICENSES.tmp/*.txt |
+                sed 's|.*/||' | sort -u); do
+    if [ -f "/usr/share/common-licenses/$name" ]; then
+      cp -L "/usr/share/common-licenses/$name" "$OUT/LICENSES.tmp/common-licenses/$name.txt"
+    else
+      log "warning: /usr/share/common-licenses/$name is missing"
+    fi
+  done
   cp "$HERE/NOTICE.txt" "$OUT/LICENSES.tmp/README.txt"
   rm -rf "$OUT/LICENSES"
   mv "$OUT/LICENSES.tmp" "$OUT/LICENSES"
