@@ -6,7 +6,7 @@
 # script) and OUTDIR/LICENSES/ (the copyright files of the packages the words
 # come from). The data packages are fetched with `apt-get download` into
 # OUTDIR/debs (kept as a cache) and unpacked under OUTDIR/work; nothing but the
-# tools (tesseract-ocr, gettext, unzip, python3) is installed system-wide.
+# tools (tesseract-ocr, python3) are installed system-wide.
 set -euo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
 [ $# -eq 1 ] || { echo "usage: $0 OUTDIR" >&2; exit 2; }
@@ -24,7 +24,7 @@ DATA_PACKAGES=(
   iso-codes libglib2.0-data libgtk2.0-common libgdk-pixbuf2.0-common
   at-spi2-common libpam-runtime packagekit systemd
 )
-TOOLS=(tesseract-ocr gettext unzip python3)
+TOOLS=(tesseract-ocr python3)
 
 log() { printf 'build-lexicon: %s\n' "$*" >&2; }
 
