@@ -87,7 +87,7 @@ make_dist() {
   # The licences of the sources of the Sinhala word list.
   build_lexicon
   mkdir -p dist/kelvane/licenses
-  cp build/lexicon/LICENSES/* dist/kelvane/licenses/
+  cp -r build/lexicon/LICENSES/. dist/kelvane/licenses/
   # The language-file lab, for people who edit code.txt.
   [ -f build/win/kvlab.exe ] && cp build/win/kvlab.exe dist/kelvane/
   if [ ${#missing[@]} -gt 0 ]; then
