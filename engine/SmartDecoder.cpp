@@ -12,8 +12,13 @@ namespace smart {
 namespace {
 
 struct Scored {
-    std::string packed;
+    std::string_view packed;  // into the lexicon, the user's words or `Extras`
     float score;
+};
+
+// Texts that are neither in the lexicon nor among the user's words.
+struct Extras {
+    std::string text[3];
 };
 
 std::string LowerLetters(std::u16string_view latin) {
@@ -54,14 +59,26 @@ struct Decoder::Impl {
         const std::uint8_t frequency = lexicon.Frequency(id);
         float p = 0;
         if (sources & kCommon) {
-            // An everyday word's count is its frequency class.
-            p += rank.common + rank.commonClass * static_cast<float>(std::min<int>(frequency / 8, 10));
+            // An everyday word's count is its frequency class, from 10,000
+            // (about 13 doublings) up.
+            p += rank.common + rank.commonClass * std::max(0.f, static_cast<float>(frequency) / 8.f - 13.f);
         } else {
             p += rank.frequency * static_cast<float>(frequency);
         }
-        if (sources & (kHunspellStem | kHunspellForm)) p += rank.hunspell;
+        if (sources & kTesseract) p += rank.ocr;
+        if (sources & kHunspellStem) p += rank.hunspell;
+        if (sources & kHunspellForm) p += rank.hunspellForm;
         if (sources & kInterface) p += rank.interface;
         return p;
+    }
+
+    // A word of the user's, or of the lexicon on better evidence than the
+    // OCR word list alone (which holds misread words such as කොහොමඩ).
+    bool IsKnownWord(const std::string& packed) const {
+        if (userWords.count(packed)) return true;
+        if (lexicon.Empty()) return false;
+        const std::int64_t id = lexicon.Find(packed);
+        return id >= 0 && (lexicon.Sources(static_cast<std::uint32_t>(id)) & rank.strictSources) != 0;
     }
 
     float UserBonus(const std::string& packed) const {
@@ -131,21 +148,36 @@ std::vector<Candidate> Decoder::Candidates(std::u16string_view latin, std::u16st
     std::vector<Scored> scored;
     const std::string letters = LowerLetters(latin);
     const std::string key = LatinSkeleton(latin);
+    // The user's words first: their bonus can lift a lexicon word too.
+    if (const auto it = d.userByKey.find(key); it != d.userByKey.end()) {
+        for (const std::string& word : it->second) {
+            const std::int64_t id = d.lexicon.Empty() ? -1 : d.lexicon.Find(word);
+            const float prior = id >= 0 ? d.Prior(static_cast<std::uint32_t>(id)) : 0;
+            scored.push_back({word, -AlignmentCost(letters, word, d.align) + prior + d.UserBonus(word)});
+        }
+    }
     if (!d.lexicon.Empty()) {
         const Lexicon::Postings postings = d.lexicon.Lookup(key);
         const std::uint32_t n = std::min(postings.count, d.rank.maxEvaluated);
-        scored.reserve(n + 4);
+        scored.reserve(scored.size() + n + 4);
+        // The lowest score still in the running for the places asked for:
+        // a word whose prior cannot reach it is not aligned to the end.
+        std::vector<float> top;
+        float cut = -1e30f;
         for (std::uint32_t i = 0; i < n; ++i) {
             const std::uint32_t id = postings[i];
-            std::string word(d.lexicon.Word(id));
-            const float s = -AlignmentCost(letters, word, d.align) + d.Prior(id) + d.UserBonus(word);
-            scored.push_back({std::move(word), s});
-        }
-    }
-    if (const auto it = d.userByKey.find(key); it != d.userByKey.end()) {
-        for (const std::string& word : it->second) {
-            if (d.lexicon.Find(word) >= 0) continue;  // scored above
-            scored.push_back({word, -AlignmentCost(letters, word, d.align) + d.UserBonus(word)});
+            const std::string_view word = d.lexicon.Word(id);
+            const float prior = d.Prior(id);
+            const float cost = AlignmentCost(letters, word, d.align, prior - cut);
+            const float s = prior - cost;
+            if (s < cut) continue;
+            scored.push_back({word, s});
+            top.push_back(s);
+            if (top.size() >= maxCount + 1) {
+                std::nth_element(top.begin(), top.begin() + static_cast<std::ptrdiff_t>(maxCount), top.end(), std::greater<>());
+                top.resize(maxCount + 1);
+                cut = top[maxCount];
+            }
         }
     }
 
@@ -153,18 +185,29 @@ std::vector<Candidate> Decoder::Candidates(std::u16string_view latin, std::u16st
     for (const Scored& s : scored) best = std::max(best, s.score);
 
     // The rules' result leads when it is a word the lexicon or the user knows.
+    Extras extras;
     std::string packed;
-    if (!strict.empty() && PackSinhala(strict, packed) &&
-        ((!d.lexicon.Empty() && d.lexicon.Find(packed) >= 0) || d.userWords.count(packed))) {
-        best += 1;
-        scored.push_back({packed, best});
+    if (!strict.empty() && PackSinhala(strict, packed) && d.IsKnownWord(packed)) {
+        const std::int64_t id = d.lexicon.Empty() ? -1 : d.lexicon.Find(packed);
+        const float own = -AlignmentCost(letters, packed, d.align) + (id >= 0 ? d.Prior(static_cast<std::uint32_t>(id)) : 0) +
+                          d.UserBonus(packed);
+        extras.text[0] = packed;
+        scored.push_back({extras.text[0], std::min(best + 1, own + d.rank.strictBonus)});
     }
     // Otherwise the rules' guess leads when nothing fits well, and follows
     // the good words when something does; the strict result comes after it.
-    if (!guess.empty() && PackSinhala(guess, packed)) scored.push_back({packed, d.rank.guessFloor});
-    if (!strict.empty() && PackSinhala(strict, packed)) scored.push_back({packed, d.rank.guessFloor - 0.5f});
+    if (!guess.empty() && PackSinhala(guess, extras.text[1])) scored.push_back({extras.text[1], d.rank.guessFloor});
+    if (!strict.empty() && PackSinhala(strict, packed)) {
+        extras.text[2] = packed;
+        scored.push_back({extras.text[2], d.rank.guessFloor - 0.5f});
+    }
 
-    std::stable_sort(scored.begin(), scored.end(), [](const Scored& a, const Scored& b) { return a.score > b.score; });
+    // Best first; among equal scores the word met first.
+    for (std::size_t i = 0; i < scored.size(); ++i) scored[i].score -= static_cast<float>(i) * 1e-6f;
+    const std::size_t keep = std::min(scored.size(), maxCount + 4);  // room for repeats
+    std::partial_sort(scored.begin(), scored.begin() + static_cast<std::ptrdiff_t>(keep), scored.end(),
+                      [](const Scored& a, const Scored& b) { return a.score > b.score; });
+    scored.resize(keep);
     std::vector<Candidate> out;
     for (const Scored& s : scored) {
         if (out.size() >= maxCount) break;

@@ -33,12 +33,16 @@ struct Candidate {
 struct RankWeights {
     float frequency = 0.12f;    // per frequency step (8 steps per doubling of the count)
     float common = 3.0f;        // a word of the reviewed everyday list
-    float commonClass = 0.4f;   // per frequency class of an everyday word
-    float hunspell = 0.8f;      // a word of the spelling dictionary (stem or form)
+    float commonClass = 0.4f;   // per doubling of an everyday word's frequency class
+    float ocr = 0.5f;           // a word of the OCR word list
+    float hunspell = 0.8f;      // a stem of the spelling dictionary
+    float hunspellForm = 0.5f;  // a form made by the spelling dictionary's affix rules
     float interface = 0.2f;     // seen in program interface translations
-    float userWord = 4.0f;      // a word the user has taught
+    float userWord = 8.0f;      // a word the user has taught
     float userCount = 0.5f;     // per doubling of the times the user chose it
     float guessFloor = -4.5f;   // lexicon words scoring lower rank below the rules' guess
+    float strictBonus = 1000.0f;  // the rules' result when it is a word (first, whatever the rest)
+    std::uint32_t strictSources = 14;  // the sources (Source bits) that make the rules' result a word: not OCR alone
     std::uint32_t maxEvaluated = 400;  // words scored per skeleton at most
 };
 

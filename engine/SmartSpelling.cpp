@@ -315,11 +315,18 @@ constexpr std::size_t kMaxLetters = 40;
 constexpr std::size_t kMaxTokens = 48;
 constexpr std::size_t kMaxSpellings = 8;
 
+// One letter of the word (a consonant's vowel is a letter of its own here)
+// and the ways to type it. Plain data: filled as the word is read.
 struct Token {
-    std::array<std::pair<std::string_view, float>, kMaxSpellings> spellings;
-    std::uint8_t count = 0;
-    void Add(std::string_view latin, float cost) {
-        if (count < kMaxSpellings) spellings[count++] = {latin, cost};
+    struct Way {
+        const char* latin;
+        std::uint8_t size;
+        float cost;
+    };
+    Way ways[kMaxSpellings];
+    std::uint8_t count;
+    void Add(const char* latin, float cost) {
+        if (count < kMaxSpellings) ways[count++] = {latin, static_cast<std::uint8_t>(std::char_traits<char>::length(latin)), cost};
     }
 };
 
@@ -336,18 +343,19 @@ void AddAll(Token& t, const Spellings* s, const AlignWeights& w, float extraCost
 
 }  // namespace
 
-float AlignmentCost(std::string_view latin, std::string_view packed, const AlignWeights& w) {
+float AlignmentCost(std::string_view latin, std::string_view packed, const AlignWeights& w, float budget) {
     constexpr float kInf = std::numeric_limits<float>::infinity();
     if (latin.size() > kMaxLetters) latin = latin.substr(0, kMaxLetters);
 
     // The word as tokens, each with the ways to type it.
-    std::array<Token, kMaxTokens> tokens;
+    Token tokens[kMaxTokens];
     std::size_t m = 0;
     for (std::size_t i = 0; i < packed.size() && m + 2 <= kMaxTokens; ++i) {
         const auto b = static_cast<std::uint8_t>(packed[i]);
         const auto next = i + 1 < packed.size() ? static_cast<std::uint8_t>(packed[i + 1]) : 0xFF;
         if (b == kZwjByte || b == kZwnjByte) continue;
         Token& t = tokens[m++];
+        t.count = 0;
         if (IsConsonant(b)) {
             AddAll(t, SpellingsOf(b), w);
             // The first of a doubled consonant (ත්ත) is often typed once.
@@ -356,6 +364,7 @@ float AlignmentCost(std::string_view latin, std::string_view packed, const Align
             else t.Add("", w.dropConsonant);
             if (next != kVirama && !IsSign(next)) {
                 Token& vowel = tokens[m++];  // the inherent a
+                vowel.count = 0;
                 vowel.Add("a", 0);
                 vowel.Add("", w.dropInherent);
                 vowel.Add("aa", 1.f);
@@ -379,8 +388,8 @@ float AlignmentCost(std::string_view latin, std::string_view packed, const Align
 
     // cost[i][j]: the first i letters typed for the first j tokens.
     const std::size_t n = latin.size();
-    std::array<std::array<float, kMaxTokens + 1>, kMaxLetters + 1> cost;
-    for (std::size_t i = 0; i <= n; ++i) std::fill_n(cost[i].begin(), m + 1, kInf);
+    float cost[kMaxLetters + 1][kMaxTokens + 1];
+    for (std::size_t i = 0; i <= n; ++i) std::fill_n(cost[i], m + 1, kInf);
     cost[0][0] = 0;
     for (std::size_t i = 0; i <= n; ++i) {
         for (std::size_t j = 0; j <= m; ++j) {
@@ -396,12 +405,26 @@ float AlignmentCost(std::string_view latin, std::string_view packed, const Align
             if (j < m) {
                 const Token& t = tokens[j];
                 for (std::uint8_t k = 0; k < t.count; ++k) {
-                    const auto& [sp, c] = t.spellings[k];
-                    if (sp.size() > n - i || latin.compare(i, sp.size(), sp) != 0) continue;
-                    float& to = cost[i + sp.size()][j + 1];
-                    to = std::min(to, here + c);
+                    const Token::Way& way = t.ways[k];
+                    if (way.size > n - i) continue;
+                    if (way.size > 0 && (way.latin[0] != latin[i] ||
+                                         (way.size > 1 && (way.latin[1] != latin[i + 1] ||
+                                                           (way.size > 2 && way.latin[2] != latin[i + 2])))))
+                        continue;
+                    float& to = cost[i + way.size][j + 1];
+                    to = std::min(to, here + way.cost);
                 }
             }
+        }
+        // Every path to the end passes through one of the next three rows
+        // (no spelling is longer than three letters), which hold all that
+        // the rows up to this one sent them: when all of that is over the
+        // budget, so is the result.
+        if (i < n) {
+            float least = kInf;
+            for (std::size_t r = i + 1; r <= std::min(n, i + 3); ++r)
+                for (std::size_t j = 0; j <= m; ++j) least = std::min(least, cost[r][j]);
+            if (least > budget) return least;
         }
     }
     return cost[n][m];

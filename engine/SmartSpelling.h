@@ -48,7 +48,9 @@ struct AlignWeights {
 };
 
 // The cost of typing `latin` (lower-case letters) for the word; 0 for the
-// word's own spelling, more for every liberty taken.
-float AlignmentCost(std::string_view latin, std::string_view packed, const AlignWeights& w);
+// word's own spelling, more for every liberty taken. Stops early with some
+// cost above `budget` once the result is sure to exceed it.
+float AlignmentCost(std::string_view latin, std::string_view packed, const AlignWeights& w,
+                    float budget = 1e30f);
 
 }  // namespace smart

@@ -14,12 +14,11 @@ namespace lab {
 namespace {
 
 bool ReadWhole(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    bytes = s.str();
-    return true;
+    bytes.assign(static_cast<std::size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    return static_cast<bool>(in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())));
 }
 
 bool IsLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
@@ -31,6 +30,43 @@ long ResidentKb() {
     while (std::getline(status, line))
         if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
     return 0;
+}
+
+// Applies NAME=VALUE settings to the decoder's weights; false on an unknown name.
+bool ApplyWeights(smart::Decoder& decoder, const std::vector<std::string>& settings, std::ostream& log) {
+    smart::RankWeights rank = decoder.RankWeightsInUse();
+    smart::AlignWeights align = decoder.AlignWeightsInUse();
+    const std::pair<const char*, float*> names[] = {
+        {"frequency", &rank.frequency}, {"common", &rank.common}, {"commonClass", &rank.commonClass},
+        {"hunspell", &rank.hunspell}, {"hunspellForm", &rank.hunspellForm}, {"ocr", &rank.ocr}, {"interface", &rank.interface}, {"userWord", &rank.userWord},
+        {"userCount", &rank.userCount}, {"guessFloor", &rank.guessFloor}, {"strictBonus", &rank.strictBonus},
+        {"insertVowel", &align.insertVowel}, {"insertH", &align.insertH}, {"insertOther", &align.insertOther},
+        {"dropInherent", &align.dropInherent}, {"dropSign", &align.dropSign}, {"dropLongSign", &align.dropLongSign},
+        {"shortForLong", &align.shortForLong}, {"geminate", &align.geminate}, {"retroflex", &align.retroflex},
+        {"dropConsonant", &align.dropConsonant},
+    };
+    for (const std::string& setting : settings) {
+        const std::size_t eq = setting.find('=');
+        const std::string name = setting.substr(0, eq);
+        bool found = false;
+        if (eq != std::string::npos && (name == "maxEvaluated" || name == "strictSources")) {
+            (name == "maxEvaluated" ? rank.maxEvaluated : rank.strictSources) =
+                static_cast<std::uint32_t>(std::stoul(setting.substr(eq + 1), nullptr, 0));
+            found = true;
+        }
+        for (const auto& [n, at] : names) {
+            if (eq != std::string::npos && name == n) {
+                *at = std::stof(setting.substr(eq + 1));
+                found = true;
+            }
+        }
+        if (!found) {
+            log << "kvlab: unknown weight setting '" << setting << "'\n";
+            return false;
+        }
+    }
+    decoder.SetWeights(rank, align);
+    return true;
 }
 
 }  // namespace
@@ -74,6 +110,7 @@ int SmartLines(const std::vector<std::string>& args, const SmartOptions& options
     } else if (!decoder.LoadLexicon(std::move(bytes), error)) {
         log << "kvlab: " << options.lexicon << ": " << error << "; typing strictly\n";
     }
+    if (!ApplyWeights(decoder, options.weights, log)) return 2;
     if (options.stats) {
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         log << "lexicon: " << decoder.LexiconWordCount() << " words, read and checked in " << ms << " ms; decoder holds "

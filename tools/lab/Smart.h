@@ -16,6 +16,7 @@ struct SmartOptions {
     std::string lexicon;   // the lexicon file
     std::size_t top = 0;   // 0: the best word; otherwise up to this many, joined by '|'
     bool stats = false;    // load time and memory on standard error
+    std::vector<std::string> weights;  // NAME=VALUE settings of the ranking's weights, for tuning
 };
 
 // Answers each sentence (the joined arguments, or each line of standard

@@ -27,7 +27,7 @@ const char kUsage[] =
     "       kvlab [-f FILE] keys [TEXT...]\n"
     "       kvlab check [-v] [FILE]\n"
     "       kvlab [-f FILE] guide\n"
-    "       kvlab [-f FILE] [-l LEXICON] smart [--top N] [--stats] [LETTERS...]\n"
+    "       kvlab [-f FILE] [-l LEXICON] smart [--top N] [--stats] [--set NAME=VALUE]... [LETTERS...]\n"
     "       kvlab lexicon WORDS.TSV OUTPUT\n"
     "\n"
     "  type   prints (UTF-8) what typing LETTERS in Sinhala mode leaves in an\n"
@@ -43,7 +43,8 @@ const char kUsage[] =
     "  smart  answers romanized text typed ad hoc with Sinhala words: every run\n"
     "         of letters becomes the decoder's best word (--top N: up to N\n"
     "         candidates joined by '|'), everything else stays as typed.\n"
-    "         --stats reports the lexicon's load time and memory on stderr.\n"
+    "         --stats reports the lexicon's load time and memory on stderr;\n"
+    "         --set NAME=VALUE changes a weight of the ranking (for tuning).\n"
     "  lexicon  compiles a word list (WORD<TAB>COUNT<TAB>SOURCES) into a\n"
     "         lexicon file for smart typing.\n"
     "\n"
@@ -150,6 +151,7 @@ int main(int argc, char** argv) {
         else if (command == "check" && a == "-v" && args.empty()) verbose = true;
         else if (command == "smart" && a == "--top" && i + 1 < argc && args.empty()) smartOptions.top = std::stoul(argList[++i]);
         else if (command == "smart" && a == "--stats" && args.empty()) smartOptions.stats = true;
+        else if (command == "smart" && a == "--set" && i + 1 < argc && args.empty()) smartOptions.weights.push_back(argList[++i]);
         else args.push_back(a);
     }
     try {
