@@ -20,6 +20,7 @@ platform::WindowHandle SyllableWindow = 0;
 std::vector<std::uint32_t> SinhalaWindows;
 std::vector<std::uint32_t> EnglishWindows;
 std::u16string SavedClipboardText;
+std::uint32_t PastedClipboardSequence = 0;
 platform::HookHandle HookHandle = 0;
 platform::HookHandle MouseHookHandle = 0;
 
@@ -46,6 +47,7 @@ void ResetGlobalState() {
     SinhalaWindows.clear();
     EnglishWindows.clear();
     SavedClipboardText.clear();
+    PastedClipboardSequence = 0;
     HookHandle = 0;
     MouseHookHandle = 0;
 }

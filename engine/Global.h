@@ -57,6 +57,9 @@ extern std::vector<std::uint32_t> SinhalaWindows;
 // The windows in which the user turned Sinhala mode off (smart switch).
 extern std::vector<std::uint32_t> EnglishWindows;
 extern std::u16string SavedClipboardText;
+// The clipboard's sequence number right after our last paste; 0 when the
+// clipboard holds nothing of ours.
+extern std::uint32_t PastedClipboardSequence;
 extern platform::HookHandle HookHandle;
 extern platform::HookHandle MouseHookHandle;
 

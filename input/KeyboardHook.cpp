@@ -33,7 +33,9 @@ constexpr std::uint32_t kVkControl = 17;
 constexpr std::uint32_t kVkMenu = 18;
 constexpr std::uint32_t kVkCapsLock = 20;
 constexpr std::uint32_t kVkSpace = 32;
+constexpr std::uint32_t kVkInsert = 45;
 constexpr std::uint32_t kVkA = 65;
+constexpr std::uint32_t kVkV = 86;
 constexpr std::uint32_t kVkX = 88;
 constexpr std::uint32_t kVkZ = 90;
 constexpr std::uint32_t kVkLeftWindows = 91;
@@ -45,9 +47,10 @@ constexpr std::uint32_t kVkScrollLock = 145;
 constexpr std::uint32_t kScanLeftShift = 42;
 constexpr std::uint32_t kScanRightShift = 54;
 
-// The hook's flags as a whole for a plain press: not extended, not
-// injected, no Alt held, going down.
+// The hook's flags as a whole: a plain press, a press of an extended key.
+// Every other value (release, injected, Alt held) is no press here.
 constexpr std::uint32_t kPlainPress = 0;
+constexpr std::uint32_t kExtendedPress = 1;
 constexpr std::uint32_t kFlagAltDown = 0x20;
 constexpr std::uint32_t kFlagUp = 0x80;
 
@@ -99,6 +102,22 @@ std::u16string UpperCaseText(std::u16string text) {
     }
     return text;
 }
+
+// Lower case of a letter key's text, the inverse of UpperCaseText.
+std::u16string LowerCaseText(std::u16string text) {
+    for (char16_t& c : text) {
+        if (c >= u'A' && c <= u'Z') {
+            c = static_cast<char16_t>(c + 0x20);
+        } else if (c >= 0x00C0 && c <= 0x00DE && c != 0x00D7) {
+            c = static_cast<char16_t>(c + 0x20);
+        } else if (c == 0x0178) {
+            c = 0x00FF;
+        }
+    }
+    return text;
+}
+
+bool IsPress(std::uint32_t flags) { return flags == kPlainPress || flags == kExtendedPress; }
 
 // A key going down without Alt, whoever sent it (another program's
 // synthesized keys included): what reaches the application as typing.
@@ -199,6 +218,15 @@ void FollowForegroundWindow(platform::WindowHandle window) {
     ReportHelperVisibility();
 }
 
+// The user pastes (Ctrl+V, Shift+Insert) while our last paste is still on
+// the clipboard: their own text goes back there first, so that they paste
+// what they copied, not our last letter.
+void BeforeUsersPaste(std::uint32_t vk, std::uint32_t flags) {
+    const bool ctrlV = vk == kVkV && CtrlAltDown && flags == kPlainPress;  // Alt would set flags
+    const bool shiftInsert = vk == kVkInsert && ShiftDown && !CtrlAltDown && IsPress(flags);
+    if (ctrlV || shiftInsert) Guarded([] { RestoreClipboardText(); });
+}
+
 bool DetectSymbolGuarded() {
     bool replaced = false;
     Guarded([&] { replaced = DetectSymbol(); });
@@ -242,6 +270,8 @@ int Decide(const platform::KeyHookEvent& event) {
     const bool isModifier = isShiftKey || IsModifierOrLock(vk);
     const bool goesDown = (flags & kFlagUp) == 0;
 
+    BeforeUsersPaste(vk, flags);
+
     // A shortcut reaches the application untouched. It may paste, undo,
     // delete a word or move the caret, so any key but a modifier that goes
     // down with Ctrl or Alt held ends the word.
@@ -272,7 +302,8 @@ int Decide(const platform::KeyHookEvent& event) {
 
     const bool isLetter = vk >= kVkA && vk <= kVkZ;
     if (isLetter && flags == kPlainPress) {
-        if (ShiftDown) keyText = UpperCaseText(std::move(keyText));
+        // Only Shift makes a capital: Caps Lock is ignored in Sinhala mode.
+        keyText = ShiftDown ? UpperCaseText(std::move(keyText)) : LowerCaseText(std::move(keyText));
         LatinBuffer += keyText;
         SymbolHistory += ApplyShiftMap(keyText, ShiftDown);
         Guarded([] { MatchLatinBuffer(); });
@@ -318,10 +349,12 @@ int KeyboardHookProc(int /*nCode*/, std::uintptr_t /*wParam*/, const platform::K
     int result = kPass;
     try {
         NoteHookEvent();
+        InputEventStarts();
         if (event != nullptr) result = Decide(*event);
     } catch (...) {
         result = kPass;  // when in doubt the key goes to the application
     }
+    InputEventEnds();
     CutSymbolHistory();
     return result;
 }
@@ -383,3 +416,5 @@ void RemoveKeyboardHook() {
     UnsetHooks();
     SetHookWanted(false);
 }
+
+void SwitchLanguage() { ToggleLanguage(); }

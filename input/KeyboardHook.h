@@ -41,3 +41,6 @@ void UnsetHooks();
 // After the hooks were set again: ends the word and reads Shift, Ctrl and
 // Alt afresh, since keys may have gone by unseen.
 void HooksSetAgain();
+
+// Switches the language as Scroll Lock does (for the tray icon's menu).
+void SwitchLanguage();
