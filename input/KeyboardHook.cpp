@@ -152,7 +152,9 @@ void SetLanguage(bool sinhala) {
 void ToggleLanguage() {
     if (SinhalaMode) {
         SetLanguage(false);
-        if (Settings.OutputEngine == 2) Guarded([] { RestoreClipboardText(); });
+        // Under either engine: a smiley pastes too, and only a clipboard
+        // still holding our paste is given back.
+        Guarded([] { RestoreClipboardText(); });
         Guarded([] { RemoveForegroundWindow(); });
     } else {
         SetLanguage(true);
