@@ -189,7 +189,9 @@ void ReportSuggestions() {
 void ToggleLanguage() {
     if (SinhalaMode) {
         SetLanguage(false);
-        if (Settings.OutputEngine == 2) Guarded([] { RestoreClipboardText(); });
+        // Under either engine: a smiley pastes too, and only a clipboard
+        // still holding our paste is given back.
+        Guarded([] { RestoreClipboardText(); });
         Guarded([] {
             RemoveForegroundWindow();
             AddEnglishWindow(platform::ForegroundWindow());
