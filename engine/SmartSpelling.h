@@ -41,7 +41,9 @@ struct AlignWeights {
     float dropInherent = 0.6f;     // the vowel of a bare consonant not typed
     float dropSign = 0.85f;        // a short vowel sign not typed
     float dropLongSign = 1.2f;     // a long vowel sign not typed
-    float shortForLong = 0.3f;     // a long vowel typed short (a for ා, e for ේ)
+    float shortForLong = 0.3f;     // a long vowel sign typed short (a for ා, e for ේ) inside a word
+    float finalShortForLong = 0.3f;  // ... at the end of a word (yanawa, mage)
+    float vowelShortForLong = 0.3f;  // a long vowel letter typed short (e for ඒ, o for ඕ)
     float geminate = 0.3f;         // the first of two equal consonants not typed
     float retroflex = 0.1f;        // ට, ඩ, ණ, ළ typed like their dental twins
     float dropConsonant = 2.5f;    // a consonant not typed at all
