@@ -1,8 +1,10 @@
 // The keyboard hook procedure and its two small translations.
 //
 // The procedure only decides; everything it does goes through the platform
-// seam, the matcher, the smiley detection, the output engines, the window
-// list and the shell operations. Keys are kept only in the in-memory typing
+// seam, the matcher, the smiley detection, the output engines and the window
+// list. It does no window work: what the program's windows should show is
+// reported through HookReports, and the program does it after the hook has
+// returned. Keys are kept only in the in-memory typing
 // state (LatinBuffer, SymbolHistory) and are never written anywhere else.
 #include "input/KeyboardHook.h"
 #include "input/HookWatchdog.h"
@@ -10,13 +12,14 @@
 #include <array>
 #include <utility>
 
-#include "input/Settings.h"
-#include "app/portable/Shell.h"
 #include "engine/Global.h"
 #include "engine/Matcher.h"
+#include "engine/Suggestions.h"
 #include "engine/Symbols.h"
 #include "engine/TobrinUtils.h"
+#include "input/HookReports.h"
 #include "input/Output.h"
+#include "input/Settings.h"
 #include "input/dump.h"
 
 namespace {
@@ -29,7 +32,9 @@ constexpr std::uint32_t kVkControl = 17;
 constexpr std::uint32_t kVkMenu = 18;
 constexpr std::uint32_t kVkCapsLock = 20;
 constexpr std::uint32_t kVkSpace = 32;
+constexpr std::uint32_t kVkInsert = 45;
 constexpr std::uint32_t kVkA = 65;
+constexpr std::uint32_t kVkV = 86;
 constexpr std::uint32_t kVkX = 88;
 constexpr std::uint32_t kVkZ = 90;
 constexpr std::uint32_t kVkLeftWindows = 91;
@@ -71,9 +76,9 @@ constexpr std::array<std::pair<char16_t, char16_t>, 13> kShiftMap{{
     {u'0', u')'},
 }};
 
-// Runs one step the procedure calls. A failure there (a missing icon file,
-// a window that cannot be updated, anything) ends that step only: the rest
-// of the event is handled as if it had succeeded.
+// Runs one step the procedure calls. A failure there (a report that cannot
+// be handed on, a clipboard that cannot be read, anything) ends that step
+// only: the rest of the event is handled as if it had succeeded.
 template <typename Step>
 void Guarded(Step&& step) noexcept {
     try {
@@ -92,6 +97,20 @@ std::u16string UpperCaseText(std::u16string text) {
             c = static_cast<char16_t>(c - 0x20);
         } else if (c == 0x00FF) {
             c = 0x0178;
+        }
+    }
+    return text;
+}
+
+// Lower case of a letter key's text, the inverse of UpperCaseText.
+std::u16string LowerCaseText(std::u16string text) {
+    for (char16_t& c : text) {
+        if (c >= u'A' && c <= u'Z') {
+            c = static_cast<char16_t>(c + 0x20);
+        } else if (c >= 0x00C0 && c <= 0x00DE && c != 0x00D7) {
+            c = static_cast<char16_t>(c + 0x20);
+        } else if (c == 0x0178) {
+            c = 0x00FF;
         }
     }
     return text;
@@ -128,7 +147,19 @@ void SetLanguage(bool sinhala) {
     // another window, and the next letter must not erase anything of that.
     EndSyllable();
     SinhalaMode = sinhala;
-    Guarded([&] { SetTrayIcon(sinhala ? u"si" : u"en"); });
+    Guarded([&] { CurrentHookReports().LanguageChanged(sinhala); });
+}
+
+void ReportHelperVisibility() {
+    Guarded([] { CurrentHookReports().HelperVisibilityChanged(HelperBarWanted()); });
+}
+
+// With the helper on, the helper bar lists what the typed letters may become.
+void ReportSuggestions() {
+    if (Settings.HelperEnabled != 1) return;
+    Guarded([] {
+        if (!TrimText(LatinBuffer).empty()) CurrentHookReports().SuggestionsText(BuildSuggestionList(LatinBuffer));
+    });
 }
 
 // Scroll Lock or the shifter key: switch the language and remember the
@@ -143,7 +174,7 @@ void ToggleLanguage() {
         if (Settings.OutputEngine == 2) Guarded([] { SaveClipboardText(); });
         Guarded([] { AddForegroundWindow(); });
     }
-    Guarded([] { UpdateHelperBarVisibility(); });
+    ReportHelperVisibility();
 }
 
 // Smart switch: the first plain press in another window takes that
@@ -153,7 +184,16 @@ void FollowForegroundWindow(platform::WindowHandle window) {
     Guarded([&] { sinhala = ContainsWindow(window); });
     SetLanguage(sinhala);
     LastForegroundWindow = window;
-    Guarded([] { UpdateHelperBarVisibility(); });
+    ReportHelperVisibility();
+}
+
+// The user pastes (Ctrl+V, Shift+Insert) while our last paste is still on
+// the clipboard: their own text goes back there first, so that they paste
+// what they copied, not our last letter.
+void BeforeUsersPaste(std::uint32_t vk, std::uint32_t flags) {
+    const bool ctrlV = vk == kVkV && CtrlAltDown && flags == kPlainPress;  // Alt would set flags
+    const bool shiftInsert = vk == kVkInsert && ShiftDown && !CtrlAltDown && IsPress(flags);
+    if (ctrlV || shiftInsert) Guarded([] { RestoreClipboardText(); });
 }
 
 bool DetectSymbolGuarded() {
@@ -173,7 +213,7 @@ int Decide(const platform::KeyHookEvent& event) {
     const std::uint32_t flags = event.flags;
     const std::uint32_t vk = platform::MapVirtualKeyCode(scanCode, platform::kMapVscToVk);
 
-    if (KeyCaptureMode) Guarded([&] { ShowKeyCode(static_cast<std::int32_t>(vk)); });
+    if (KeyCaptureMode) Guarded([&] { CurrentHookReports().KeyCodeCaptured(static_cast<std::int32_t>(vk)); });
 
     if ((vk == kVkScrollLock || vk == Settings.ShifterKey) && flags == kPlainPress) {
         ToggleLanguage();
@@ -201,6 +241,7 @@ int Decide(const platform::KeyHookEvent& event) {
         return kSwallow;
     }
 
+    BeforeUsersPaste(vk, flags);
     if (CtrlAltDown) return kPass;  // shortcuts reach the application untouched
 
     // Space, Backspace and Enter end the syllable, pressed or released.
@@ -214,12 +255,13 @@ int Decide(const platform::KeyHookEvent& event) {
 
     const bool isLetter = vk >= kVkA && vk <= kVkZ;
     if (isLetter && flags == kPlainPress) {
-        if (ShiftDown) keyText = UpperCaseText(std::move(keyText));
+        // Only Shift makes a capital: Caps Lock is ignored in Sinhala mode.
+        keyText = ShiftDown ? UpperCaseText(std::move(keyText)) : LowerCaseText(std::move(keyText));
         LatinBuffer += keyText;
         SymbolHistory += ApplyShiftMap(keyText, ShiftDown);
         Guarded([] { MatchLatinBuffer(); });
         DetectSymbolGuarded();
-        Guarded([] { ShowSuggestions(); });
+        ReportSuggestions();
         return kSwallow;
     }
 
@@ -251,13 +293,17 @@ int KeyboardHookProc(int /*nCode*/, std::uintptr_t /*wParam*/, const platform::K
     int result = kPass;
     try {
         NoteHookEvent();
+        InputEventStarts();
         if (event != nullptr) result = Decide(*event);
     } catch (...) {
         result = kPass;  // when in doubt the key goes to the application
     }
+    InputEventEnds();
     CutSymbolHistory();
     return result;
 }
+
+bool HelperBarWanted() { return SinhalaMode && Settings.HelperEnabled == 1; }
 
 std::u16string VirtualKeyToText(std::uint32_t virtualKey) {
     std::uint8_t state[256] = {};
@@ -287,3 +333,5 @@ void RemoveKeyboardHook() {
     platform::UnhookKeyboardHook(HookHandle);
     SetHookWanted(false);
 }
+
+void SwitchLanguage() { ToggleLanguage(); }

@@ -9,8 +9,9 @@
 #include <sstream>
 #include <system_error>
 
-#include "input/Settings.h"
+#include "app/portable/Shell.h"
 #include "engine/Global.h"
+#include "input/Settings.h"
 #include "platform/sim/SimPlatform.h"
 
 namespace fuzzing {
@@ -74,6 +75,7 @@ void FreshState() {
     ResetGlobalState();
     Settings = TSettingsRec{};
     SetDefaultSettings();
+    SetHookReports(&WindowWork());
 }
 
 void Fail(const char* what, const std::string& detail) {
