@@ -5,9 +5,11 @@
 // How it ranks: the words filed under the typed letters' consonant skeleton
 // (SmartSpelling.h) are scored by how closely the letters spell them (a
 // weighted alignment) plus a prior from their frequency and sources. The
-// rules' own result for the letters comes first when it is a word of the
-// lexicon; the user's words get a bonus; when nothing in the lexicon fits
-// well, a guess built with the rules leads.
+// rules' own result gets a bonus when it is a word vouched for by more than
+// the OCR word list (so a word typed by the rules comes first unless the
+// letters plainly mean a far commoner word); the user's words get a larger
+// one; when nothing in the lexicon fits well, a guess built with the rules
+// leads, so the answer is never empty.
 #pragma once
 
 #include <cstddef>
@@ -31,17 +33,17 @@ struct Candidate {
 
 // The ranking's weights; the defaults are fitted on real ad hoc text.
 struct RankWeights {
-    float frequency = 0.12f;    // per frequency step (8 steps per doubling of the count)
-    float common = 3.0f;        // a word of the reviewed everyday list
-    float commonClass = 0.4f;   // per doubling of an everyday word's frequency class
-    float ocr = 0.5f;           // a word of the OCR word list
-    float hunspell = 0.8f;      // a stem of the spelling dictionary
+    float frequency = 0.062f;  // per frequency step (8 steps per doubling of the count)
+    float common = 2.5f;  // a word of the reviewed everyday list
+    float commonClass = 0.35f;  // per doubling of an everyday word's frequency class
+    float ocr = 1.525f;  // a word of the OCR word list
+    float hunspell = 0.675f;  // a stem of the spelling dictionary
     float hunspellForm = 0.5f;  // a form made by the spelling dictionary's affix rules
-    float interface = 0.2f;     // seen in program interface translations
-    float userWord = 8.0f;      // a word the user has taught
-    float userCount = 0.5f;     // per doubling of the times the user chose it
-    float guessFloor = -4.5f;   // lexicon words scoring lower rank below the rules' guess
-    float strictBonus = 1000.0f;  // the rules' result when it is a word (first, whatever the rest)
+    float interface = 0.0f;  // seen in program interface translations
+    float userWord = 8.0f;  // a word the user has taught
+    float userCount = 0.5f;  // per doubling of the times the user chose it
+    float guessFloor = -1.5f;   // lexicon words scoring lower rank below the rules' guess
+    float strictBonus = 2.0f;  // the rules' result, when it is a word vouched for beyond OCR
     std::uint32_t strictSources = 14;  // the sources (Source bits) that make the rules' result a word: not OCR alone
     std::uint32_t maxEvaluated = 400;  // words scored per skeleton at most
 };
@@ -65,7 +67,8 @@ public:
     // Ranked candidates for the letters of one word as typed, best first, at
     // most `maxCount`. Never empty for non-empty letters: a word the lexicon
     // lacks still gets the rules' best guess. `previousWord` is the Sinhala
-    // word before it, or empty. Uses the loaded rule table.
+    // word before it, or empty (the lexicon holds no word pairs yet, so it
+    // does not change the ranking). Uses the loaded rule table.
     std::vector<Candidate> Candidates(std::u16string_view latin, std::u16string_view previousWord,
                                       std::size_t maxCount) const;
 

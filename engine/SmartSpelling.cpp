@@ -256,28 +256,28 @@ const Spellings* SpellingsOf(std::uint8_t b) {
     };
     static const Spellings kVowels[] = {
         {{{{"a", 0}, {"", 1.f}}}},                                            // අ
-        {{{{"aa", 0}, {"a", 0, &AlignWeights::shortForLong}}}},               // ආ
+        {{{{"aa", 0}, {"a", 0, &AlignWeights::vowelShortForLong}}}},               // ආ
         {{{{"ae", 0}, {"e", .15f}, {"a", .5f}, {"", 1.2f}}}},                 // ඇ
         {{{{"aae", 0}, {"ae", .1f}, {"e", .4f}, {"a", .6f}}}},                // ඈ
         {{{{"i", 0}, {"e", .8f}}}},                                           // ඉ
-        {{{{"ii", 0}, {"ee", .1f}, {"i", 0, &AlignWeights::shortForLong}}}},  // ඊ
+        {{{{"ii", 0}, {"ee", .1f}, {"i", 0, &AlignWeights::vowelShortForLong}}}},  // ඊ
         {{{{"u", 0}, {"o", .9f}}}},                                           // උ
-        {{{{"uu", 0}, {"oo", .2f}, {"u", 0, &AlignWeights::shortForLong}}}},  // ඌ
+        {{{{"uu", 0}, {"oo", .2f}, {"u", 0, &AlignWeights::vowelShortForLong}}}},  // ඌ
         {{{{"ru", 0}, {"ri", .2f}}}},                                         // ඍ
         {{{{"ruu", 0}, {"ru", .3f}}}},                                        // ඎ
         {{{{"lu", 0}}}},                                                      // ඏ
         {{{{"luu", 0}}}},                                                     // ඐ
         {{{{"e", 0}, {"ae", .8f}, {"a", 1.f}}}},                              // එ
-        {{{{"ee", 0}, {"e", 0, &AlignWeights::shortForLong}, {"ae", .8f}}}},  // ඒ
+        {{{{"ee", 0}, {"e", 0, &AlignWeights::vowelShortForLong}, {"ae", .8f}}}},  // ඒ
         {{{{"ai", 0}, {"ei", .3f}}}},                                         // ඓ
         {{{{"o", 0}, {"u", 1.f}}}},                                           // ඔ
-        {{{{"oo", 0}, {"o", 0, &AlignWeights::shortForLong}}}},               // ඕ
+        {{{{"oo", 0}, {"o", 0, &AlignWeights::vowelShortForLong}}}},               // ඕ
         {{{{"au", 0}, {"ow", .3f}}}},                                         // ඖ
     };
     static const Spellings kSigns[] = {
         {{{{"aa", 0}, {"a", 0, &AlignWeights::shortForLong}, {"", 0, &AlignWeights::dropLongSign}}}},  // ා
         {{{{"ae", 0}, {"e", .2f}, {"a", .5f}, {"", 0, &AlignWeights::dropSign}}}},                     // ැ
-        {{{{"aae", 0}, {"ae", .1f}, {"ee", .3f}, {"e", .4f}, {"", 0, &AlignWeights::dropLongSign}}}},  // ෑ
+        {{{{"aae", 0}, {"ae", .1f}, {"ee", .3f}, {"e", .4f}, {"a", .6f}, {"", 0, &AlignWeights::dropLongSign}}}},  // ෑ
         {{{{"i", 0}, {"e", .8f}, {"", 0, &AlignWeights::dropSign}}}},                                  // ි
         {{{{"ii", 0}, {"ee", .1f}, {"i", 0, &AlignWeights::shortForLong}, {"", 0, &AlignWeights::dropLongSign}}}},  // ී
         {{{{"u", 0}, {"o", .9f}, {"", 0, &AlignWeights::dropSign}}}},                                  // ු
@@ -330,14 +330,18 @@ struct Token {
     }
 };
 
-void AddAll(Token& t, const Spellings* s, const AlignWeights& w, float extraCost = 0) {
+// `last`: the letter ends the word, where a long vowel typed short has a
+// weight of its own.
+void AddAll(Token& t, const Spellings* s, const AlignWeights& w, bool last = false) {
     if (!s) {
         t.Add("", w.dropConsonant);
         return;
     }
     for (const Spelling& sp : s->items) {
         if (!sp.latin) break;
-        t.Add(sp.latin, sp.cost + (sp.extra ? w.*(sp.extra) : 0.f) + extraCost);
+        Weight extra = sp.extra;
+        if (last && extra == &AlignWeights::shortForLong) extra = &AlignWeights::finalShortForLong;
+        t.Add(sp.latin, sp.cost + (extra ? w.*extra : 0.f));
     }
 }
 
@@ -382,7 +386,7 @@ float AlignmentCost(std::string_view latin, std::string_view packed, const Align
                 t.Add("i", 1.2f);
             }
         } else {
-            AddAll(t, SpellingsOf(b), w);
+            AddAll(t, SpellingsOf(b), w, i + 1 == packed.size());
         }
     }
 

@@ -35,16 +35,18 @@ std::vector<std::string> SinhalaSkeletons(std::string_view packed, std::size_t m
 
 // The weights of the alignment; the defaults are fitted on real ad hoc text.
 struct AlignWeights {
-    float insertVowel = 1.2f;      // a typed vowel letter the word has no place for
-    float insertH = 0.7f;          // a typed h the word has no place for
-    float insertOther = 2.2f;      // any other typed letter the word has no place for
-    float dropInherent = 0.6f;     // the vowel of a bare consonant not typed
-    float dropSign = 0.85f;        // a short vowel sign not typed
-    float dropLongSign = 1.2f;     // a long vowel sign not typed
-    float shortForLong = 0.3f;     // a long vowel typed short (a for ා, e for ේ)
-    float geminate = 0.3f;         // the first of two equal consonants not typed
-    float retroflex = 0.1f;        // ට, ඩ, ණ, ළ typed like their dental twins
-    float dropConsonant = 2.5f;    // a consonant not typed at all
+    float insertVowel = 7.2f;  // a typed vowel letter the word has no place for
+    float insertH = 5.9f;  // a typed h the word has no place for
+    float insertOther = 8.2f;  // any other typed letter the word has no place for
+    float dropInherent = 1.8f;  // the vowel of a bare consonant not typed
+    float dropSign = 5.15f;  // a short vowel sign not typed
+    float dropLongSign = 7.6f;  // a long vowel sign not typed
+    float shortForLong = 0.1f;  // a long vowel sign typed short (a for ා, e for ේ) inside a word
+    float finalShortForLong = 0.4f;  // ... at the end of a word (yanawa, mage)
+    float vowelShortForLong = 0.3f;  // a long vowel letter typed short (e for ඒ, o for ඕ)
+    float geminate = 3.0f;  // the first of two equal consonants not typed
+    float retroflex = 0.15f;  // ට, ඩ, ණ, ළ typed like their dental twins
+    float dropConsonant = 3.5f;  // a consonant not typed at all
 };
 
 // The cost of typing `latin` (lower-case letters) for the word; 0 for the

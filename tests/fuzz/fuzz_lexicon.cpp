@@ -4,6 +4,7 @@
 // the checks behind those (the sections, the words, the keys) are fuzzed too.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/LanguageFile.h"
 #include "engine/Lexicon.h"
@@ -56,10 +57,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string decoderError;
     FUZZ_CHECK(decoder.LoadLexicon(bytes, decoderError) == loaded);
     FUZZ_CHECK(decoder.HasLexicon() == loaded);
-    for (const char16_t* typed : {u"mama", u"gedara", u"a", u"kohomada", u"x", u"ngnd"}) {
-        const auto found = decoder.Candidates(typed, u"", 5);
-        FUZZ_CHECK(!found.empty() && found.size() <= 5, Utf16ToUtf8(typed));
-        for (const auto& c : found) FUZZ_CHECK(!c.text.empty(), Utf16ToUtf8(typed));
+    // Fixed words, and the input's last bytes as typed units (any units:
+    // the program may hand over whatever its buffer holds).
+    std::vector<std::u16string> typed = {u"mama", u"gedara", u"a", u"kohomada", u"x", u"ngnd"};
+    std::u16string tail;
+    for (std::size_t i = size > 24 ? size - 24 : 0; i < size; ++i) tail += static_cast<char16_t>(data[i] < 0x80 ? data[i] : 0x0D80 + (data[i] & 0x7F));
+    typed.push_back(tail);
+    for (const auto& t : typed) {
+        const auto found = decoder.Candidates(t, u"", 5);
+        FUZZ_CHECK(t.empty() == found.empty() && found.size() <= 5, Utf16ToUtf8(t));
+        for (const auto& c : found) FUZZ_CHECK(!c.text.empty(), Utf16ToUtf8(t));
     }
     return 0;
 }

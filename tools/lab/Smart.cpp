@@ -42,7 +42,8 @@ bool ApplyWeights(smart::Decoder& decoder, const std::vector<std::string>& setti
         {"userCount", &rank.userCount}, {"guessFloor", &rank.guessFloor}, {"strictBonus", &rank.strictBonus},
         {"insertVowel", &align.insertVowel}, {"insertH", &align.insertH}, {"insertOther", &align.insertOther},
         {"dropInherent", &align.dropInherent}, {"dropSign", &align.dropSign}, {"dropLongSign", &align.dropLongSign},
-        {"shortForLong", &align.shortForLong}, {"geminate", &align.geminate}, {"retroflex", &align.retroflex},
+        {"shortForLong", &align.shortForLong},
+        {"finalShortForLong", &align.finalShortForLong}, {"vowelShortForLong", &align.vowelShortForLong}, {"geminate", &align.geminate}, {"retroflex", &align.retroflex},
         {"dropConsonant", &align.dropConsonant},
     };
     for (const std::string& setting : settings) {

@@ -1,0 +1,222 @@
+// Smart typing: the rules' result without the seam, the compiled lexicon and
+// its loader, and the decoder through the shipped lexicon.
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "engine/LanguageFile.h"
+#include "engine/Lexicon.h"
+#include "engine/SmartDecoder.h"
+#include "engine/SmartSpelling.h"
+#include "engine/StrictTyping.h"
+#include "engine/Symbols.h"
+#include "engine/Utf8.h"
+#include "input/KeyboardHook.h"
+#include "tests/unit/TestSupport.h"
+
+namespace {
+
+using testing_support::Units;
+
+std::string ReadPath(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class Smart : public testing_support::FreshDesktop {
+protected:
+    void SetUp() override {
+        FreshDesktop::SetUp();
+        WriteFile("code.txt", ReadPath(KELVANE_SOURCE_DIR "/data/code.txt"));
+        LoadLanguageFile(u"code.txt");
+        LoadSymbolTable();
+    }
+    // What the keyboard hook leaves in the application for these keys.
+    static std::u16string TypedThroughHook(std::u16string_view keys) {
+        sim::Reset();
+        ResetTypingState();
+        SinhalaMode = true;
+        SyllableWindow = platform::ForegroundWindow();
+        Settings.HelperEnabled = 0;
+        InstallKeyboardHook();
+        sim::Type(keys);
+        return sim::AppText();
+    }
+};
+
+// The rules' result computed without the seam is what the hook leaves, on
+// tricky letter runs and on random ones over the letters the rules use.
+TEST_F(Smart, StrictTypingLeavesWhatTheHookLeaves) {
+    std::vector<std::u16string> words = {u"kaa",     u"kr",      u"kai",   u"kaarXya", u"shrii",   u"laqkaava",
+                                         u"Ruu",     u"zdhaa",   u"Kn",    u"gnaana",  u"ngaa",    u"xyz",
+                                         u"aaaaaa",  u"iiu",     u"thhr",  u"kXra",    u"AAe",     u"bhaashaava",
+                                         u"QqQ",     u"mama",    u"gedara", u"Shr",    u"ryvr",    u"chhy"};
+    std::mt19937 random(1234);
+    const std::u16string letters = u"aaaeiouhhkgtdnpbmyrlvwsjcqzxRNLTDSKGAEIOU";
+    for (int n = 0; n < 1500; ++n) {
+        std::u16string w;
+        const int length = 1 + static_cast<int>(random() % 9);
+        for (int i = 0; i < length; ++i) w += letters[random() % letters.size()];
+        words.push_back(w);
+    }
+    for (const auto& w : words) EXPECT_TEXT(StrictTyping(w), TypedThroughHook(w)) << Utf16ToUtf8(w);
+}
+
+// A small word list: compiled, loaded, looked up.
+const char kWordList[] =
+    "මම\t300000\ttac\n"
+    "ගෙදර\t100000\tthc\n"
+    "යනවා\t0\tth\n"
+    "ලංකාව\t12\ttf\n"
+    "ගෙදර\t5\tf\n"          // again: larger count and all sources kept
+    "hello\t3\tt\n"         // not Sinhala: skipped
+    "\n";
+
+std::string Compile(std::string_view list) {
+    std::string file, error;
+    smart::CompileReport report;
+    EXPECT_TRUE(smart::CompileLexicon(list, file, report, error)) << error;
+    return file;
+}
+
+TEST(Lexicon, CompiledListLoadsAndAnswers) {
+    smart::CompileReport report;
+    std::string file, error;
+    ASSERT_TRUE(smart::CompileLexicon(kWordList, file, report, error));
+    EXPECT_EQ(report.words, 4u);
+    EXPECT_EQ(report.skipped, 1u);
+    EXPECT_EQ(report.skippedLines, std::vector<std::size_t>{6});
+
+    smart::Lexicon lexicon;
+    ASSERT_TRUE(lexicon.Load(file, error)) << error;
+    std::string packed;
+    ASSERT_TRUE(smart::PackSinhala(u"ගෙදර", packed));
+    const std::int64_t id = lexicon.Find(packed);
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(lexicon.Sources(static_cast<std::uint32_t>(id)), smart::kTesseract | smart::kHunspellStem | smart::kCommon | smart::kInterface);
+    EXPECT_EQ(lexicon.Frequency(static_cast<std::uint32_t>(id)), smart::FrequencyByte(100000));
+    ASSERT_TRUE(smart::PackSinhala(u"ගෙද", packed));
+    EXPECT_EQ(lexicon.Find(packed), -1);
+
+    // Typed ad hoc, the words are found under the letters' skeleton.
+    for (const char16_t* typed : {u"gedara", u"gdr", u"GEDHARA"}) {
+        const auto postings = lexicon.Lookup(smart::LatinSkeleton(typed));
+        ASSERT_EQ(postings.count, 1u) << Utf16ToUtf8(typed);
+        EXPECT_EQ(postings[0], id);
+    }
+    EXPECT_EQ(lexicon.Lookup(smart::LatinSkeleton(u"lankawa")).count, 1u);  // ං as n
+    EXPECT_EQ(lexicon.Lookup(smart::LatinSkeleton(u"lamkawa")).count, 1u);  // ... or m
+    EXPECT_EQ(lexicon.Lookup("zzz").count, 0u);
+}
+
+// Every way a lexicon file can be bad gives a clear error and no lexicon;
+// the decoder then types strictly.
+TEST_F(Smart, BadLexiconFilesAreRefused) {
+    const std::string good = Compile(kWordList);
+    std::string badVersion = good;
+    badVersion[7] = 99;
+    std::string flipped = good;
+    flipped[good.size() / 2] ^= 0x20;
+    // A damaged structure under a correct checksum: the loader must not
+    // trust the checksum alone.
+    std::string unordered = good;
+    const std::size_t firstOffset = smart::kHeaderSize + 4;  // word 1's start
+    unordered[firstOffset] = 0;
+    const std::uint32_t sum = smart::LexiconChecksum(unordered);
+    for (int i = 0; i < 4; ++i) unordered[12 + i] = static_cast<char>((sum >> (8 * i)) & 0xFF);
+
+    const std::pair<std::string, const char*> cases[] = {
+        {"", "is empty"},
+        {good.substr(0, 20), "is truncated (20 bytes)"},
+        {good.substr(0, good.size() - 1), "is truncated"},
+        {good + "x", "1 bytes too many"},
+        {std::string(200, 'z'), "is not a kelvane lexicon"},
+        {badVersion, "format version 99"},
+        {flipped, "checksum"},
+        {unordered, "bad place"},
+    };
+    for (const auto& [bytes, message] : cases) {
+        smart::Decoder decoder;
+        std::string error;
+        EXPECT_FALSE(decoder.LoadLexicon(bytes, error));
+        EXPECT_NE(error.find(message), std::string::npos) << error;
+        EXPECT_FALSE(decoder.HasLexicon());
+        const auto found = decoder.Candidates(u"gedara", u"", 5);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_TEXT(found[0].text, StrictTyping(u"gedara"));
+    }
+    // A word list with no Sinhala word compiles to nothing.
+    std::string file, error;
+    smart::CompileReport report;
+    EXPECT_FALSE(smart::CompileLexicon("hello\t1\tt\n", file, report, error));
+    EXPECT_EQ(error, "the word list has no Sinhala word");
+}
+
+// The decoder through the shipped lexicon.
+class ShippedLexicon : public Smart {
+protected:
+    void SetUp() override {
+        Smart::SetUp();
+        std::string error;
+        const std::string bytes = ReadPath(KELVANE_LEXICON_FILE);
+        ASSERT_FALSE(bytes.empty()) << "no lexicon at " KELVANE_LEXICON_FILE " (scripts/build.sh native builds it)";
+        ASSERT_TRUE(decoder_.LoadLexicon(bytes, error)) << error;
+    }
+    std::u16string Best(std::u16string_view latin) const { return decoder_.Candidates(latin, u"", 1).at(0).text; }
+    smart::Decoder decoder_;
+};
+
+TEST_F(ShippedLexicon, AdHocSpellingsGiveTheWord) {
+    const std::pair<const char16_t*, const char16_t*> cases[] = {
+        {u"mama", u"මම"},
+        {u"gedara", u"ගෙදර"},          // d for ද
+        {u"yanawa", u"යනවා"},          // w for ව, a for ා
+        {u"yanavaa", u"යනවා"},
+        {u"kohomada", u"කොහොමද"},      // the rules' කොහොමඩ is an OCR word only
+        {u"lankawa", u"ලංකාව"},        // n for ං
+        {u"sthuthi", u"ස්තුති"},
+        {u"hondyi", u"හොඳයි"},         // vowels dropped, d for ඳ
+        {u"handa", u"හඳ"},
+        {u"puluwan", u"පුළුවන්"},       // l for ළ
+        {u"wgema", u"වගේම"},
+        {u"adath", u"අදත්"},
+        {u"Mama", u"මම"},              // a capital at the start of a sentence
+    };
+    for (const auto& [typed, word] : cases) EXPECT_TEXT(Best(typed), std::u16string(word)) << Utf16ToUtf8(typed);
+}
+
+TEST_F(ShippedLexicon, RulesResultThatIsAWordComesFirst) {
+    // Typed by the rules, each of these leaves a word of the lexicon, which
+    // comes first; for kala the spelling alone would favour කාලා.
+    for (const char16_t* typed : {u"oyaa", u"gedhara", u"dhaen", u"kaLaa", u"eeka", u"mee", u"kala", u"oya"}) {
+        const std::u16string strict = StrictTyping(typed);
+        ASSERT_TRUE(decoder_.IsLexiconWord(strict)) << Utf16ToUtf8(typed);
+        EXPECT_TEXT(Best(typed), strict) << Utf16ToUtf8(typed);
+    }
+}
+
+TEST_F(ShippedLexicon, WordsMissingFromTheLexiconGetTheRulesGuess) {
+    // A made-up word: the rules' guess, reading a lone d as ද (as ad hoc
+    // typing means it) and a capital as its small letter.
+    const auto found = decoder_.Candidates(u"Blorfadu", u"", 5);
+    ASSERT_FALSE(found.empty());
+    EXPECT_TEXT(found[0].text, Units({0x0DB6, 0x0DCA, 0x0DBD, 0x0DDC, 0x0DBB, 0x0DCA, 0x0DC6, 0x0DAF, 0x0DD4}));
+    // Never empty, whatever the letters.
+    for (const char16_t* typed : {u"x", u"q", u"zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz", u"hhhh"})
+        EXPECT_FALSE(decoder_.Candidates(typed, u"", 3).empty()) << Utf16ToUtf8(typed);
+    EXPECT_TRUE(decoder_.Candidates(u"", u"", 3).empty());
+}
+
+TEST_F(ShippedLexicon, UserWordsRankHigh) {
+    // The user's spelling of a word beats the commoner one.
+    EXPECT_TEXT(Best(u"puluwan"), std::u16string(u"පුළුවන්"));
+    decoder_.SetUserWords({{u"පුලුවන්", 3}});
+    EXPECT_TEXT(Best(u"puluwan"), std::u16string(u"පුලුවන්"));
+    // A word of the user's that the lexicon lacks is offered too.
+    decoder_.SetUserWords({{u"කෙල්වේන්", 1}});
+    EXPECT_TEXT(Best(u"kelwen"), std::u16string(u"කෙල්වේන්"));
+}
+
+}  // namespace
