@@ -206,6 +206,11 @@ int Usage() {
         L"                                           text of the INDEX-th descendant of that class\n"
         L"  dialog-text TITLE [TIMEOUT]              the message text of a message box\n"
         L"  dismiss TITLE [TIMEOUT]                  press OK on a message box and wait until it is gone\n"
+        L"  message-box [TIMEOUT]                    wait for any shown message box; prints its caption,\n"
+        L"                                           a line feed, and its message text\n"
+        L"  no-message-box [MILLISECONDS]            fails when a message box shows within that time\n"
+        L"  rect CLASS TITLE CHILDCLASS INDEX        screen rectangle of that descendant (\"-\": the window\n"
+        L"                                           itself): left top right bottom\n"
         L"  click-control CLASS TITLE CAPTION [command]\n"
         L"                                           BM_CLICK (or WM_COMMAND to the parent) on the\n"
         L"                                           descendant with that caption ('xyz*' = prefix)\n"
@@ -249,6 +254,18 @@ int CmdFocus(HWND h, DWORD timeout) {
         }
         Sleep(50);
     }
+}
+
+// The visible message boxes (class #32770) of the desktop, in Z order.
+BOOL CALLBACK CollectBoxProc(HWND h, LPARAM param) {
+    if (IsWindowVisible(h) && ClassOf(h) == L"#32770") reinterpret_cast<std::vector<HWND>*>(param)->push_back(h);
+    return TRUE;
+}
+
+std::vector<HWND> MessageBoxes() {
+    std::vector<HWND> boxes;
+    EnumWindows(CollectBoxProc, reinterpret_cast<LPARAM>(&boxes));
+    return boxes;
 }
 
 BOOL CALLBACK DumpProc(HWND h, LPARAM) {
@@ -361,6 +378,38 @@ int wmain(int argc, wchar_t** argv) {
             if (GetTickCount() - start >= timeout) return 1;
             Sleep(50);
         }
+        return 0;
+    }
+    if (cmd == L"message-box" || cmd == L"no-message-box") {
+        const bool wanted = cmd == L"message-box";
+        DWORD timeout = Timeout(argc, argv, 2, wanted ? 10000 : 2000);
+        DWORD start = GetTickCount();
+        for (;;) {
+            // A box counts once its caption and text are set: it is shown
+            // before its controls are filled in.
+            for (HWND box : MessageBoxes()) {
+                std::wstring caption, text;
+                GetText(box, caption);
+                if (HWND label = GetDlgItem(box, 0xFFFF)) GetText(label, text);
+                if (caption.empty() || text.empty()) continue;
+                Out(caption + L"\n" + text);
+                return wanted ? 0 : 1;
+            }
+            if (GetTickCount() - start >= timeout) return wanted ? 1 : 0;
+            Sleep(50);
+        }
+    }
+    if (cmd == L"rect" && argc >= 6) {
+        HWND top = Need(argv[2], argv[3]);
+        if (!top) return 1;
+        HWND h = std::wcscmp(argv[4], L"-") == 0
+                     ? top
+                     : FindChild(top, argv[4], nullptr, static_cast<int>(wcstol(argv[5], nullptr, 0)));
+        RECT r;
+        if (!h || !GetWindowRect(h, &r)) return 1;
+        wchar_t buf[64];
+        swprintf(buf, 64, L"%ld %ld %ld %ld", r.left, r.top, r.right, r.bottom);
+        Out(buf);
         return 0;
     }
     if (cmd == L"click-control" && argc >= 5) {

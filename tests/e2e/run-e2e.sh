@@ -25,10 +25,16 @@ BIN=${KELVANE_E2E_BIN:-$ROOT/build/win/tests/e2e}
 FIXTURES=$HERE/fixtures
 DRIVER=$BIN/e2e-driver.exe
 TARGET=$BIN/e2e-target.exe
+# The application typed into: the bench's own target, or one of Wine's
+# programs (use_client).
 TARGET_CLASS=KelvaneTestTarget
 TARGET_TITLE="Kelvane Test Target"
+TARGET_CHILD=Edit
+TARGET_CMD=(wine "$TARGET")
 MAIN_CLASS=TForm1
 MAIN_CAPTION="Velkor v2.00"
+# The caption of the program's own start-up error boxes (the application title).
+STARTUP_CAPTION=kelvane
 
 KEEP=0
 SELECTED=()
@@ -157,10 +163,10 @@ launch_kelvane() {
 }
 
 # Waits until the hook is installed and start-up has finished.
-wait_kelvane_ready() {
+wait_kelvane_ready() {  # [TIMEOUT_MS]
   # The marker window appears once the hook is installed; its answer to a
   # message comes once start-up is over and the message loop runs.
-  D ping KelvaneHookReady - 30000 || { fail "no hook-ready marker, or kelvane does not answer"; return 1; }
+  D ping KelvaneHookReady - "${1:-30000}" || { fail "no hook-ready marker, or kelvane does not answer"; return 1; }
   ensure_scroll_modifier
 }
 
@@ -172,8 +178,22 @@ wait_exit() {  # PID TIMEOUT_MS
 }
 
 start_target() {
-  spawn "$WORK" wine "$TARGET"
+  spawn "$WORK" "${TARGET_CMD[@]}"
   focus_target
+}
+
+# The client that start_target, focus_target and expect_target work on:
+# `target`, the bench's own program, or Wine's `notepad` (an Edit control) and
+# `wordpad` (a RichEdit control), programs nobody here wrote.
+use_client() {  # target|notepad|wordpad
+  case $1 in
+    target) TARGET_CLASS=KelvaneTestTarget TARGET_TITLE="Kelvane Test Target" TARGET_CHILD=Edit
+      TARGET_CMD=(wine "$TARGET") ;;
+    notepad) TARGET_CLASS=Notepad TARGET_TITLE="Untitled - Notepad" TARGET_CHILD=Edit
+      TARGET_CMD=(wine notepad) ;;
+    wordpad) TARGET_CLASS=WORDPADTOP TARGET_TITLE="Document - Wine Wordpad" TARGET_CHILD=RichEdit20W
+      TARGET_CMD=(wine 'C:\Program Files\Windows NT\Accessories\wordpad.exe') ;;
+  esac
 }
 
 # Keys go to the X window with the input focus, and Wine's foreground window
@@ -202,8 +222,8 @@ keys() {
 expect_target() {  # EXPECTED [TIMEOUT_MS]
   local got
   printf '%s' "$1" >"$WORK/expected.txt"
-  got=$(D text "$TARGET_CLASS" "$TARGET_TITLE" @expected.txt "${2:-5000}") && return 0
-  fail "target text: expected '$1', got '$got'"
+  got=$(D child-text "$TARGET_CLASS" "$TARGET_TITLE" "$TARGET_CHILD" 0 @expected.txt "${2:-5000}") && return 0
+  fail "$TARGET_CLASS text: expected '$1', got '$got'"
 }
 
 expect_clipboard() {  # EXPECTED
@@ -588,8 +608,238 @@ case_another_window() {
   TARGET_TITLE=$first expect_target 'ක්'
 }
 
+# ---- cases in a default Wine prefix, with Wine's notepad and wordpad ----------------
+# These run as a user's Wine does (no Managed=N), typing into programs nobody
+# here wrote.
+
+# What the lab predicts for LETTERS with the case's language file.
+lab_type() {  # [--clipboard] LETTERS
+  local lab=${KELVANE_LAB:-$ROOT/build/native/kvlab}
+  [ -x "$lab" ] || { fail "no native kvlab at $lab"; return 1; }
+  (cd "$CASE_DIR" && "$lab" "${@:1:$#-1}" type "${!#}") || fail "kvlab type failed"
+}
+
+# The first keys after start-up go into Sinhala when the program starts in
+# Sinhala mode with the helper bar on, and so do the keys right after Scroll
+# Lock brings the bar up: the bar's first show (about 2 s in a default prefix)
+# must not hold a key past the hook's time limit, or the key reaches notepad
+# untransliterated.
+case_first_key() {
+  new_case_dir
+  write_settings 1 1 1 1 144 0
+  use_client notepad
+  start_kelvane && start_target || return 1
+  type_text 'kaa '
+  # කා = U+0D9A U+0DCF
+  expect_target 'කා ' || return 1
+  keys Scroll_Lock Scroll_Lock
+  type_text 'kaa'
+  # කා කා
+  expect_target 'කා කා'
+}
+
+# A mouse click ends the syllable: after "mama gedhara", Enter and k, a click
+# at the end of line 1 and then a: the a starts afresh there, and line 1 keeps
+# all it had (the pending ක් is not erased through the moved caret).
+case_mouse_click() {
+  new_case_dir "$DIST/code.txt"
+  write_settings "${DEFAULT_SETTINGS[@]}"
+  use_client notepad
+  start_kelvane && start_target || return 1
+  local line1 k a
+  line1=$(lab_type 'mama gedhara') && k=$(lab_type k) && a=$(lab_type a) || return 1
+  keys Scroll_Lock
+  type_text 'mama gedhara'
+  keys Return
+  type_text 'k'
+  # මම ගෙදර CR LF ක්
+  expect_target "$line1"$'\r\n'"$k" || return 1
+  local rect left top right bottom
+  rect=$(D rect "$TARGET_CLASS" "$TARGET_TITLE" Edit 0) || { fail "no rectangle for notepad's Edit"; return 1; }
+  read -r left top right bottom <<<"$rect"
+  # Halfway across line 1, well right of its text: the caret goes to its end.
+  note "click at $(((left + right) / 2)) $((top + 10)) in $rect"
+  xdotool mousemove --sync $(((left + right) / 2)) $((top + 10)) click 1
+  # Notepad's status bar shows where the caret went.
+  D child-text "$TARGET_CLASS" "$TARGET_TITLE" msctls_statusbar32 0 "Ln 1, Col $((${#line1} + 1))" 3000 >/dev/null ||
+    { fail "the click did not move the caret to the end of line 1"; return 1; }
+  type_text 'a'
+  # මම ගෙදරඅ CR LF ක්
+  expect_target "$line1$a"$'\r\n'"$k"
+}
+
+# Ctrl shortcuts end the syllable and reach the application untouched:
+# k, Ctrl+V (the clipboard holds "xy"), a keeps "xy"; k, Ctrl+Home, a puts අ at
+# the start and erases nothing.
+case_ctrl_shortcuts() {
+  new_case_dir
+  write_settings "${DEFAULT_SETTINGS[@]}"
+  use_client wordpad
+  start_kelvane && start_target || return 1
+  D clipboard-set xy || { fail "clipboard-set"; return 1; }
+  keys Scroll_Lock
+  # ක් = U+0D9A U+0DCA; then ක්xy, then ක්xyඅ (U+0D85)
+  type_awaited k 'ක්' || return 1
+  keys ctrl+v
+  expect_target 'ක්xy' || return 1
+  type_text 'a'
+  expect_target 'ක්xyඅ' || return 1
+  type_awaited k 'ක්xyඅක්' || return 1
+  keys ctrl+Home
+  type_text 'a'
+  # අක්xyඅක් = U+0D85 U+0D9A U+0DCA x y U+0D85 U+0D9A U+0DCA
+  expect_target 'අක්xyඅක්'
+}
+
+# Under the Clipboard engine a copy the user makes in Sinhala mode is the
+# user's: "amma ", Ctrl+A Ctrl+C, "thaththaa ", Ctrl+V pastes the copy, and
+# switching Sinhala off leaves the copy on the clipboard (not the text from
+# before Sinhala mode).
+case_clipboard_copy() {
+  new_case_dir "$DIST/code.txt"
+  write_settings 0 1 2 1 144 0
+  use_client notepad
+  start_kelvane && start_target || return 1
+  local copied typed
+  copied=$(lab_type --clipboard 'amma ') && typed=$(lab_type --clipboard 'thaththaa ') || return 1
+  D clipboard-set "before Sinhala mode" || { fail "clipboard-set"; return 1; }
+  keys Scroll_Lock
+  type_predicted 'amma ' || return 1
+  keys ctrl+a ctrl+c
+  poll_clipboard "$copied" || return 1
+  # The first letter replaces the selection.
+  type_predicted 'thaththaa ' || return 1
+  keys ctrl+v
+  # තත්තා අම්ම
+  expect_target "$typed$copied" || return 1
+  keys Scroll_Lock
+  poll_clipboard "$copied"
+}
+
+# With the smart switch on, Scroll Lock pressed as the first key in a second
+# window toggles that window's language: Sinhala goes on in wordpad (English
+# there so far), and notepad, where it was switched on, stays in Sinhala.
+case_smart_switch_first_key() {
+  new_case_dir
+  write_settings 0 1 1 1 144 1
+  start_kelvane || return 1
+  use_client wordpad
+  start_target || return 1
+  use_client notepad
+  start_target || return 1
+  keys Scroll_Lock
+  # ක = U+0D9A
+  type_awaited ka 'ක' || return 1
+  use_client wordpad
+  focus_target || return 1
+  keys Scroll_Lock
+  type_text 'ka'
+  expect_target 'ක' || return 1
+  use_client notepad
+  focus_target || return 1
+  type_text ' ki'
+  # ක කි = U+0D9A U+0020 U+0D9A U+0DD2
+  expect_target 'ක කි'
+}
+
+# ---- start-up with broken files: the message, then a working hook or a clean end ---
+
+# The message box that start-up shows: its caption must be CAPTION and its
+# text match the pattern TEXT; it is then dismissed.
+expect_message_box() {  # CAPTION TEXT-PATTERN
+  local box caption text
+  box=$(D message-box 30000) || { fail "no message box"; return 1; }
+  caption=${box%%$'\n'*}
+  text=${box#*$'\n'}
+  note "message box '$caption': $text"
+  [ "$caption" = "$1" ] || fail "message box caption '$caption', expected '$1' (text: $text)"
+  # shellcheck disable=SC2053 # the text is a pattern
+  [[ $text == $2 ]] || fail "message box text: '$text'"
+  D dismiss "$caption" 5000 || fail "could not dismiss the message box '$caption'"
+  [ -z "$CASE_ERROR" ]
+}
+
+# After the messages: no further message, and kelvane runs with its hook
+# (Scroll Lock, then kaa types කා in notepad).
+expect_running_and_typing() {
+  local more
+  more=$(D no-message-box 1500) || { fail "one more message box: $more"; return 1; }
+  wait_kelvane_ready 15000 || return 1
+  use_client notepad
+  start_target || return 1
+  keys Scroll_Lock
+  type_text 'kaa'
+  # කා = U+0D9A U+0DCF
+  expect_target 'කා'
+}
+
+# How the message ends when no rules are left.
+NO_RULES_END=$'\r\n\r\n'"kelvane has no rules to type with and closes now. Put a working \"code.txt\" (it comes with kelvane) in the folder kelvane starts in, then start kelvane again."
+
+expect_ended() {
+  wait_exit "$KPID" 10000 || { fail "kelvane still runs"; return 1; }
+  D wait-gone TForm1 "$MAIN_CAPTION" 3000 || fail "kelvane's main window is still there"
+}
+
+# No language file: nothing to type with, so the program says so and ends.
+case_startup_no_language_file() {
+  new_case_dir
+  rm "$CASE_DIR/code.txt"
+  write_settings "${DEFAULT_SETTINGS[@]}"
+  launch_kelvane
+  expect_message_box "$STARTUP_CAPTION" "The language file \"code.txt\" is missing.$NO_RULES_END" || return 1
+  expect_ended
+}
+
+# A bad smiley line is reported with the file, the line and the reason, and
+# skipped; the program goes on with its hook.
+case_startup_bad_smiley() {
+  new_case_dir
+  printf ':-),3\r\n:),smile\r\n' >"$CASE_DIR/smileys.txt"
+  write_settings "${DEFAULT_SETTINGS[@]}"
+  launch_kelvane
+  expect_message_box "$STARTUP_CAPTION" "These lines of \"smileys.txt\" are skipped:"$'\r\n\r\n'"line 2 \":),smile\": \"smile\" is not a valid integer value"$'\r\n\r\n'"Each line holds a smiley, a comma and *. kelvane goes on with the other smileys." || return 1
+  expect_running_and_typing
+}
+
+# A settings.ini edited as text is no record: the record's own message, then
+# the defaults, and the program goes on with its hook.
+case_startup_text_settings() {
+  new_case_dir
+  printf '[kelvane]\r\nStartInSinhala=1\r\nHelperEnabled=0\r\nLanguageFile=code.txt\r\n' >"$CASE_DIR/settings.ini"
+  launch_kelvane
+  expect_message_box Error "The settings file doesn't match with the type structure, it will be replaced." || return 1
+  expect_running_and_typing || return 1
+  expect_bytes "$CASE_DIR/settings.ini" "$DEFAULT_BYTES"
+}
+
+# A language file saved with a UTF-8 byte-order mark loads as without it: no
+# message, and the consonants are there.
+case_startup_bom() {
+  new_case_dir
+  { printf '\357\273\277'; cat "$FIXTURES/code.txt"; } >"$CASE_DIR/code.txt"
+  write_settings "${DEFAULT_SETTINGS[@]}"
+  launch_kelvane
+  expect_running_and_typing
+}
+
+# A language file of random bytes: its problems are reported once, with the
+# file and the first lines; with no rule to type with, the program ends.
+case_startup_random_bytes() {
+  new_case_dir
+  cp "$FIXTURES/random-bytes.bin" "$CASE_DIR/code.txt"
+  write_settings "${DEFAULT_SETTINGS[@]}"
+  launch_kelvane
+  expect_message_box "$STARTUP_CAPTION" "The language file \"code.txt\" holds no rule that typing can reach."$'\r\n\r\n'"line *$NO_RULES_END" || return 1
+  expect_ended
+}
+
+# The cases that run in a default Wine prefix; they run last, after one switch of the prefix.
+DEFAULT_PREFIX_CASES=(first_key mouse_click ctrl_shortcuts clipboard_copy smart_switch_first_key
+  startup_no_language_file startup_bad_smiley startup_text_settings startup_bom startup_random_bytes)
 ALL_CASES=(first_run sendinput_words clipboard_words clipboard_restored scroll_lock shifter_key smiley joiner ctrl_letter
-  word_break another_window helper_bar main_window_options second_instance turn_off_on real_data)
+  word_break another_window helper_bar main_window_options second_instance turn_off_on real_data
+  "${DEFAULT_PREFIX_CASES[@]}")
 
 # ---- the run ------------------------------------------------------------------------
 
@@ -604,15 +854,44 @@ end_case() {
   # The Wine server destroys a dead process's windows at once; after a
   # failure the whole session starts afresh.
   if [ -n "$CASE_ERROR" ]; then
-    # Start the next case from a clean Wine session.
     note "restarting the Wine session"
-    kill -9 "$KEEPER_PID" 2>/dev/null
-    wineserver -k >/dev/null 2>&1
-    wineserver -w >/dev/null 2>&1
-    (cd "$WORK" && exec wine "$DRIVER" idle) >>"$WORK/logs/wineboot.log" 2>&1 &
-    KEEPER_PID=$!
-    disown "$KEEPER_PID"
+    restart_wine_session
   fi
+}
+
+# One idle Wine process keeps the Wine server and desktop up: the cases do
+# not pay for their start, and the desktop, which resets the modifier map
+# when it starts, starts only once.
+start_keeper() {
+  (cd "$WORK" && exec wine "$DRIVER" idle) >>"$WORK/logs/wineboot.log" 2>&1 &
+  KEEPER_PID=$!
+  disown "$KEEPER_PID"
+}
+stop_wine_session() {
+  kill -9 "$KEEPER_PID" 2>/dev/null
+  wineserver -k >/dev/null 2>&1
+  wineserver -w >/dev/null 2>&1
+}
+restart_wine_session() { stop_wine_session; start_keeper; }
+
+# The cases that matter to users run in a default Wine prefix, as a user's
+# Wine is; the bench's own cases run with `Managed=N` for Wine's X11 driver:
+# there is no window manager, and in a default prefix Wine waits about 2 s
+# for one each time a window is first shown, hidden or destroyed. The mode is
+# a registry value of the one prefix; the Wine session restarts when it changes.
+PREFIX_MODE=
+use_prefix_mode() {  # bench|default
+  [ "$PREFIX_MODE" = "$1" ] && return 0
+  stop_wine_session
+  if [ "$1" = bench ]; then
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f
+  else
+    wine reg delete 'HKCU\Software\Wine\X11 Driver' /v Managed /f
+  fi >>"$WORK/logs/wineboot.log" 2>&1
+  stop_wine_session
+  start_keeper
+  PREFIX_MODE=$1
+  echo "run-e2e: Wine prefix mode: $1"
 }
 
 run_case() {
@@ -621,6 +900,8 @@ run_case() {
   CASE_LOG=$WORK/logs/$1.log
   CASE_ERROR=
   TYPE_DELAY=50
+  use_client target
+  if [[ " ${DEFAULT_PREFIX_CASES[*]} " == *" $1 "* ]]; then use_prefix_mode default; else use_prefix_mode bench; fi
   : >"$CASE_LOG"
   start=$(now_ms)
   CASE_START=$start
@@ -654,9 +935,6 @@ setup() {
   # Sinhala glyphs for the program's Tahoma text.
   wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Iskoola Pota' /d 'Noto Sans Sinhala' /f \
     >>"$WORK/logs/wineboot.log" 2>&1
-  # There is no window manager: without this, Wine waits 2 s for one each
-  # time it hides or destroys a shown top-level window.
-  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >>"$WORK/logs/wineboot.log" 2>&1
   # The icon and picture files: the shipped ones, or stand-ins where the data is missing.
   mkdir -p "$WORK/data"
   local f
@@ -672,12 +950,7 @@ setup() {
       esac
     fi
   done
-  # One idle Wine process keeps the Wine server and desktop up for the whole
-  # run: the cases do not pay for their start, and the desktop, which resets
-  # the modifier map when it starts, starts only once.
-  (cd "$WORK" && exec wine "$DRIVER" idle) >>"$WORK/logs/wineboot.log" 2>&1 &
-  KEEPER_PID=$!
-  disown "$KEEPER_PID"
+  use_prefix_mode bench >/dev/null
   echo "run-e2e: display $DISPLAY, Wine prefix ready in $((($(now_ms) - t0) / 1000)) s"
 }
 
