@@ -8,6 +8,7 @@ std::vector<TSymbolRec> SymbolTable;
 std::uint8_t MaxSymbolLength = 0;
 
 bool SinhalaMode = false;
+bool StartedInSinhala = false;
 std::u16string LatinBuffer;
 std::int32_t PendingOutputLength = 0;
 std::u16string SymbolHistory;
@@ -44,6 +45,7 @@ void ResetGlobalState() {
     MaxSymbolLength = 0;
     ResetTypingState();
     LastForegroundWindow = 0;
+    StartedInSinhala = false;
     SinhalaWindows.clear();
     EnglishWindows.clear();
     SavedClipboardText.clear();

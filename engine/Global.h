@@ -38,6 +38,9 @@ extern std::uint8_t MaxSymbolLength;
 
 // ---- typing state ----
 extern bool SinhalaMode;
+// The language the program started in: under the smart switch, a window the
+// user never switched takes it.
+extern bool StartedInSinhala;
 extern std::u16string LatinBuffer;
 extern std::int32_t PendingOutputLength;
 extern std::u16string SymbolHistory;

@@ -213,7 +213,7 @@ void ToggleLanguage() {
 void FollowForegroundWindow(platform::WindowHandle window) {
     bool sinhala = false;
     Guarded([&] {
-        sinhala = ContainsWindow(window) || (Settings.StartInSinhala == 1 && !ContainsEnglishWindow(window));
+        sinhala = ContainsWindow(window) || (StartedInSinhala && !ContainsEnglishWindow(window));
     });
     SetLanguage(sinhala);
     LastForegroundWindow = window;

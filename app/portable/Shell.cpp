@@ -50,6 +50,7 @@ void SetTrayIcon(const std::u16string& name) { platform::SetTrayIconFile(name); 
 
 void SetInitialLanguage() {
     SinhalaMode = Settings.StartInSinhala == 1;
+    StartedInSinhala = SinhalaMode;
     // Sinhala from the start shows the helper bar at once, as a switch would.
     UpdateHelperBarVisibility();
     SetTrayIcon(SinhalaMode ? u"si" : u"en");

@@ -1,7 +1,8 @@
 // Any bytes as smileys.txt: loading ends normally, naming the lines it
 // skipped, and the table it leaves behind is usable: every symbol
 // is found at the end of a history that holds it, and its replacement erases
-// and pastes exactly as the entry says.
+// and pastes as the entry says, never erasing more than the word's own keys
+// left in the application.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -47,16 +48,22 @@ void Detect(const std::u16string& history) {
     sim::ClearEvents();
     sim::SetAppText(std::u16string(300, u'.'));
     PendingOutputLength = 3;
+    // What the word's own keys left: the erase never goes further back.
+    const std::int32_t own = static_cast<std::int32_t>(history.size() % 7);
+    OwnTextLength = own;
     const bool hit = DetectSymbol();
     FUZZ_CHECK(hit == (expected != nullptr), Show(before));
     for (const auto& e : sim::Events()) FUZZ_CHECK(e.extraInfo == InjectedMarker);
     if (!hit) {
-        FUZZ_CHECK(SymbolHistory == before && PendingOutputLength == 3 && sim::Events().empty());
+        FUZZ_CHECK(SymbolHistory == before && PendingOutputLength == 3 && OwnTextLength == own &&
+                   sim::Events().empty());
         return;
     }
-    FUZZ_CHECK(SymbolHistory.empty() && PendingOutputLength == 0);
-    FUZZ_CHECK(sim::Clipboard() == expected->Symbol, Show(expected->Symbol));
-    const std::u16string want = std::u16string(300 - expected->EraseCount, u'.') + expected->Symbol;
+    FUZZ_CHECK(SymbolHistory.empty() && PendingOutputLength == 0 && OwnTextLength == 0);
+    // The clipboard ends a text at its first U+0000.
+    const std::u16string pasted = expected->Symbol.substr(0, expected->Symbol.find(u'\0'));
+    FUZZ_CHECK(sim::Clipboard() == pasted, Show(expected->Symbol));
+    const std::u16string want = std::u16string(300 - std::min(expected->EraseCount, own), u'.') + pasted;
     FUZZ_CHECK(sim::AppText() == want, Show(expected->Symbol));
 }
 

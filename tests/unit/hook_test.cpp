@@ -334,6 +334,7 @@ TEST_F(Hook, SmartSwitchStartsNewWindowsInTheStartUpLanguage) {
     Settings.SmartSwitch = 1;
     Settings.StartInSinhala = 1;
     SetInitialLanguage();
+    Settings.StartInSinhala = 0;  // the option changed meanwhile counts from the next start
     struct Step {
         platform::WindowHandle window;
         const char16_t* typed;  // "|" taps Scroll Lock
