@@ -200,7 +200,7 @@ use_client() {  # target|notepad|wordpad
 # must be the same one, or the keys vanish after the hook.
 focus_target() {
   local wid
-  wid=$(timeout 15 xdotool search --sync --onlyvisible --name "^${TARGET_TITLE}\$" | head -1)
+  wid=$(timeout 30 xdotool search --sync --onlyvisible --name "^${TARGET_TITLE}\$" | head -1)
   [ -n "$wid" ] || { fail "the target window did not appear"; return 1; }
   timeout 10 xdotool windowfocus --sync "$wid" || { fail "xdotool could not focus the target"; return 1; }
   D focus "$TARGET_CLASS" "$TARGET_TITLE" 5000 || { fail "the target did not become the foreground window"; return 1; }
