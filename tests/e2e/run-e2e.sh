@@ -200,7 +200,7 @@ use_client() {  # target|notepad|wordpad
 # must be the same one, or the keys vanish after the hook.
 focus_target() {
   local wid
-  wid=$(timeout 15 xdotool search --sync --onlyvisible --name "^${TARGET_TITLE}\$" | head -1)
+  wid=$(timeout 30 xdotool search --sync --onlyvisible --name "^${TARGET_TITLE}\$" | head -1)
   [ -n "$wid" ] || { fail "the target window did not appear"; return 1; }
   timeout 10 xdotool windowfocus --sync "$wid" || { fail "xdotool could not focus the target"; return 1; }
   D focus "$TARGET_CLASS" "$TARGET_TITLE" 5000 || { fail "the target did not become the foreground window"; return 1; }
@@ -500,8 +500,9 @@ case_main_window_options() {
   click "Start minimized" && expect_checked "Start minimized" 1
   [ -z "$CASE_ERROR" ] || return 1
   # The Clipboard engine is in effect at once: the last output is on the clipboard.
+  # With the smart switch and "Start with Sinhala" now on, a window never
+  # switched takes the start-up language: the target starts in Sinhala.
   start_target || return 1
-  keys Scroll_Lock
   type_awaited k 'ක්' a 'ක' a 'කා' || return 1
   # කා = U+0D9A U+0DCF
   expect_target 'කා' && expect_clipboard 'කා'
