@@ -41,6 +41,11 @@ extern bool SinhalaMode;
 extern std::u16string LatinBuffer;
 extern std::int32_t PendingOutputLength;
 extern std::u16string SymbolHistory;
+// How many characters the keys of the word being typed have left in the
+// application: what the output engines delivered for them less what they
+// erased, plus the characters of keys the hook let through. A smiley's
+// erase never reaches further back. Emptied with SymbolHistory.
+extern std::int32_t OwnTextLength;
 extern bool ShiftDown;
 extern bool CtrlAltDown;
 extern bool KeyCaptureMode;
@@ -49,11 +54,14 @@ extern platform::WindowHandle LastForegroundWindow;
 // window the pending syllable and the smiley history belong to.
 extern platform::WindowHandle SyllableWindow;
 extern std::vector<std::uint32_t> SinhalaWindows;
+// The windows in which the user turned Sinhala mode off (smart switch).
+extern std::vector<std::uint32_t> EnglishWindows;
 extern std::u16string SavedClipboardText;
 // The clipboard's sequence number right after our last paste; 0 when the
 // clipboard holds nothing of ours.
 extern std::uint32_t PastedClipboardSequence;
 extern platform::HookHandle HookHandle;
+extern platform::HookHandle MouseHookHandle;
 
 // Empties the typing state: Sinhala mode off, no letters pending, no
 // smiley history, no modifiers held, key capture off.

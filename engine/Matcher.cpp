@@ -17,13 +17,14 @@ void MatchLatinBuffer() {
         const std::u16string& text = RuleTable[found.exact].Sinhala;
         EraseChars(PendingOutputLength);
         // Only what reached the application may be erased by the next letter:
-        // with no engine, or a clipboard that refused the text, nothing did.
+        // with no engine, or a clipboard that refused the text, nothing did;
+        // a text cut short by the clipboard left only its first part.
         const bool sent = OutputText(text);
         if (!found.extends) {  // complete: nothing longer can follow
             PendingOutputLength = 0;
             LatinBuffer.clear();
         } else {
-            PendingOutputLength = sent ? static_cast<std::int32_t>(text.size()) : 0;
+            PendingOutputLength = sent ? static_cast<std::int32_t>(DeliveredLength(text)) : 0;
         }
     } else if (!found.sameFirst) {
         LatinBuffer.clear();

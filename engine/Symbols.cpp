@@ -1,5 +1,7 @@
 #include "engine/Symbols.h"
 
+#include <algorithm>
+
 #include "engine/Global.h"
 #include "engine/TextFile.h"
 #include "engine/TobrinUtils.h"
@@ -72,9 +74,12 @@ bool DetectSymbol() {
         const std::u16string& symbol = entry.Symbol;
         if (history.size() < symbol.size()) continue;
         if (history.compare(history.size() - symbol.size(), symbol.size(), symbol) != 0) continue;
-        EraseChars(entry.EraseCount);
+        // Only what the word's own keys left in the application is erased:
+        // never a character of the text before it.
+        EraseChars(std::min(entry.EraseCount, OwnTextLength));
         PasteText(symbol);
         SymbolHistory.clear();
+        OwnTextLength = 0;
         PendingOutputLength = 0;
         return true;
     }

@@ -27,11 +27,11 @@ bool HookWanted() { return gWanted; }
 
 bool HookWatchdogTick() {
     if (!gWanted) return false;
-    // Input the hook has not seen for a while: mouse input counts too, and
-    // then setting the hook again merely costs a moment.
+    // Input neither hook has seen for a while.
     if (!LaterBy(platform::LastInputTick(), gLastHookEvent, kHookStallMs)) return false;
-    platform::UnhookKeyboardHook(HookHandle);
-    HookHandle = platform::SetKeyboardHook(KeyboardHookProc);
+    UnsetHooks();
+    SetHooks();
+    HooksSetAgain();
     gLastHookEvent = platform::TickCount();
     return true;
 }

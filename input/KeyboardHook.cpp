@@ -9,6 +9,7 @@
 #include "input/KeyboardHook.h"
 #include "input/HookWatchdog.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -129,23 +130,44 @@ bool IsModifierOrLock(std::uint32_t vk) {
            vk == kVkScrollLock || vk == kVkLeftWindows || vk == kVkRightWindows;
 }
 
-// Ends the syllable: the next letter starts a new match and erases nothing.
+// Keys that type no character but may move the caret, the focus or the text
+// (arrows, Home, End, Page Up/Down, Delete, Tab, Escape, function keys) end
+// the word; a key that types a character ends only the syllable.
+bool TypesACharacter(const std::u16string& keyText) {
+    return !keyText.empty() && std::all_of(keyText.begin(), keyText.end(), [](char16_t c) { return c >= 0x20; });
+}
+
+// The one place where a syllable ends: the next letter starts a new match
+// and erases nothing.
 void EndSyllable() {
     LatinBuffer.clear();
     PendingOutputLength = 0;
 }
 
-// Ends the syllable and forgets the smiley history too.
+// The one place where a word ends: the syllable, the smiley history and the
+// count of what the word's keys left in the application. No later erase, of
+// a letter or of a smiley, reaches the text before this point.
 void ClearWord() {
     EndSyllable();
     SymbolHistory.clear();
+    OwnTextLength = 0;
+}
+
+// Shift, Ctrl and Alt as the desktop has them now, for when the hook may have
+// missed their presses or releases.
+void ReadModifiers() {
+    ShiftDown = platform::KeyIsDown(kVkShift);
+    CtrlAltDown = platform::KeyIsDown(kVkControl) || platform::KeyIsDown(kVkMenu);
 }
 
 void SetLanguage(bool sinhala) {
     // A switch (or the smart switch's first key in another window) ends the
-    // syllable: what was sent for it may next be edited in English or lie in
+    // word: what was sent for it may next be edited in English or lie in
     // another window, and the next letter must not erase anything of that.
-    EndSyllable();
+    ClearWord();
+    // Modifiers are followed only in Sinhala mode: a switch into it reads
+    // them afresh, so that a Ctrl let go meanwhile does not keep typing Latin.
+    if (sinhala && !SinhalaMode) Guarded(ReadModifiers);
     SinhalaMode = sinhala;
     Guarded([&] { CurrentHookReports().LanguageChanged(sinhala); });
 }
@@ -167,21 +189,32 @@ void ReportSuggestions() {
 void ToggleLanguage() {
     if (SinhalaMode) {
         SetLanguage(false);
-        if (Settings.OutputEngine == 2) Guarded([] { RestoreClipboardText(); });
-        Guarded([] { RemoveForegroundWindow(); });
+        // Under either engine: a smiley pastes too, and only a clipboard
+        // still holding our paste is given back.
+        Guarded([] { RestoreClipboardText(); });
+        Guarded([] {
+            RemoveForegroundWindow();
+            AddEnglishWindow(platform::ForegroundWindow());
+        });
     } else {
         SetLanguage(true);
         if (Settings.OutputEngine == 2) Guarded([] { SaveClipboardText(); });
-        Guarded([] { AddForegroundWindow(); });
+        Guarded([] {
+            AddForegroundWindow();
+            RemoveEnglishWindow(platform::ForegroundWindow());
+        });
     }
     ReportHelperVisibility();
 }
 
 // Smart switch: the first plain press in another window takes that
-// window's language.
+// window's language; a window the user never switched takes the start-up
+// language.
 void FollowForegroundWindow(platform::WindowHandle window) {
     bool sinhala = false;
-    Guarded([&] { sinhala = ContainsWindow(window); });
+    Guarded([&] {
+        sinhala = ContainsWindow(window) || (Settings.StartInSinhala == 1 && !ContainsEnglishWindow(window));
+    });
     SetLanguage(sinhala);
     LastForegroundWindow = window;
     ReportHelperVisibility();
@@ -202,7 +235,7 @@ bool DetectSymbolGuarded() {
     return replaced;
 }
 
-// Steps 1 to 16: the decision for one event. The final cut of
+// The decision for one event. The final cut of
 // SymbolHistory is left to the caller, which runs it for every event.
 int Decide(const platform::KeyHookEvent& event) {
     const platform::WindowHandle window = platform::ForegroundWindow();
@@ -215,11 +248,12 @@ int Decide(const platform::KeyHookEvent& event) {
 
     if (KeyCaptureMode) Guarded([&] { CurrentHookReports().KeyCodeCaptured(static_cast<std::int32_t>(vk)); });
 
-    if ((vk == kVkScrollLock || vk == Settings.ShifterKey) && flags == kPlainPress) {
-        ToggleLanguage();
-    } else if (Settings.SmartSwitch == 1 && flags == kPlainPress && window != LastForegroundWindow) {
+    // With the smart switch, the first plain press in another window takes
+    // that window's language first: Scroll Lock pressed there toggles it.
+    if (Settings.SmartSwitch == 1 && flags == kPlainPress && window != LastForegroundWindow) {
         FollowForegroundWindow(window);
     }
+    if ((vk == kVkScrollLock || vk == Settings.ShifterKey) && flags == kPlainPress) ToggleLanguage();
 
     if (!SinhalaMode) return kPass;
 
@@ -232,19 +266,34 @@ int Decide(const platform::KeyHookEvent& event) {
     }
 
     const bool isShiftKey = vk == kVkShift || scanCode == kScanLeftShift || scanCode == kScanRightShift;
-    if (isShiftKey) ShiftDown = IsPress(flags);
-    if (vk == kVkControl || vk == kVkMenu) CtrlAltDown = IsPress(flags);
+    // Held as the application sees them: down whoever sent the key.
+    if (isShiftKey) ShiftDown = (flags & kFlagUp) == 0;
+    if (vk == kVkControl || vk == kVkMenu) CtrlAltDown = (flags & kFlagUp) == 0;
+    const bool isModifier = isShiftKey || IsModifierOrLock(vk);
+    const bool goesDown = (flags & kFlagUp) == 0;
 
-    if (vk == kVkX && flags == kPlainPress && !CtrlAltDown) {
-        PendingOutputLength = 0;
-        Guarded([] { SendKeyInput(kZeroWidthJoiner, true); });
+    BeforeUsersPaste(vk, flags);
+
+    // A shortcut reaches the application untouched. It may paste, undo,
+    // delete a word or move the caret, so any key but a modifier that goes
+    // down with Ctrl or Alt held ends the word.
+    if (CtrlAltDown || (flags & kFlagAltDown) != 0) {
+        if (goesDown && !isModifier) ClearWord();
+        return kPass;
+    }
+
+    // The X key sends the joiner and ends the syllable: the next letter
+    // starts a new match after it and erases nothing.
+    if (vk == kVkX && flags == kPlainPress) {
+        Guarded([] {
+            SendKeyInput(kZeroWidthJoiner, true);
+            ++OwnTextLength;
+        });
+        EndSyllable();
         return kSwallow;
     }
 
-    BeforeUsersPaste(vk, flags);
-    if (CtrlAltDown) return kPass;  // shortcuts reach the application untouched
-
-    // Space, Backspace and Enter end the syllable, pressed or released.
+    // Space, Backspace and Enter end the word, pressed or released.
     if (vk == kVkSpace || vk == kVkBack || vk == kVkReturn) {
         ClearWord();
         return kPass;
@@ -265,16 +314,25 @@ int Decide(const platform::KeyHookEvent& event) {
         return kSwallow;
     }
 
-    if (!isLetter && flags == kPlainPress && scanCode != kScanLeftShift && scanCode != kScanRightShift) {
+    const bool typedMark = !isLetter && flags == kPlainPress && !isShiftKey && TypesACharacter(keyText);
+    if (typedMark) {
         SymbolHistory += ApplyShiftMap(keyText, ShiftDown);
         if (DetectSymbolGuarded()) return kSwallow;
     }
-    // Any other key that reaches the application (a digit, a mark, Tab, an
-    // arrow, Delete, a function key, a key another program synthesized)
-    // ends the syllable: the next letter's erase must neither take that
-    // key's character with it nor hit the text at a caret it moved. The
-    // smiley history goes on.
-    if (IsKeyDown(flags) && !isShiftKey && !IsModifierOrLock(vk)) EndSyllable();
+    // Any other key that goes down and is no modifier ends the syllable: the
+    // next letter's erase must neither take that key's character with it
+    // nor hit the text at a caret it moved. A digit or a mark typed in
+    // place keeps the smiley history going, and its character counts as the
+    // word's own; any other key (a caret key, Delete, Tab, a function key, a
+    // key another program synthesized) ends the word.
+    if (IsKeyDown(flags) && !isModifier) {
+        if (typedMark) {
+            OwnTextLength += static_cast<std::int32_t>(keyText.size());
+            EndSyllable();
+        } else {
+            ClearWord();
+        }
+    }
     return kPass;
 }
 
@@ -324,13 +382,40 @@ std::u16string ApplyShiftMap(const std::u16string& text, bool shifted) {
     return text;
 }
 
-void InstallKeyboardHook() {
+void MouseHookProc(bool buttonDown) noexcept {
+    try {
+        NoteHookEvent();
+        // A click may move the caret or the focus anywhere: the next letter's
+        // erase and a smiley's erase must not reach the text there.
+        if (buttonDown) ClearWord();
+    } catch (...) {
+    }
+}
+
+void SetHooks() {
     HookHandle = platform::SetKeyboardHook(KeyboardHookProc);
+    MouseHookHandle = platform::SetMouseHook(MouseHookProc);
+}
+
+void UnsetHooks() {
+    platform::UnhookKeyboardHook(HookHandle);
+    platform::UnhookMouseHook(MouseHookHandle);
+}
+
+void HooksSetAgain() {
+    // Keys went by unseen: they may have moved the caret, typed or let go of
+    // a modifier.
+    ClearWord();
+    ReadModifiers();
+}
+
+void InstallKeyboardHook() {
+    SetHooks();
     SetHookWanted(true);
 }
 
 void RemoveKeyboardHook() {
-    platform::UnhookKeyboardHook(HookHandle);
+    UnsetHooks();
     SetHookWanted(false);
 }
 

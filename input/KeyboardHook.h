@@ -24,11 +24,23 @@ std::u16string VirtualKeyToText(std::uint32_t virtualKey);
 // comes back unchanged.
 std::u16string ApplyShiftMap(const std::u16string& text, bool shifted);
 
-// Installs KeyboardHookProc as the global keyboard hook; the handle goes to
-// HookHandle.
+// The mouse hook procedure: every mouse event counts as seen for the
+// watchdog; a button press ends the word (the caret or the focus may have
+// moved). It never holds the event back.
+void MouseHookProc(bool buttonDown) noexcept;
+
+// Installs KeyboardHookProc as the global keyboard hook and MouseHookProc as
+// the global mouse hook; the handles go to HookHandle and MouseHookHandle.
 void InstallKeyboardHook();
-// Removes the hook installed last; HookHandle keeps its value.
+// Removes the hooks installed last; the handles keep their values.
 void RemoveKeyboardHook();
+
+// The two hooks, set and removed together (also by the watchdog).
+void SetHooks();
+void UnsetHooks();
+// After the hooks were set again: ends the word and reads Shift, Ctrl and
+// Alt afresh, since keys may have gone by unseen.
+void HooksSetAgain();
 
 // Switches the language as Scroll Lock does (for the tray icon's menu).
 void SwitchLanguage();

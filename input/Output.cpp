@@ -96,6 +96,7 @@ void EraseChars(std::int32_t count) {
         SendKeyInput(kVkBack, false);
         SendKeyInput(kVkBack, true);
     }
+    if (count > 0) OwnTextLength = std::max(0, OwnTextLength - count);
 }
 
 bool SendUnicodeText(const std::u16string& text) {
@@ -136,7 +137,7 @@ void InputEventEnds() {
 
 bool PasteText(const std::u16string& text) {
     if (gPasteInFlight) {
-        TypeUnicodeUnits(text);
+        TypeUnicodeUnits(text.substr(0, DeliveredLength(text)));
         return true;
     }
     const bool releasedShift = ShiftDown;
@@ -169,15 +170,22 @@ bool PasteText(const std::u16string& text) {
 }
 
 bool OutputText(const std::u16string& text) {
+    bool sent = false;
     switch (Settings.OutputEngine) {
         case 1:
-            return SendUnicodeText(text);
+            sent = SendUnicodeText(text);
+            break;
         case 2:
-            return PasteText(text);
+            sent = PasteText(text);
+            break;
         default:
             return false;  // no engine chosen: nothing is sent
     }
+    if (sent) OwnTextLength += static_cast<std::int32_t>(DeliveredLength(text));
+    return sent;
 }
+
+std::size_t DeliveredLength(const std::u16string& text) { return std::min(text.find(u'\0'), text.size()); }
 
 void SaveClipboardText() {
     // Our own last paste is no text of the user's: theirs is kept already.

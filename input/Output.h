@@ -11,6 +11,7 @@ void SendKeyInput(std::int32_t code, bool keyUp);
 void SendKeybdEvent(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint16_t flags);
 // Copies up to codes.size() code units of `text` into `codes`.
 void TextToCodes(std::u16string_view text, std::int32_t* codes, std::size_t capacity);
+// Sends `count` Backspaces; OwnTextLength goes down by as many (not below 0).
 void EraseChars(std::int32_t count);
 // The three return whether the text was handed to the application: false
 // when no engine is chosen or the clipboard could not take the text, and
@@ -20,7 +21,13 @@ bool SendUnicodeText(const std::u16string& text);  // the SendInput engine
 // types its text as Unicode key presses instead: the application has not
 // read the clipboard for the first one yet.
 bool PasteText(const std::u16string& text);
-bool OutputText(const std::u16string& text);       // the engine Settings.OutputEngine picks
+// The engine Settings.OutputEngine picks. What reached the application is
+// added to OwnTextLength.
+bool OutputText(const std::u16string& text);
+// How much of `text` reaches the application when it is sent: the clipboard
+// ends a text at its first U+0000, both engines paste a text holding one, and
+// a paste typed as key presses stops there too.
+std::size_t DeliveredLength(const std::u16string& text);
 // The clipboard text the user had: a paste keeps it when the clipboard
 // changed since our last paste (the sequence number tells), and these two
 // keep it when Sinhala mode goes on and give it back when it goes off or the

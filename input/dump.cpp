@@ -34,3 +34,16 @@ void RemoveForegroundWindow() {
     const platform::WindowHandle window = platform::ForegroundWindow();
     if (ContainsWindow(window)) RemoveWindow(window);
 }
+
+void AddEnglishWindow(platform::WindowHandle window) {
+    if (!ContainsEnglishWindow(window)) EnglishWindows.push_back(Entry(window));
+}
+
+void RemoveEnglishWindow(platform::WindowHandle window) {
+    const auto it = std::find(EnglishWindows.begin(), EnglishWindows.end(), Entry(window));
+    if (it != EnglishWindows.end()) EnglishWindows.erase(it);
+}
+
+bool ContainsEnglishWindow(platform::WindowHandle window) {
+    return std::find(EnglishWindows.begin(), EnglishWindows.end(), Entry(window)) != EnglishWindows.end();
+}

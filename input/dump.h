@@ -8,3 +8,9 @@ void RemoveWindow(platform::WindowHandle window);
 bool ContainsWindow(platform::WindowHandle window);
 void AddForegroundWindow();
 void RemoveForegroundWindow();
+
+// The windows in which the user turned Sinhala mode off, kept the same way:
+// with "Start with Sinhala" on, a window in neither list starts in Sinhala.
+void AddEnglishWindow(platform::WindowHandle window);
+void RemoveEnglishWindow(platform::WindowHandle window);
+bool ContainsEnglishWindow(platform::WindowHandle window);

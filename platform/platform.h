@@ -45,6 +45,9 @@ constexpr std::uint32_t kMapVscToVk = 1;  // MAPVK_VSC_TO_VK
 std::uint32_t MapVirtualKeyCode(std::uint32_t code, std::uint32_t mapType);
 // GetKeyboardState of the calling thread (256 bytes).
 void ReadKeyboardState(std::uint8_t state[256]);
+// GetAsyncKeyState: whether the key is down on the desktop now. 16, 17 and
+// 18 stand for either Shift, Ctrl or Alt key.
+bool KeyIsDown(std::uint32_t vk);
 // ToAscii: writes up to two characters, returns the count (0, 1, 2, or negative for a dead key).
 int TranslateToAscii(std::uint32_t vk, std::uint32_t scan, const std::uint8_t state[256], char16_t out[2]);
 
@@ -65,6 +68,17 @@ using KeyHookCallback = int (*)(int nCode, std::uintptr_t wParam, const KeyHookE
 HookHandle SetKeyboardHook(KeyHookCallback callback);
 // UnhookWindowsHookEx.
 void UnhookKeyboardHook(HookHandle hook);
+
+// ---- the low-level mouse hook -------------------------------------------------
+
+// Called for every mouse event of the desktop; `buttonDown` for a press of
+// any button. The event itself always goes on, at once and unchanged.
+using MouseHookCallback = void (*)(bool buttonDown);
+
+// SetWindowsHookExW(WH_MOUSE_LL, ...) on the calling thread; 0 on failure.
+HookHandle SetMouseHook(MouseHookCallback callback);
+// UnhookWindowsHookEx.
+void UnhookMouseHook(HookHandle hook);
 
 // ---- windows, sounds, messages, time ----------------------------------------
 

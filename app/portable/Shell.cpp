@@ -49,13 +49,10 @@ HookReports& WindowWork() {
 void SetTrayIcon(const std::u16string& name) { platform::SetTrayIconFile(name); }
 
 void SetInitialLanguage() {
-    if (Settings.StartInSinhala == 1) {
-        SinhalaMode = true;
-        SetTrayIcon(u"si");
-    } else {
-        SinhalaMode = false;
-        SetTrayIcon(u"en");
-    }
+    SinhalaMode = Settings.StartInSinhala == 1;
+    // Sinhala from the start shows the helper bar at once, as a switch would.
+    UpdateHelperBarVisibility();
+    SetTrayIcon(SinhalaMode ? u"si" : u"en");
 }
 
 void ShowKeyCode(std::int32_t code) { platform::SetKeyDisplayText(DecimalText(code)); }

@@ -15,7 +15,8 @@
 // Throws EInOutError when the file is missing or no icon; the tray keeps
 // its image then.
 void SetTrayIcon(const std::u16string& name);
-// The first language, from Settings.StartInSinhala (only 1 means Sinhala).
+// The first language, from Settings.StartInSinhala (only 1 means Sinhala),
+// and the helper bar shown or hidden for it.
 void SetInitialLanguage();
 // The key display shows `code` in decimal.
 void ShowKeyCode(std::int32_t code);

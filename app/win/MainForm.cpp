@@ -661,6 +661,8 @@ bool FormCreate() {
     PictureStep(L"si", pictures, LoadLogo);
     // 10. The start-up picture, then the bar hides (with or without it).
     PictureStep(L"mx", pictures, EndHelperBarSplash);
+    // Sinhala from the start shows the bar again (with the helper on).
+    StartupStep(UpdateHelperBarVisibility);
     // 11. The shifter key in the key display.
     StartupStep([] { ShowKeyCode(Settings.ShifterKey); });
     // 12.

@@ -13,6 +13,7 @@ namespace {
 struct Desktop {
     std::vector<sim::Event> events;
     std::u16string appText;
+    std::size_t caret = 0;                 // the application's caret in appText
     std::u16string clipboard;
     std::uint32_t clipboardSequence = 1;   // bumped by every change of the clipboard
     bool clipboardFails = false;
@@ -34,7 +35,10 @@ struct Desktop {
     platform::KeyHookCallback hook = nullptr;
     platform::HookHandle hookHandle = 0;
     platform::HookHandle nextHookHandle = 1;
-    bool hookDropped = false;
+    bool hookDropped = false;              // the keyboard and the mouse hook both
+    platform::MouseHookCallback mouseHook = nullptr;
+    platform::HookHandle mouseHookHandle = 0;
+    std::array<bool, 256> keyDown{};       // the desktop's key state, by virtual key
     std::uint32_t lastInputTick = 0;
     int hookDepth = 0;                     // > 0 while the hook runs
     std::vector<platform::KeyHookEvent> queue;  // synthesized, waiting for the hook
@@ -97,15 +101,76 @@ const KeyTables& Tables() {
 const KeyDef* ByScan(std::uint32_t scan) { return scan < 256 ? Tables().byScan[scan] : nullptr; }
 const KeyDef* ByVk(std::uint32_t vk) { return vk < 256 ? Tables().byVk[vk] : nullptr; }
 
-constexpr std::uint8_t kVkBack = 0x08, kVkShift = 0x10, kVkControl = 0x11, kVkLShift = 0xA0,
-                       kVkRShift = 0xA1, kVkLControl = 0xA2, kVkRControl = 0xA3, kVkPacket = 0xE7;
+constexpr std::uint8_t kVkBack = 0x08, kVkShift = 0x10, kVkControl = 0x11, kVkMenu = 0x12, kVkLShift = 0xA0,
+                       kVkRShift = 0xA1, kVkLControl = 0xA2, kVkRControl = 0xA3, kVkLMenu = 0xA4, kVkRMenu = 0xA5,
+                       kVkPacket = 0xE7;
+constexpr std::uint8_t kVkPageUp = 0x21, kVkPageDown = 0x22, kVkEnd = 0x23, kVkHome = 0x24, kVkLeft = 0x25,
+                       kVkUp = 0x26, kVkRight = 0x27, kVkDown = 0x28, kVkDelete = 0x2E;
+
+// Text typed at the caret, which ends up after it.
+void InsertAtCaret(const std::u16string& text) {
+    Desktop& d = D();
+    d.appText.insert(d.caret, text);
+    d.caret += text.size();
+}
+
+// The caret keys: one character left or right, the start or end of the line,
+// the start or end of the text; Delete removes the character after the caret.
+bool MoveCaret(std::uint32_t vk) {
+    Desktop& d = D();
+    const std::u16string& t = d.appText;
+    switch (vk) {
+        case kVkLeft:
+            if (d.caret > 0) --d.caret;
+            return true;
+        case kVkRight:
+            if (d.caret < t.size()) ++d.caret;
+            return true;
+        case kVkHome: {
+            const std::size_t newline = d.caret == 0 ? std::u16string::npos : t.rfind(u'\n', d.caret - 1);
+            d.caret = newline == std::u16string::npos ? 0 : newline + 1;
+            return true;
+        }
+        case kVkEnd: {
+            const std::size_t newline = t.find(u'\n', d.caret);
+            d.caret = newline == std::u16string::npos ? t.size() : newline;
+            return true;
+        }
+        case kVkUp:
+        case kVkPageUp:
+            d.caret = 0;
+            return true;
+        case kVkDown:
+        case kVkPageDown:
+            d.caret = t.size();
+            return true;
+        case kVkDelete:
+            if (d.caret < t.size()) d.appText.erase(d.caret, 1);
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The desktop's key state after an event went on: either Shift, Ctrl or Alt
+// key counts for the generic key.
+void NoteKeyState(const platform::KeyHookEvent& e) {
+    Desktop& d = D();
+    if (e.vkCode >= 256 || e.vkCode == kVkPacket) return;
+    const bool down = (e.flags & sim::kHookUp) == 0;
+    std::uint32_t vk = e.vkCode;
+    if (vk == kVkLShift || vk == kVkRShift) vk = kVkShift;
+    if (vk == kVkLControl || vk == kVkRControl) vk = kVkControl;
+    if (vk == kVkLMenu || vk == kVkRMenu) vk = kVkMenu;
+    d.keyDown[vk] = down;
+}
 
 // What the application does with a key event that reached it.
 void Deliver(const platform::KeyHookEvent& e) {
     Desktop& d = D();
     const bool up = (e.flags & sim::kHookUp) != 0;
     if (e.vkCode == kVkPacket) {  // a Unicode press: the code unit is in the scan field
-        if (!up) d.appText.push_back(static_cast<char16_t>(e.scanCode));
+        if (!up) InsertAtCaret(std::u16string(1, static_cast<char16_t>(e.scanCode)));
         return;
     }
     if (e.vkCode == kVkControl || e.vkCode == kVkLControl || e.vkCode == kVkRControl) {
@@ -118,17 +183,18 @@ void Deliver(const platform::KeyHookEvent& e) {
     }
     if (up) return;
     if (e.vkCode == kVkBack) {
-        if (!d.appText.empty()) d.appText.pop_back();
+        if (d.caret > 0) d.appText.erase(--d.caret, 1);
         return;
     }
+    if (MoveCaret(e.vkCode)) return;
     if (d.appCtrlDown) {
-        if (e.vkCode == 'V') d.appText += d.clipboard;
+        if (e.vkCode == 'V') InsertAtCaret(d.clipboard);
         if (e.vkCode == 'C') sim::SetClipboard(d.appText);
         return;
     }
     const KeyDef* k = ByVk(e.vkCode);
-    if (k && k->plain >= 0x20) d.appText.push_back(d.appShiftDown ? k->shifted : k->plain);
-    else if (k && k->plain == u'\r') d.appText.push_back(u'\n');
+    if (k && k->plain >= 0x20) InsertAtCaret(std::u16string(1, d.appShiftDown ? k->shifted : k->plain));
+    else if (k && k->plain == u'\r') InsertAtCaret(u"\n");
 }
 
 // Hands one event to the hook, then, unless swallowed, to the application.
@@ -140,7 +206,10 @@ int Dispatch(const platform::KeyHookEvent& e) {
         result = d.hook(0, (e.flags & sim::kHookUp) ? 0x101 : 0x100, &e);
         --d.hookDepth;
     }
-    if (result == 0) Deliver(e);
+    if (result == 0) {
+        NoteKeyState(e);
+        Deliver(e);
+    }
     return result;
 }
 
@@ -229,6 +298,8 @@ std::uint32_t MapVirtualKeyCode(std::uint32_t code, std::uint32_t mapType) {
     return 0;
 }
 
+bool KeyIsDown(std::uint32_t vk) { return vk < 256 && D().keyDown[vk]; }
+
 void ReadKeyboardState(std::uint8_t state[256]) {
     std::copy(D().keyState.begin(), D().keyState.end(), state);
 }
@@ -262,6 +333,22 @@ void UnhookKeyboardHook(HookHandle hook) {
     }
 }
 
+HookHandle SetMouseHook(MouseHookCallback callback) {
+    Desktop& d = D();
+    d.mouseHook = callback;
+    d.hookDropped = false;
+    d.mouseHookHandle = d.nextHookHandle++;
+    return d.mouseHookHandle;
+}
+
+void UnhookMouseHook(HookHandle hook) {
+    Desktop& d = D();
+    if (hook != 0 && hook == d.mouseHookHandle) {
+        d.mouseHook = nullptr;
+        d.mouseHookHandle = 0;
+    }
+}
+
 WindowHandle ForegroundWindow() { return D().foreground; }
 void BeepError() { ++D().beeps; }
 void ShowMessage(const std::u16string& text, const std::u16string& caption) {
@@ -282,7 +369,7 @@ bool ReadClipboardText(std::u16string& text) {
 
 bool WriteClipboardText(const std::u16string& text) {
     if (D().clipboardFails) return false;
-    sim::SetClipboard(text);
+    sim::SetClipboard(text.substr(0, text.find(u'\0')));  // the clipboard's text ends at its first U+0000
     return true;
 }
 
@@ -373,7 +460,11 @@ void Reset() { D() = Desktop{}; }
 const std::vector<Event>& Events() { return D().events; }
 void ClearEvents() { D().events.clear(); }
 const std::u16string& AppText() { return D().appText; }
-void SetAppText(const std::u16string& text) { D().appText = text; }
+void SetAppText(const std::u16string& text) {
+    D().appText = text;
+    D().caret = text.size();
+}
+std::size_t Caret() { return D().caret; }
 int Beeps() { return D().beeps; }
 const std::vector<Message>& Messages() { return D().messages; }
 std::uint32_t TotalSleepMs() { return D().sleptMs; }
@@ -397,6 +488,19 @@ const std::u16string& KeyDisplay() { return D().keyDisplay; }
 bool HelperBarVisible() { return D().helperVisible; }
 const std::u16string& HelperBarText() { return D().helperText; }
 platform::KeyHookCallback InstalledHook() { return D().hook; }
+platform::MouseHookCallback InstalledMouseHook() { return D().mouseHook; }
+
+void MouseEvent(bool buttonDown) {
+    Desktop& d = D();
+    d.lastInputTick = ++d.tick;
+    if (d.mouseHook && !d.hookDropped) d.mouseHook(buttonDown);
+}
+
+void Click(std::size_t caret) {
+    MouseEvent(true);
+    D().caret = std::min(caret, D().appText.size());
+    MouseEvent(false);
+}
 
 int KeyEvent(std::uint32_t scanCode, std::uint32_t flags, std::uintptr_t extraInfo) {
     Desktop& d = D();

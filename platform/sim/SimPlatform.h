@@ -1,10 +1,11 @@
 // The simulated desktop behind the platform seam, for tests and the lab tool.
 //
 // It records every synthesized key event with all its fields, and simulates
-// the application in the foreground: a text with the caret at its end, where
-// a Unicode press inserts its code unit, a Backspace press deletes one code
-// unit, Ctrl+V inserts the clipboard text and a delivered physical key types
-// what the (US) layout gives for it. Like the real system, events synthesized
+// the application in the foreground: a text with a caret, where a Unicode
+// press inserts its code unit, a Backspace press deletes the code unit before
+// the caret, Ctrl+V inserts the clipboard text, the caret keys move the caret
+// (Delete deletes after it), a mouse click puts it anywhere, and a delivered
+// physical key types what the (US) layout gives for it. Like the real system, events synthesized
 // while the keyboard hook runs are queued, and once the hook has returned each
 // of them goes through the hook itself before it reaches the application.
 #pragma once
@@ -46,7 +47,9 @@ void Reset();
 const std::vector<Event>& Events();
 void ClearEvents();
 const std::u16string& AppText();
+// Sets the text with the caret at its end.
 void SetAppText(const std::u16string& text);
+std::size_t Caret();
 int Beeps();
 struct Message {
     std::u16string text, caption;
@@ -66,8 +69,9 @@ void SetUnreadableFile(const std::u16string& name);
 void SetDiskSpace(std::size_t bytes);   // a write stops after this many bytes and fails
 void SetIconLoadFails(bool fails);      // SetTrayIconFile throws EInOutError
 void SetHookRefused(bool refused);      // SetKeyboardHook fails (returns 0)
-// The system silently drops the installed hook (as Windows does with a hook
-// that answers too slowly): events no longer reach it until it is set again.
+// The system silently drops the installed hooks (as Windows does with a hook
+// that answers too slowly): events no longer reach the keyboard and the mouse
+// hook until they are set again.
 void DropHook();
 // Bare file names are taken relative to `directory` instead of the process's
 // current directory (empty: the current directory again). Not undone by
@@ -80,6 +84,7 @@ const std::u16string& KeyDisplay();
 bool HelperBarVisible();
 const std::u16string& HelperBarText();
 platform::KeyHookCallback InstalledHook();  // null when none
+platform::MouseHookCallback InstalledMouseHook();
 
 // ---- typing on the physical keyboard ----
 // One physical key event, as the system would hand it to the hook: the
@@ -97,6 +102,14 @@ void Type(std::u16string_view text);
 // and whether Shift is needed.
 std::uint32_t ScanCodeFor(char16_t c, bool* shifted = nullptr);
 
+// ---- the mouse ----
+// A mouse event (a move, or a press or release of a button without a move)
+// as the system hands it to the mouse hook.
+void MouseEvent(bool buttonDown);
+// A click of the left button that puts the application's caret at `caret`
+// (at most the end of the text).
+void Click(std::size_t caret);
+
 // Scan codes used by tests.
 constexpr std::uint32_t kScanLeftShift = 0x2A;
 constexpr std::uint32_t kScanRightShift = 0x36;
@@ -108,5 +121,6 @@ constexpr std::uint32_t kScanBackspace = 0x0E;
 constexpr std::uint32_t kScanScrollLock = 0x46;
 constexpr std::uint32_t kScanNumLock = 0x45;
 constexpr std::uint32_t kScanX = 0x2D;
+constexpr std::uint32_t kScanLeft = 0x4B;
 
 }  // namespace sim

@@ -1,7 +1,7 @@
 // The platform seam on the real Win32 API.
 //
-// Keyboard input, key translation, the low-level keyboard hook, the
-// foreground window, beeps, message boxes, time, the clipboard's Unicode
+// Keyboard input, key translation, the low-level keyboard and mouse hooks,
+// the foreground window, beeps, message boxes, time, the clipboard's Unicode
 // text, files in the current directory and the ANSI code page. The program's
 // own windows (tray icon, key display, helper bar) are implemented with the
 // Windows program in app/win/.
@@ -54,6 +54,20 @@ LRESULT CALLBACK LowLevelKeyboardThunk(int nCode, WPARAM wParam, LPARAM lParam) 
     event.time = info->time;
     event.dwExtraInfo = info->dwExtraInfo;
     return g_hookCallback(nCode, static_cast<std::uintptr_t>(wParam), &event);
+}
+
+platform::MouseHookCallback g_mouseCallback = nullptr;
+
+// The mouse hook only notes the event: it is always passed on, unchanged.
+LRESULT CALLBACK LowLevelMouseThunk(int nCode, WPARAM wParam, LPARAM lParam) {
+    if (nCode == HC_ACTION && g_mouseCallback != nullptr) {
+        const bool buttonDown = wParam == WM_LBUTTONDOWN || wParam == WM_RBUTTONDOWN || wParam == WM_MBUTTONDOWN ||
+                                wParam == WM_XBUTTONDOWN || wParam == WM_NCLBUTTONDOWN ||
+                                wParam == WM_NCRBUTTONDOWN || wParam == WM_NCMBUTTONDOWN ||
+                                wParam == WM_NCXBUTTONDOWN;
+        g_mouseCallback(buttonDown);
+    }
+    return CallNextHookEx(nullptr, nCode, wParam, lParam);
 }
 
 // ---- the clipboard ----
@@ -121,6 +135,8 @@ void ReadKeyboardState(std::uint8_t state[256]) {
     std::memcpy(state, buffer, sizeof buffer);
 }
 
+bool KeyIsDown(std::uint32_t vk) { return (GetAsyncKeyState(static_cast<int>(vk)) & 0x8000) != 0; }
+
 int TranslateToAscii(std::uint32_t vk, std::uint32_t scan, const std::uint8_t state[256], char16_t out[2]) {
     // ToAscii writes one byte a character in the ANSI code page.
     WORD buffer[2] = {};
@@ -145,6 +161,16 @@ HookHandle SetKeyboardHook(KeyHookCallback callback) {
 }
 
 void UnhookKeyboardHook(HookHandle hook) { UnhookWindowsHookEx(reinterpret_cast<HHOOK>(hook)); }
+
+// ---- the low-level mouse hook ----
+
+HookHandle SetMouseHook(MouseHookCallback callback) {
+    g_mouseCallback = callback;
+    HHOOK hook = SetWindowsHookExW(WH_MOUSE_LL, LowLevelMouseThunk, GetModuleHandleW(nullptr), 0);
+    return reinterpret_cast<HookHandle>(hook);
+}
+
+void UnhookMouseHook(HookHandle hook) { UnhookWindowsHookEx(reinterpret_cast<HHOOK>(hook)); }
 
 // ---- windows, sounds, messages, time ----
 

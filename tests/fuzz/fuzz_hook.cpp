@@ -1,16 +1,18 @@
-// The keyboard hook procedure, installed on the simulated desktop, fed with
-// arbitrary streams of key events and of changes around them (foreground
-// window, settings bytes, key capture, keyboard state, clipboard). After every
-// event:
+// The keyboard and mouse hook procedures, installed on the simulated desktop,
+// fed with arbitrary streams of key events, mouse clicks and changes around
+// them (foreground window, settings bytes, key capture, keyboard state,
+// clipboard, hooks dropped by the system and set again by the watchdog).
+// After every event:
 //  - the hook answered 0 or 1, and 0 for every event marked as our own;
 //  - SymbolHistory is no longer than MaxSymbolLength;
 //  - every event the program synthesized carries InjectedMarker;
 //  - PendingOutputLength is no more than the application received since the
 //    pending output began (what the next letter may erase is ours), unless
-//    the text was shortened behind the hook's back by design (see Tracker);
-//  - no erase of ours reaches into what a key of the user's put into the
-//    application, or into the text that was there when typing moved to
-//    another window (smiley replacements excepted: they erase their own keys).
+//    an outside event carrying our marker changed the text (see Tracker);
+//  - no erase of ours, of a letter or of a smiley, reaches into what the
+//    user put into the application by a key that is not part of the word
+//    being typed, before a caret the user moved, or into the text that was
+//    there when typing moved to another window.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -22,6 +24,7 @@
 #include "engine/Global.h"
 #include "engine/LanguageFile.h"
 #include "engine/Symbols.h"
+#include "input/HookWatchdog.h"
 #include "input/KeyboardHook.h"
 #include "platform/platform.h"
 #include "platform/sim/SimPlatform.h"
@@ -145,75 +148,100 @@ int CheckedHook(int nCode, std::uintptr_t wParam, const platform::KeyHookEvent* 
     return result;
 }
 
-// What the application holds of the pending output: the text it received
-// since the point where PendingOutputLength was last 0.
+// What the application holds of the pending output, and where the user's
+// text ends. Positions are those of the application's caret, where every
+// insert and erase happens.
 struct Tracker {
-    std::size_t mark = 0;
+    std::size_t mark = 0;  // the caret where the pending output began
     bool tracked = true;
     std::size_t eventsSeen = 0;
-    // The application's text up to here is the user's (or another window's).
+    // The application's text before this caret position is the user's (or
+    // another window's): no erase of ours may reach it.
     std::size_t floor = 0;
     // The foreground window of the last key typed (down, without Alt, not
-    // marked as ours): typing in another one starts above all the text there.
+    // marked as ours): typing in another one starts at its caret.
     platform::WindowHandle typingWindow = 0;
 
     void Before(std::uint32_t flags, std::uintptr_t extra) {
         const platform::WindowHandle window = platform::ForegroundWindow();
         if ((flags & (0x80 | 0x20)) == 0 && extra != InjectedMarker && window != typingWindow) {
             typingWindow = window;
-            floor = sim::AppText().size();
+            floor = sim::Caret();
         }
     }
 
-    void After(bool forgedMarker, bool shortcut, bool passed, bool smileyHit, const std::u16string& before) {
+    // The hook lost sight of the desktop for a while (hooks dropped): what it
+    // has pending is not checked until the syllable ends.
+    void Untrack() { tracked = false; }
+
+    // The user put the caret somewhere: the text before it is theirs.
+    void UserMovedCaret() { floor = sim::Caret(); }
+
+    // `wordKey`: a key of the word being typed (a plain press that typed one
+    // visible character at the caret, in Sinhala mode after it), which a smiley may
+    // take back; any other change the user's event made is the user's.
+    void After(bool forgedMarker, bool passed, bool wordKey, const std::u16string& before, std::size_t caretBefore) {
         const auto& events = sim::Events();
         for (std::size_t i = eventsSeen; i < events.size(); ++i)
             FUZZ_CHECK(events[i].extraInfo == InjectedMarker, "synthesized event " + std::to_string(i));
         eventsSeen = events.size();
 
         const std::u16string& app = sim::AppText();
-        // Two kinds of event change the text behind the hook's back by
-        // design: an outside event that carries our marker (taken for our
-        // own), and a shortcut (Ctrl or Alt held: it reaches the application
-        // and changes no buffer), say Ctrl+Backspace. What they delete is
-        // the user's editing, outside what the hook keeps track of.
-        if ((forgedMarker || shortcut) && app.size() < before.size()) tracked = false;
-
-        if (forgedMarker || shortcut || smileyHit) {
-            floor = std::min(floor, app.size());
+        const std::size_t caret = sim::Caret();
+        const bool changed = app != before || caret != caretBefore;
+        if (forgedMarker) {
+            // An outside event that carries our marker is taken for our own
+            // by design: what it does is outside what the hook keeps track of.
+            if (changed) {
+                tracked = false;
+                floor = std::min(floor, caret);
+            }
         } else if (passed) {
-            if (app != before) floor = app.size();  // the user's key reached the application
-        } else if (tracked) {
-            FUZZ_CHECK(app.size() >= floor, "an erase reached " + std::to_string(floor - app.size()) +
-                                                " character(s) into the user's text");
+            if (changed && !wordKey) floor = caret;  // the user's key reached the application
         }
+        if (tracked)
+            FUZZ_CHECK(caret >= floor,
+                       "an erase reached " + std::to_string(floor - caret) + " character(s) into the user's text");
 
         if (PendingOutputLength == 0) {
             tracked = true;
-            mark = app.size();
+            mark = caret;
         }
-        mark = std::min(mark, app.size());
+        mark = std::min(mark, caret);
         FUZZ_CHECK(PendingOutputLength >= 0, std::to_string(PendingOutputLength));
         if (tracked)
-            FUZZ_CHECK(static_cast<std::size_t>(PendingOutputLength) <= app.size() - mark,
+            FUZZ_CHECK(static_cast<std::size_t>(PendingOutputLength) <= caret - mark,
                        "pending " + std::to_string(PendingOutputLength) + ", the application received " +
-                           std::to_string(app.size() - mark));
+                           std::to_string(caret - mark));
     }
 };
 
 Tracker gTracker;
 
+// Whether `after` is `before` with one visible character (no blank, no line
+// break) typed at the caret.
+bool TypedOneCharacter(const std::u16string& before, std::size_t caretBefore, const std::u16string& after) {
+    if (after.size() != before.size() + 1 || sim::Caret() != caretBefore + 1) return false;
+    const char16_t c = after[caretBefore];
+    return c > 0x20 && after.compare(0, caretBefore, before, 0, caretBefore) == 0 &&
+           after.compare(caretBefore + 1, std::u16string::npos, before, caretBefore, std::u16string::npos) == 0;
+}
+
 void Event(std::uint32_t scan, std::uint32_t flags, std::uintptr_t extra) {
     const std::u16string before = sim::AppText();
-    const bool ctrlAltBefore = CtrlAltDown;
+    const std::size_t caretBefore = sim::Caret();
     gTracker.Before(flags, extra);
     const bool passed = sim::KeyEvent(scan, flags, extra) == 0;
-    // A smiley replacement empties the history; a press that is no hit
-    // leaves at least its own character there.
-    const bool smileyHit = MaxSymbolLength > 0 && SymbolHistory.empty() && flags == 0;
-    // Ctrl or Alt held, as the hook saw them or as the event's Alt flag says.
-    const bool shortcut = ctrlAltBefore || CtrlAltDown || (flags & 0x20) != 0;
-    gTracker.After(extra == InjectedMarker, shortcut, passed, smileyHit, before);
+    const bool wordKey = SinhalaMode && flags == 0 && TypedOneCharacter(before, caretBefore, sim::AppText());
+    gTracker.After(extra == InjectedMarker, passed, wordKey, before, caretBefore);
+}
+
+void Click(std::size_t caret) {
+    const std::u16string before = sim::AppText();
+    const std::size_t caretBefore = sim::Caret();
+    sim::Click(caret);
+    gTracker.UserMovedCaret();
+    gTracker.After(false, true, false, before, caretBefore);
 }
 
 // One character typed on the US keyboard, with Left Shift around it if needed.
@@ -268,6 +296,23 @@ void Step(Reader& in) {
             const std::uint8_t b = in.byte();
             if (b & 1) sim::SetClipboardFails((b & 2) != 0);
             else sim::SetClipboard(std::u16string(b % 7, u'c'));
+            break;
+        }
+        case 15: {  // the mouse: a click that puts the caret anywhere, or a move
+            const std::uint8_t b = in.byte();
+            if (b < 200) Click(b % (sim::AppText().size() + 1));
+            else sim::MouseEvent(false);
+            break;
+        }
+        case 7: {  // the system drops the hooks, or time passes and the watchdog looks
+            const std::uint8_t b = in.byte();
+            if (b & 1) {
+                sim::DropHook();
+                gTracker.Untrack();
+            } else {
+                platform::SleepMs(kHookStallMs + 1);
+                if (HookWatchdogTick()) platform::SetKeyboardHook(CheckedHook);  // checked again
+            }
             break;
         }
         default: {  // a chosen key, pressed or released

@@ -37,6 +37,21 @@ def typed(text):
     return out
 
 
+def click(at):
+    """Operation 15: a mouse click that puts the caret at `at` (below 200)."""
+    return bytes([15, at])
+
+
+def drop_hooks():
+    """Operation 7: the system drops both hooks."""
+    return bytes([7, 1])
+
+
+def watchdog():
+    """Operation 7: time passes and the watchdog looks."""
+    return bytes([7, 0])
+
+
 def window(w):
     return bytes([10, w])
 
@@ -63,6 +78,10 @@ seeds = {
     'shifter_and_capture': bytes([0]) + setting(25, 65) + bytes([12]) + tap(0x1E) + typed('kaa') + bytes([12]) + tap(0x45),
     'forged_and_extended': bytes([SINHALA]) + typed('k') + raw(0x0E, 0, 0x80 + 0x10) + raw(0x1E, 0x01, 0) + raw(0x1E, 0x10, 0) + raw(0x12345678, 0x81, 200) + typed('a'),
     'x_joiner_and_shift': bytes([SINHALA]) + typed('kxaa') + key(LSHIFT) + tap(0x2D) + tap(0x27) + key(LSHIFT, 0x80) + bytes([13, 3]) + typed('ka'),
+    'mouse_click_mid_syllable': bytes([SINHALA | SHIPPED]) + typed('mama gedhara') + tap(0x1C) + typed('k') + click(7) + typed('a :') + click(3) + typed('D'),
+    'shortcut_mid_syllable': bytes([SINHALA]) + bytes([14, 4]) + typed('k') + key(CTRL) + raw(0x2F, 0, 0) + raw(0x2F, 0x80, 0) + tap(BACK) + key(CTRL, 0x80) + typed('a:') + tap(0x4B) + typed('D'),
+    'smiley_erase_limited': bytes([SINHALA | CUSTOM_SMILEYS]) + typed('kaa 99 a b') + tap(0x4B) + typed(':)'),
+    'hooks_dropped_and_set_again': bytes([SINHALA]) + typed('k') + key(CTRL) + drop_hooks() + key(CTRL, 0x80) + typed('o') + watchdog() + typed('a kaa'),
     'clipboard_fails': bytes([SINHALA]) + bytes([14, 3]) + setting(23, 2) + typed('ka') + bytes([14, 1]) + typed('ki'),
 }
 

@@ -118,7 +118,7 @@ TEST_F(UsersClipboard, SwitchingOffLeavesTheUsersLatestText) {
 }
 
 // With the SendInput engine a smiley pastes too; the user's Ctrl+V still
-// gets the user's text.
+// gets the user's text, and so does the clipboard once Sinhala mode is off.
 TEST_F(UsersClipboard, ASmileyPasteDoesNotReplaceWhatTheUserPastes) {
     WriteFile("smileys.txt", ":D,1\n");  // no rule for D: only the ':' is on screen
     LoadSymbolTable();
@@ -127,6 +127,10 @@ TEST_F(UsersClipboard, ASmileyPasteDoesNotReplaceWhatTheUserPastes) {
     sim::Type(u"ka :D ");
     Ctrl(kScanV);
     EXPECT_TEXT(sim::AppText(), u"\u0D9A :D before");
+    sim::Type(u":D");  // and when Sinhala mode goes off after one
+    EXPECT_EQ(sim::Clipboard(), u":D");
+    Toggle();
+    EXPECT_EQ(sim::Clipboard(), u"before");
 }
 
 }  // namespace

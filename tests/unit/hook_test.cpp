@@ -110,11 +110,11 @@ const Word kWords[] = {
     {u"ka a", u"\u0D9A \u0D85"},
     {u"ka\na", u"\u0D9A\n\u0D85"},
     {u"ka\ba", u"\u0D85"},
-    // The X key sends a joiner and forgets what is pending, so that the next
-    // exact match does not erase the joiner.
-    {u"kaxa", u"\u0D9A\u200D\u0D9A\u0DCF"},
-    {u"kaXa", u"\u0D9A\u200D\u0D9A\u0DCF"},
+    // The X key sends a joiner and ends the syllable: the next letter
+    // neither erases the joiner nor repeats the consonant before it.
+    {u"kXra", u"\u0D9A\u0DCA\u200D\u0DBB"},
     {u"kxr", u"\u0D9A\u0DCA\u200D\u0DBB\u0DCA"},
+    {u"kaxa", u"\u0D9A\u200D\u0D85"},
     // Smileys: what their keys left behind is erased and the symbol pasted.
     {u":D", u":D"},
     {u":lol:", u":lol:"},
@@ -310,18 +310,44 @@ TEST_F(Hook, SmartSwitchFollowsTheFocusAtTheFirstPlainPress) {
     EXPECT_EQ(SinhalaWindows, std::vector<std::uint32_t>{10});  // the switch never changes the list
 }
 
-TEST_F(Hook, ShifterKeyFirstInANewWindowActsOnTheModeInForce) {
+// Scroll Lock pressed first in another window toggles the language of that
+// window, not the one left behind.
+TEST_F(Hook, ShifterKeyFirstInANewWindowTogglesThatWindow) {
     Settings.SmartSwitch = 1;
     sim::SetForegroundWindow(10);
     TapScrollLock();
     sim::Type(u"k");
     sim::SetForegroundWindow(20);
-    TapScrollLock();  // toggles Sinhala (still on from window 10) off
-    EXPECT_FALSE(SinhalaMode);
-    EXPECT_EQ(SinhalaWindows, std::vector<std::uint32_t>{10});
-    TapScrollLock();
+    TapScrollLock();  // window 20 was English
     EXPECT_TRUE(SinhalaMode);
     EXPECT_EQ(SinhalaWindows, (std::vector<std::uint32_t>{10, 20}));
+    EXPECT_EQ(sim::TrayIcon(), u"si");
+    sim::SetForegroundWindow(10);
+    TapScrollLock();  // window 10 was Sinhala
+    EXPECT_FALSE(SinhalaMode);
+    EXPECT_EQ(SinhalaWindows, std::vector<std::uint32_t>{20});
+}
+
+// With "Start with Sinhala", a window the user never switched starts in
+// Sinhala; one switched to English stays English.
+TEST_F(Hook, SmartSwitchStartsNewWindowsInTheStartUpLanguage) {
+    Settings.SmartSwitch = 1;
+    Settings.StartInSinhala = 1;
+    SetInitialLanguage();
+    struct Step {
+        platform::WindowHandle window;
+        const char16_t* typed;  // "|" taps Scroll Lock
+    };
+    const Step steps[] = {{10, u"ka "}, {20, u"ka "}, {20, u"|ka "}, {30, u"ka "}, {20, u"ka "}, {10, u"ka"}};
+    for (const Step& step : steps) {
+        sim::SetForegroundWindow(step.window);
+        for (const char16_t* c = step.typed; *c != 0; ++c) {
+            if (*c == u'|') TapScrollLock();
+            else sim::Type(std::u16string(1, *c));
+        }
+    }
+    EXPECT_TEXT(sim::AppText(), u"\u0D9A \u0D9A ka \u0D9A ka \u0D9A");
+    EXPECT_EQ(EnglishWindows, std::vector<std::uint32_t>{20});
 }
 
 // A switch of language ends the syllable: the next Sinhala letter must not
@@ -398,8 +424,8 @@ TEST_F(Hook, XKeySendsOneJoinerUnlessCtrlIsHeld) {
     PendingOutputLength = 2;
     EXPECT_EQ(sim::Press(sim::kScanX), 1);
     EXPECT_EQ(Describe(sim::Events()), joiner);
-    EXPECT_EQ(PendingOutputLength, 0);
-    EXPECT_EQ(LatinBuffer, u"k");
+    EXPECT_EQ(PendingOutputLength, 0);  // the syllable ends after the joiner
+    EXPECT_EQ(LatinBuffer, u"");
     EXPECT_EQ(SymbolHistory, u":k");
     EXPECT_EQ(sim::Release(sim::kScanX), 0);
 
@@ -502,8 +528,9 @@ TEST_F(Hook, ShiftedPunctuationIsRecordedAsItsShiftedCharacter) {
     EXPECT_TRUE(ShiftDown);
     sim::Release(sim::kScanRightShift);
     EXPECT_EQ(sim::Press(kScanSemicolon), 0);
-    EXPECT_EQ(sim::KeyEvent(kScanSemicolon, sim::kHookExtended), 0);  // no plain press: not recorded
     EXPECT_EQ(SymbolHistory, u":9;");
+    EXPECT_EQ(sim::KeyEvent(kScanSemicolon, sim::kHookExtended), 0);  // no plain press: not recorded, the word ends
+    EXPECT_EQ(SymbolHistory, u"");
 }
 
 TEST_F(Hook, SmileyIsReplacedAndItsLastNonLetterKeyWithheld) {
@@ -600,7 +627,7 @@ TEST_F(Hook, AFailingTrayIconDoesNotStopTheEvent) {
     EXPECT_EQ(SavedClipboardText, u"mine");
     EXPECT_EQ(SinhalaWindows, std::vector<std::uint32_t>{1});
     EXPECT_TRUE(sim::HelperBarVisible());
-    EXPECT_EQ(SymbolHistory, u"45678");  // the final cut still ran
+    EXPECT_EQ(SymbolHistory, u"");  // the switch ended the word
 
     sim::Release(sim::kScanScrollLock);
     sim::SetAppText(u"");

@@ -22,19 +22,24 @@ std::string LanguageFileBytes() {
 TEST_F(Shell, InitialLanguageFollowsOnlyAStoredOne) {
     const struct {
         std::uint8_t stored;
+        std::uint8_t helper;
         bool sinhala;
         const char16_t* icon;
-    } cases[] = {{1, true, u"si"}, {0, false, u"en"}, {2, false, u"en"}, {255, false, u"en"}};
+        bool helperBar;  // shown at start-up
+    } cases[] = {{1, 1, true, u"si", true},   {1, 0, true, u"si", false}, {0, 1, false, u"en", false},
+                 {2, 1, false, u"en", false}, {255, 1, false, u"en", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.stored));
         Settings.StartInSinhala = c.stored;
+        Settings.HelperEnabled = c.helper;
         SinhalaMode = !c.sinhala;
+        platform::SetHelperBarVisible(!c.helperBar);
         SetInitialLanguage();
         EXPECT_EQ(SinhalaMode, c.sinhala);
         EXPECT_EQ(sim::TrayIcon(), c.icon);
+        EXPECT_EQ(sim::HelperBarVisible(), c.helperBar);
     }
-    // Start-up touches neither the helper bar, the window list nor the clipboard.
-    EXPECT_FALSE(sim::HelperBarVisible());
+    // Start-up touches neither the window list nor the clipboard.
     EXPECT_TRUE(SinhalaWindows.empty());
     EXPECT_TRUE(sim::Events().empty());
 }

@@ -88,16 +88,18 @@ TEST_F(Symbols, ADirectoryNamedLikeTheFileIsNoFile) {
 
 TEST_F(Symbols, DetectionErasesPastesAndResetsTheHistory) {
     LoadSymbolTable();
-    sim::SetAppText(u"x:");
+    sim::SetAppText(u"x:\u0DA9\u0DCA");
     SymbolHistory = u"a:D";
     LatinBuffer = u"D";
-    PendingOutputLength = 1;
+    PendingOutputLength = 2;
+    OwnTextLength = 3;  // ":" and the two characters of "D"
     ASSERT_TRUE(DetectSymbol());
     // ":D" is the 7th entry: 3 Backspaces, then the paste.
-    EXPECT_EQ(sim::AppText(), u":D");
+    EXPECT_EQ(sim::AppText(), u"x:D");
     EXPECT_EQ(sim::Clipboard(), u":D");
     EXPECT_TRUE(SymbolHistory.empty());
     EXPECT_EQ(PendingOutputLength, 0);
+    EXPECT_EQ(OwnTextLength, 0);
     EXPECT_EQ(LatinBuffer, u"D");
     int backspaces = 0;
     for (const auto& e : sim::Events()) backspaces += (e.vk == 8 && e.flags == 0);
@@ -109,6 +111,7 @@ TEST_F(Symbols, FirstMatchingEntryWinsAndCaseMatters) {
     LoadSymbolTable();
     sim::SetAppText(u"abcd");
     SymbolHistory = u"^o)";
+    OwnTextLength = 4;
     ASSERT_TRUE(DetectSymbol());
     EXPECT_EQ(sim::AppText(), u"abco)");  // 'o)' came first, with its own count
 
@@ -117,6 +120,17 @@ TEST_F(Symbols, FirstMatchingEntryWinsAndCaseMatters) {
     EXPECT_EQ(SymbolHistory, u":S");
     SymbolHistory = u"s";  // shorter than every symbol but one
     EXPECT_FALSE(DetectSymbol());
+}
+
+// The erase never goes further back than what the word's own keys left.
+TEST_F(Symbols, TheEraseStopsAtTheWordsOwnText) {
+    WriteFile("smileys.txt", "<3,10\n");
+    LoadSymbolTable();
+    sim::SetAppText(u"user text <");
+    SymbolHistory = u"<3";
+    OwnTextLength = 1;
+    ASSERT_TRUE(DetectSymbol());
+    EXPECT_EQ(sim::AppText(), u"user text <3");
 }
 
 TEST_F(Symbols, AFailingPasteStillCountsAsAHit) {

@@ -19,25 +19,44 @@ protected:
     }
 };
 
-TEST_F(Watchdog, ADroppedHookIsSetAgainAfterUnseenInput) {
+// Keys typed while the hook was away may have moved the caret, typed text
+// or let go of a modifier: the hook that comes back erases none of that text
+// and reads the modifiers afresh.
+TEST_F(Watchdog, ADroppedHookIsSetAgainWithFreshState) {
     sim::Type(u"k");
+    sim::Press(sim::kScanCtrl);  // the hook sees Ctrl go down...
     sim::DropHook();
     EXPECT_FALSE(HookWatchdogTick());  // no input since: nothing to notice
 
     platform::SleepMs(kHookStallMs + 1);
-    sim::Type(u"a");  // reaches the application as it is: nobody is listening
-    EXPECT_TEXT(sim::AppText(), Units({0x0D9A, 0x0DCA, u'a'}));
+    sim::Release(sim::kScanCtrl);  // ...but not come up again
+    sim::Type(u"o");               // reaches the application as it is: nobody is listening
+    EXPECT_TEXT(sim::AppText(), Units({0x0D9A, 0x0DCA, u'o'}));
     const platform::HookHandle dropped = HookHandle;
 
     EXPECT_TRUE(HookWatchdogTick());
     EXPECT_NE(HookHandle, dropped);
-    EXPECT_TRUE(SinhalaMode);  // the language and the pending letters are kept
-    EXPECT_EQ(LatinBuffer, u"k");
-    sim::SetAppText(u"");
-    PendingOutputLength = 0;
+    EXPECT_TRUE(SinhalaMode);  // the language is kept
+    sim::Type(u"a");
+    EXPECT_TEXT(sim::AppText(), Units({0x0D9A, 0x0DCA, u'o', 0x0D85}));
     sim::Type(u"kaa");
-    EXPECT_TEXT(sim::AppText(), Units({0x0D9A, 0x0DCF}));
+    EXPECT_TEXT(sim::AppText(), Units({0x0D9A, 0x0DCA, u'o', 0x0D85, 0x0D9A, 0x0DCF}));
     EXPECT_FALSE(HookWatchdogTick());  // alive again
+}
+
+// The mouse hook is set and dropped with the keyboard hook; a click only the
+// dropped hook would have seen brings both back.
+TEST_F(Watchdog, TheMouseHookComesBackWithTheKeyboardHook) {
+    sim::DropHook();
+    platform::SleepMs(kHookStallMs + 1);
+    sim::Click(0);
+    const platform::HookHandle dropped = MouseHookHandle;
+    EXPECT_TRUE(HookWatchdogTick());
+    EXPECT_NE(MouseHookHandle, dropped);
+    EXPECT_NE(sim::InstalledMouseHook(), nullptr);
+    platform::SleepMs(kHookStallMs + 1);
+    sim::Click(0);  // seen by the mouse hook: nothing to set again
+    EXPECT_FALSE(HookWatchdogTick());
 }
 
 TEST_F(Watchdog, ALiveHookIsLeftAlone) {
@@ -55,6 +74,7 @@ TEST_F(Watchdog, AHookTurnedOffStaysOff) {
     sim::Type(u"ka");
     EXPECT_FALSE(HookWatchdogTick());
     EXPECT_EQ(sim::InstalledHook(), nullptr);
+    EXPECT_EQ(sim::InstalledMouseHook(), nullptr);
     EXPECT_EQ(sim::AppText(), u"ka");
 
     InstallKeyboardHook();  // "Turn On"

@@ -1,0 +1,133 @@
+// Nothing the user wrote is erased: with the shipped rules on the simulated
+// desktop, whatever the user does between two letters of a syllable or two
+// keys of a smiley (a click, a shortcut, a caret key), the next letter's
+// erase and a smiley's erase only ever take back what their own keys put in.
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "engine/LanguageFile.h"
+#include "engine/Symbols.h"
+#include "input/KeyboardHook.h"
+#include "tests/unit/TestSupport.h"
+
+namespace {
+
+using testing_support::Units;
+
+constexpr std::uint32_t kScanV = 0x2F;
+constexpr std::uint32_t kScanHome = 0x47;
+constexpr std::uint32_t kScanQ = 0x10;
+
+class TextSafety : public testing_support::FreshDesktop {
+protected:
+    void SetUp() override {
+        FreshDesktop::SetUp();
+        std::filesystem::copy_file(KELVANE_SOURCE_DIR "/data/code.txt", "code.txt");
+        LoadLanguageFile(u"code.txt");
+        LoadSymbolTable();
+        InstallKeyboardHook();
+        sim::Press(sim::kScanScrollLock);
+        sim::Release(sim::kScanScrollLock);
+        ASSERT_TRUE(SinhalaMode);
+    }
+
+    // A key pressed and released while the modifier key is held; `flags`
+    // are those of the key's own events (Alt held sets the Alt flag).
+    static void Chord(std::uint32_t modifier, std::uint32_t scan, std::uint32_t flags = 0) {
+        sim::KeyEvent(modifier, flags);
+        sim::KeyEvent(scan, flags);
+        sim::KeyEvent(scan, flags | sim::kHookUp);
+        sim::KeyEvent(modifier, flags | sim::kHookUp);
+    }
+};
+
+// "mama gedhara", Enter, "k", a click at the end of the first line, "a":
+// the first line keeps its last two letters.
+TEST_F(TextSafety, AClickEndsTheSyllableAndTheSmiley) {
+    sim::Type(u"mama gedhara\nk");
+    sim::Click(sim::AppText().find(u'\n'));
+    sim::Type(u"a");
+    EXPECT_TEXT(sim::AppText(), Units({0x0DB8, 0x0DB8, u' ', 0x0D9C, 0x0DD9, 0x0DAF, 0x0DBB, 0x0D85, u'\n', 0x0D9A,
+                                       0x0DCA}));
+
+    // ":" and "D" around a click are no smiley.
+    sim::SetAppText(u"xy");
+    sim::Type(u":");
+    sim::Click(1);
+    sim::Type(u"D");
+    EXPECT_TEXT(sim::AppText(), Units({u'x', 0x0DAA, 0x0DCA, u'y', u':'}));
+}
+
+TEST_F(TextSafety, TheMouseHookOnlyNotes) {
+    EXPECT_NE(sim::InstalledMouseHook(), nullptr);
+    sim::Type(u"k");
+    sim::MouseEvent(false);  // a move keeps the syllable
+    EXPECT_EQ(LatinBuffer, u"k");
+    RemoveKeyboardHook();
+    EXPECT_EQ(sim::InstalledMouseHook(), nullptr);
+}
+
+// "k", a shortcut, "a": the shortcut reaches the application and the "a"
+// erases nothing of what it did.
+TEST_F(TextSafety, CtrlAndAltShortcutsEndTheSyllable) {
+    const struct {
+        const char* name;
+        std::function<void()> shortcut;
+        std::u16string shown;
+    } cases[] = {
+        {"Ctrl+V", [] { Chord(sim::kScanCtrl, kScanV); }, Units({u'a', u'b', 0x0D9A, 0x0DCA, u'x', u'y', 0x0D85})},
+        {"Ctrl+Backspace", [] { Chord(sim::kScanCtrl, sim::kScanBackspace); }, Units({u'a', u'b', 0x0D9A, 0x0D85})},
+        {"Ctrl+Home", [] { Chord(sim::kScanCtrl, kScanHome, sim::kHookExtended); },
+         Units({0x0D85, u'a', u'b', 0x0D9A, 0x0DCA})},
+        {"Alt+Home", [] { Chord(sim::kScanAlt, kScanHome, sim::kHookExtended | sim::kHookAltDown); },
+         Units({0x0D85, u'a', u'b', 0x0D9A, 0x0DCA})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::SetClipboard(u"xy");
+        sim::SetAppText(u"ab");
+        sim::Type(u"k");
+        c.shortcut();
+        sim::Type(u"a");
+        EXPECT_TEXT(sim::AppText(), c.shown);
+        EXPECT_FALSE(CtrlAltDown);
+    }
+}
+
+// A smiley's erase takes back only what its own keys put in since the last
+// break: never text before a moved caret, never text before the word.
+TEST_F(TextSafety, ASmileysEraseStaysWithinItsOwnKeys) {
+    sim::SetAppText(u"xy");
+    sim::Type(u":");
+    sim::Press(sim::kScanLeft);
+    sim::Type(u"D");
+    EXPECT_TEXT(sim::AppText(), Units({u'x', u'y', 0x0DAA, 0x0DCA, u':'}));
+
+    WriteFile("smileys.txt", "<3,10\n:D,3\n");
+    LoadSymbolTable();
+    sim::SetAppText(u"");
+    sim::Type(u"mama <3 :D");
+    EXPECT_TEXT(sim::AppText(), Units({0x0DB8, 0x0DB8, u' ', u'<', u'3', u' ', u':', u'D'}));
+}
+
+// A text cut short on its way (the clipboard ends it at U+0000) counts as
+// pending only as far as it reached the application.
+TEST_F(TextSafety, OnlyWhatArrivedIsPending) {
+    // "q" gives KA and a bad number (U+0000); "qq" gives KHA.
+    WriteFile("code.txt", "ex,3530\r\n<end>,<end>\r\nq,3482 bad\r\nqq,3483\r\n<end>,<end>\r\n<end>,<end>\r\n");
+    LoadLanguageFile(u"code.txt");
+    for (std::uint8_t engine : {1, 2}) {
+        SCOPED_TRACE(int(engine));
+        Settings.OutputEngine = engine;
+        sim::SetAppText(u"ab");
+        sim::Press(kScanQ);
+        EXPECT_TEXT(sim::AppText(), Units({u'a', u'b', 0x0D9A}));
+        EXPECT_EQ(PendingOutputLength, 1);
+        sim::Press(kScanQ);
+        EXPECT_TEXT(sim::AppText(), Units({u'a', u'b', 0x0D9B}));
+        sim::Type(u" ");
+    }
+}
+
+}  // namespace
