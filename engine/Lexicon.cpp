@@ -1,6 +1,7 @@
 #include "engine/Lexicon.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -20,9 +21,15 @@ void PutU32(std::string& out, std::uint32_t v) {
 }
 
 std::uint32_t GetU32(const char* p) {
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<std::uint8_t>(p[i]);
-    return v;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::uint32_t v;
+        std::memcpy(&v, p, 4);
+        return v;
+    } else {
+        std::uint32_t v = 0;
+        for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<std::uint8_t>(p[i]);
+        return v;
+    }
 }
 
 std::uint8_t SourceBits(std::string_view letters) {

@@ -51,6 +51,7 @@ struct Decoder::Impl {
     Lexicon lexicon;
     RankWeights rank;
     AlignWeights align;
+    std::shared_ptr<const SpellingTable> spelling = MakeSpellingTable(align);
     std::unordered_map<std::string, std::uint32_t> userWords;                // compact form -> times chosen
     std::unordered_map<std::string, std::vector<std::string>> userByKey;     // skeleton -> compact forms
 
@@ -132,6 +133,7 @@ std::size_t Decoder::MemoryBytes() const {
 void Decoder::SetWeights(const RankWeights& rank, const AlignWeights& align) {
     impl_->rank = rank;
     impl_->align = align;
+    impl_->spelling = MakeSpellingTable(align);
 }
 const RankWeights& Decoder::RankWeightsInUse() const { return impl_->rank; }
 const AlignWeights& Decoder::AlignWeightsInUse() const { return impl_->align; }
@@ -153,7 +155,7 @@ std::vector<Candidate> Decoder::Candidates(std::u16string_view latin, std::u16st
         for (const std::string& word : it->second) {
             const std::int64_t id = d.lexicon.Empty() ? -1 : d.lexicon.Find(word);
             const float prior = id >= 0 ? d.Prior(static_cast<std::uint32_t>(id)) : 0;
-            scored.push_back({word, -AlignmentCost(letters, word, d.align) + prior + d.UserBonus(word)});
+            scored.push_back({word, -AlignmentCost(letters, word, *d.spelling) + prior + d.UserBonus(word)});
         }
     }
     if (!d.lexicon.Empty()) {
@@ -168,7 +170,8 @@ std::vector<Candidate> Decoder::Candidates(std::u16string_view latin, std::u16st
             const std::uint32_t id = postings[i];
             const std::string_view word = d.lexicon.Word(id);
             const float prior = d.Prior(id);
-            const float cost = AlignmentCost(letters, word, d.align, prior - cut);
+            if (prior < cut) continue;  // no cost is negative
+            const float cost = AlignmentCost(letters, word, *d.spelling, prior - cut);
             const float s = prior - cost;
             if (s < cut) continue;
             scored.push_back({word, s});
@@ -189,7 +192,7 @@ std::vector<Candidate> Decoder::Candidates(std::u16string_view latin, std::u16st
     std::string packed;
     if (!strict.empty() && PackSinhala(strict, packed) && d.IsKnownWord(packed)) {
         const std::int64_t id = d.lexicon.Empty() ? -1 : d.lexicon.Find(packed);
-        const float own = -AlignmentCost(letters, packed, d.align) + (id >= 0 ? d.Prior(static_cast<std::uint32_t>(id)) : 0) +
+        const float own = -AlignmentCost(letters, packed, *d.spelling) + (id >= 0 ? d.Prior(static_cast<std::uint32_t>(id)) : 0) +
                           d.UserBonus(packed);
         extras.text[0] = packed;
         scored.push_back({extras.text[0], std::min(best + 1, own + d.rank.strictBonus)});

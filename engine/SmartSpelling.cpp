@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <memory>
 
 namespace smart {
 
@@ -326,7 +327,10 @@ struct Token {
     Way ways[kMaxSpellings];
     std::uint8_t count;
     void Add(const char* latin, float cost) {
-        if (count < kMaxSpellings) ways[count++] = {latin, static_cast<std::uint8_t>(std::char_traits<char>::length(latin)), cost};
+        if (count >= kMaxSpellings) return;
+        std::uint8_t size = 0;
+        while (latin[size] != 0) ++size;
+        ways[count++] = {latin, size, cost};
     }
 };
 
@@ -347,46 +351,79 @@ void AddAll(Token& t, const Spellings* s, const AlignWeights& w, bool last = fal
 
 }  // namespace
 
+// The tokens of every letter, for one set of weights.
+struct SpellingTable {
+    Token plain[256];     // a letter inside the word
+    Token last[256];      // ... at its end
+    Token geminate[256];  // a consonant doubled after it (ත of ත්ත)
+    Token inherent, virama, viramaJoin;
+    float insert[128];    // a typed letter the word has no place for
+};
+
+std::shared_ptr<const SpellingTable> MakeSpellingTable(const AlignWeights& w) {
+    auto table = std::make_shared<SpellingTable>();
+    for (int b = 0; b < 256; ++b) {
+        const auto u = static_cast<std::uint8_t>(b);
+        Token& plain = table->plain[b];
+        Token& last = table->last[b];
+        Token& geminate = table->geminate[b];
+        plain.count = last.count = geminate.count = 0;
+        AddAll(plain, SpellingsOf(u), w);
+        AddAll(last, SpellingsOf(u), w, true);
+        if (IsConsonant(u)) {
+            AddAll(geminate, SpellingsOf(u), w);
+            // The first of a doubled consonant is often typed once.
+            geminate.Add("", w.geminate);
+            plain.Add("", w.dropConsonant);
+            last.Add("", w.dropConsonant);
+        }
+    }
+    Token& a = table->inherent;
+    a.count = 0;
+    a.Add("a", 0);
+    a.Add("", w.dropInherent);
+    a.Add("aa", 1.f);
+    a.Add("e", 1.3f);
+    a.Add("u", 1.3f);
+    a.Add("o", 1.3f);
+    Token& v = table->virama;
+    v.count = 0;
+    v.Add("", 0);
+    v.Add("a", 1.f);
+    v.Add("u", 1.2f);
+    v.Add("i", 1.2f);
+    table->viramaJoin.count = 0;
+    table->viramaJoin.Add("", 0);
+    for (int c = 0; c < 128; ++c)
+        table->insert[c] = (c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u') ? w.insertVowel
+                           : c == 'h'                                                 ? w.insertH
+                                                                                      : w.insertOther;
+    return table;
+}
+
 float AlignmentCost(std::string_view latin, std::string_view packed, const AlignWeights& w, float budget) {
+    return AlignmentCost(latin, packed, *MakeSpellingTable(w), budget);
+}
+
+float AlignmentCost(std::string_view latin, std::string_view packed, const SpellingTable& table, float budget) {
     constexpr float kInf = std::numeric_limits<float>::infinity();
     if (latin.size() > kMaxLetters) latin = latin.substr(0, kMaxLetters);
 
     // The word as tokens, each with the ways to type it.
-    Token tokens[kMaxTokens];
+    const Token* tokens[kMaxTokens];
     std::size_t m = 0;
     for (std::size_t i = 0; i < packed.size() && m + 2 <= kMaxTokens; ++i) {
         const auto b = static_cast<std::uint8_t>(packed[i]);
         const auto next = i + 1 < packed.size() ? static_cast<std::uint8_t>(packed[i + 1]) : 0xFF;
         if (b == kZwjByte || b == kZwnjByte) continue;
-        Token& t = tokens[m++];
-        t.count = 0;
         if (IsConsonant(b)) {
-            AddAll(t, SpellingsOf(b), w);
-            // The first of a doubled consonant (ත්ත) is often typed once.
             const auto after = i + 2 < packed.size() ? static_cast<std::uint8_t>(packed[i + 2]) : 0xFF;
-            if (next == kVirama && after == b) t.Add("", w.geminate);
-            else t.Add("", w.dropConsonant);
-            if (next != kVirama && !IsSign(next)) {
-                Token& vowel = tokens[m++];  // the inherent a
-                vowel.count = 0;
-                vowel.Add("a", 0);
-                vowel.Add("", w.dropInherent);
-                vowel.Add("aa", 1.f);
-                vowel.Add("e", 1.3f);
-                vowel.Add("u", 1.3f);
-                vowel.Add("o", 1.3f);
-            }
+            tokens[m++] = next == kVirama && after == b ? &table.geminate[b] : &table.plain[b];
+            if (next != kVirama && !IsSign(next)) tokens[m++] = &table.inherent;
         } else if (b == kVirama) {
-            if (next == kZwjByte) {
-                t.Add("", 0);
-            } else {
-                t.Add("", 0);
-                t.Add("a", 1.f);
-                t.Add("u", 1.2f);
-                t.Add("i", 1.2f);
-            }
+            tokens[m++] = next == kZwjByte ? &table.viramaJoin : &table.virama;
         } else {
-            AddAll(t, SpellingsOf(b), w, i + 1 == packed.size());
+            tokens[m++] = i + 1 == packed.size() ? &table.last[b] : &table.plain[b];
         }
     }
 
@@ -400,14 +437,11 @@ float AlignmentCost(std::string_view latin, std::string_view packed, const Align
             const float here = cost[i][j];
             if (here == kInf) continue;
             if (i < n) {  // a typed letter the word has no place for
-                const char c = latin[i];
-                const float ins = (c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u') ? w.insertVowel
-                                  : c == 'h'                                                 ? w.insertH
-                                                                                             : w.insertOther;
+                const float ins = table.insert[static_cast<std::uint8_t>(latin[i]) & 0x7F];
                 cost[i + 1][j] = std::min(cost[i + 1][j], here + ins);
             }
             if (j < m) {
-                const Token& t = tokens[j];
+                const Token& t = *tokens[j];
                 for (std::uint8_t k = 0; k < t.count; ++k) {
                     const Token::Way& way = t.ways[k];
                     if (way.size > n - i) continue;

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,13 @@ struct AlignWeights {
 // word's own spelling, more for every liberty taken. Stops early with some
 // cost above `budget` once the result is sure to exceed it.
 float AlignmentCost(std::string_view latin, std::string_view packed, const AlignWeights& w,
+                    float budget = 1e30f);
+
+// The same with the ways of typing every letter worked out once for a set of
+// weights (what a decoder keeps).
+struct SpellingTable;
+std::shared_ptr<const SpellingTable> MakeSpellingTable(const AlignWeights& w);
+float AlignmentCost(std::string_view latin, std::string_view packed, const SpellingTable& table,
                     float budget = 1e30f);
 
 }  // namespace smart

@@ -53,7 +53,7 @@ std::u16string StrictTyping(std::u16string_view keys) {
     Syllable s;
     for (const char16_t c : keys) {
         if (c == u'x' || c == u'X') {
-            s = Syllable{};  // the joiner ends the syllable: the next letter starts afresh
+            s = Syllable{};  // the joiner ends the syllable
             text += u'\u200D';
         } else if (IsLetter(c)) {
             s.letters += c;

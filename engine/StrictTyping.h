@@ -7,6 +7,6 @@
 #include <string_view>
 
 // `keys`: letters a-z and A-Z (capitals as typed with Shift); X and x type
-// the joiner as the hook does. Any other unit ends the syllable and is kept
+// the joiner and end the syllable, as the hook does. Any other unit ends the syllable and is kept
 // as it is (as when a mark or digit reaches the application).
 std::u16string StrictTyping(std::u16string_view keys);

@@ -129,7 +129,10 @@ int SmartLines(const std::vector<std::string>& args, const SmartOptions& options
             if (IsLetter(text[i])) {
                 while (j < text.size() && IsLetter(text[j])) ++j;
                 const auto found = decoder.Candidates(std::u16string_view(text).substr(i, j - i), previous, count);
-                for (std::size_t k = 0; k < found.size(); ++k) result += (k ? u"|" : u"") + found[k].text;
+                for (std::size_t k = 0; k < found.size(); ++k) {
+                    if (k > 0) result += u'|';
+                    result += found[k].text;
+                }
                 previous = found.empty() ? u"" : found[0].text;
             } else {
                 while (j < text.size() && !IsLetter(text[j])) ++j;
