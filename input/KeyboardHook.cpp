@@ -17,12 +17,14 @@
 #include "engine/Symbols.h"
 #include "engine/TobrinUtils.h"
 #include "input/Output.h"
+#include "input/SmartTyping.h"
 #include "input/dump.h"
 
 namespace {
 
 // Virtual keys.
 constexpr std::uint32_t kVkBack = 8;
+constexpr std::uint32_t kVkTab = 9;
 constexpr std::uint32_t kVkReturn = 13;
 constexpr std::uint32_t kVkShift = 16;
 constexpr std::uint32_t kVkControl = 17;
@@ -127,6 +129,7 @@ void SetLanguage(bool sinhala) {
     // syllable: what was sent for it may next be edited in English or lie in
     // another window, and the next letter must not erase anything of that.
     EndSyllable();
+    smart::Break();
     SinhalaMode = sinhala;
     Guarded([&] { SetTrayIcon(sinhala ? u"si" : u"en"); });
 }
@@ -188,23 +191,48 @@ int Decide(const platform::KeyHookEvent& event) {
     // smiley's erase must not reach into that window's text.
     if (IsKeyDown(flags) && window != SyllableWindow) {
         ClearWord();
+        smart::Break();
         SyllableWindow = window;
     }
 
     const bool isShiftKey = vk == kVkShift || scanCode == kScanLeftShift || scanCode == kScanRightShift;
     if (isShiftKey) ShiftDown = IsPress(flags);
     if (vk == kVkControl || vk == kVkMenu) CtrlAltDown = IsPress(flags);
+    if (vk == kVkControl) smart::NoteControlKey(event);
 
     if (vk == kVkX && flags == kPlainPress && !CtrlAltDown) {
         PendingOutputLength = 0;
         Guarded([] { SendKeyInput(kZeroWidthJoiner, true); });
+        smart::OnJoiner();
         return kSwallow;
     }
 
-    if (CtrlAltDown) return kPass;  // shortcuts reach the application untouched
+    if (CtrlAltDown) {
+        // Shortcuts reach the application untouched; with smart typing,
+        // Ctrl+1 to Ctrl+5 pick a candidate while there is a list.
+        if (IsKeyDown(flags) && !IsModifierOrLock(vk) && !isShiftKey) {
+            bool picked = false;
+            if ((flags & kFlagAltDown) == 0) Guarded([&] { picked = smart::OnPickKey(vk); });
+            if (picked) return kSwallow;
+            smart::Break();
+        }
+        return kPass;
+    }
 
     // Space, Backspace and Enter end the syllable, pressed or released.
     if (vk == kVkSpace || vk == kVkBack || vk == kVkReturn) {
+        if (IsKeyDown(flags)) {
+            // Smart typing: the word's replacement goes before the key, and
+            // Backspace right after one takes it back.
+            bool swallowed = false;
+            Guarded([&] {
+                swallowed = vk == kVkBack ? smart::OnBackspace() : smart::OnWordEnd(event, vk, vk == kVkSpace);
+            });
+            if (swallowed) {
+                ClearWord();
+                return kSwallow;
+            }
+        }
         ClearWord();
         return kPass;
     }
@@ -218,21 +246,41 @@ int Decide(const platform::KeyHookEvent& event) {
         LatinBuffer += keyText;
         SymbolHistory += ApplyShiftMap(keyText, ShiftDown);
         Guarded([] { MatchLatinBuffer(); });
-        DetectSymbolGuarded();
-        Guarded([] { ShowSuggestions(); });
+        if (DetectSymbolGuarded()) {
+            smart::Break();
+        } else if (SmartTypingEnabled) {
+            Guarded([&] { smart::OnLetter(keyText); });
+        }
+        if (!SmartTypingEnabled) Guarded([] { ShowSuggestions(); });
         return kSwallow;
     }
 
     if (!isLetter && flags == kPlainPress && scanCode != kScanLeftShift && scanCode != kScanRightShift) {
         SymbolHistory += ApplyShiftMap(keyText, ShiftDown);
-        if (DetectSymbolGuarded()) return kSwallow;
+        if (DetectSymbolGuarded()) {
+            smart::Break();
+            return kSwallow;
+        }
+        // A key that types (a digit, a mark, Tab) ends the smart word: its
+        // replacement goes first, then the key.
+        if ((vk == kVkTab || (!keyText.empty() && keyText[0] >= 0x20)) && !isShiftKey) {
+            bool swallowed = false;
+            Guarded([&] { swallowed = smart::OnWordEnd(event, vk, keyText.size() == 1 && vk != kVkTab); });
+            if (swallowed) {
+                EndSyllable();
+                return kSwallow;
+            }
+        }
     }
     // Any other key that reaches the application (a digit, a mark, Tab, an
     // arrow, Delete, a function key, a key another program synthesized)
     // ends the syllable: the next letter's erase must neither take that
     // key's character with it nor hit the text at a caret it moved. The
     // smiley history goes on.
-    if (IsKeyDown(flags) && !isShiftKey && !IsModifierOrLock(vk)) EndSyllable();
+    if (IsKeyDown(flags) && !isShiftKey && !IsModifierOrLock(vk)) {
+        EndSyllable();
+        smart::Break();
+    }
     return kPass;
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -111,7 +112,10 @@ void SetTrayIconFile(const std::u16string& name);
 void SetKeyDisplayText(const std::u16string& text);
 // Shows (and brings to the front) or hides the helper bar.
 void SetHelperBarVisible(bool visible);
-// The helper bar's label text.
+// The helper bar's label text; the bar shows the label again.
 void SetHelperBarText(const std::u16string& text);
+// The helper bar as smart typing's candidate list: the words, best first,
+// numbered from 1, with the keys that pick them; an empty list clears it.
+void SetHelperBarCandidates(const std::vector<std::u16string>& words);
 
 }  // namespace platform

@@ -76,6 +76,7 @@ const std::u16string& TrayIcon();       // last icon file name shown
 const std::u16string& KeyDisplay();
 bool HelperBarVisible();
 const std::u16string& HelperBarText();
+const std::vector<std::u16string>& HelperBarCandidates();  // smart typing's list
 platform::KeyHookCallback InstalledHook();  // null when none
 
 // ---- typing on the physical keyboard ----

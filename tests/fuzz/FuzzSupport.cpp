@@ -11,6 +11,7 @@
 
 #include "input/Settings.h"
 #include "engine/Global.h"
+#include "input/SmartTyping.h"
 #include "platform/sim/SimPlatform.h"
 
 namespace fuzzing {
@@ -72,6 +73,7 @@ void FreshState() {
     UsePrivateDirectory();
     sim::Reset();
     ResetGlobalState();
+    smart::Reset();
     Settings = TSettingsRec{};
     SetDefaultSettings();
 }

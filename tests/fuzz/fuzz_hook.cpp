@@ -10,7 +10,8 @@
 //    the text was shortened behind the hook's back by design (see Tracker);
 //  - no erase of ours reaches into what a key of the user's put into the
 //    application, or into the text that was there when typing moved to
-//    another window (smiley replacements excepted: they erase their own keys).
+//    another window (smiley replacements excepted: they erase their own keys);
+//    with smart typing on, its replacements, undo and picks included.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -23,6 +24,7 @@
 #include "engine/LanguageFile.h"
 #include "engine/Symbols.h"
 #include "input/KeyboardHook.h"
+#include "input/SmartTyping.h"
 #include "platform/platform.h"
 #include "platform/sim/SimPlatform.h"
 #include "tests/fuzz/FuzzSupport.h"
@@ -203,6 +205,35 @@ struct Tracker {
 
 Tracker gTracker;
 
+// A stand-in decoder for smart typing: Sinhala words of a few lengths,
+// the user's learned words first.
+std::vector<std::pair<std::u16string, std::uint32_t>> gUserWords;
+std::vector<smart::Candidate> StandInCandidates(std::u16string_view latin, std::u16string_view, std::size_t max) {
+    std::vector<smart::Candidate> out;
+    for (const auto& w : gUserWords) out.push_back({w.first, 1});
+    const std::size_t n = latin.size();
+    out.push_back({std::u16string(n % 5 + 1, u'\u0D9A'), 0});
+    out.push_back({std::u16string(n % 3 + 2, u'\u0DB8'), 0});
+    if (n % 2) out.push_back({u"x" + std::u16string(n, u'\u0D9A'), 0});  // no Sinhala: never used
+    out.push_back({std::u16string(1, u'\u0D85') + std::u16string(latin.size() % 7, u'\u0DCA'), 0});
+    if (out.size() > max) out.resize(max);
+    return out;
+}
+
+// A pick by a click on the bar, outside the hook: it erases only our text.
+void ClickOnBar(std::size_t index) {
+    const std::u16string before = sim::AppText();
+    smart::Pick(index);
+    const auto& events = sim::Events();
+    for (std::size_t i = gTracker.eventsSeen; i < events.size(); ++i)
+        FUZZ_CHECK(events[i].extraInfo == InjectedMarker, "synthesized event " + std::to_string(i));
+    gTracker.eventsSeen = events.size();
+    if (gTracker.tracked)
+        FUZZ_CHECK(sim::AppText().size() >= gTracker.floor, "a pick reached into the user's text");
+    gTracker.mark = std::min(gTracker.mark, sim::AppText().size());
+    if (PendingOutputLength == 0) gTracker.mark = sim::AppText().size();
+}
+
 void Event(std::uint32_t scan, std::uint32_t flags, std::uintptr_t extra) {
     const std::u16string before = sim::AppText();
     const bool ctrlAltBefore = CtrlAltDown;
@@ -270,6 +301,15 @@ void Step(Reader& in) {
             else sim::SetClipboard(std::u16string(b % 7, u'c'));
             break;
         }
+        case 15: {  // the program's window takes smart typing's note, or a click on the bar
+            const std::uint8_t b = in.byte();
+            if (b & 1) {
+                smart::Refresh();
+            } else {
+                ClickOnBar((b >> 1) % 6);
+            }
+            break;
+        }
         default: {  // a chosen key, pressed or released
             const std::uint8_t s = in.byte();
             const std::uint8_t f = in.byte();
@@ -313,6 +353,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
     }
     if (header & 8) Settings.StartInSinhala = 1;
+    if (header & 16) {
+        SmartTypingEnabled = true;
+        gUserWords.clear();
+        smart::SetWordSource(StandInCandidates,
+                             [](std::vector<std::pair<std::u16string, std::uint32_t>> words) { gUserWords = words; });
+    }
     SetInitialLanguage();
     InstallKeyboardHook();
     platform::SetKeyboardHook(CheckedHook);  // the same procedure, checked around each call

@@ -1,5 +1,7 @@
 #include "tests/unit/TestSupport.h"
 
+#include "input/SmartTyping.h"
+
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -10,6 +12,7 @@ namespace testing_support {
 void FreshDesktop::SetUp() {
     sim::Reset();
     ResetGlobalState();
+    smart::Reset();
     Settings = TSettingsRec{};
     SetDefaultSettings();
     previousDir_ = std::filesystem::current_path();
