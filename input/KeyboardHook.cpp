@@ -1,8 +1,10 @@
 // The keyboard hook procedure and its two small translations.
 //
 // The procedure only decides; everything it does goes through the platform
-// seam, the matcher, the smiley detection, the output engines, the window
-// list and the shell operations. Keys are kept only in the in-memory typing
+// seam, the matcher, the smiley detection, the output engines and the window
+// list. It does no window work: what the program's windows should show is
+// reported through HookReports, and the program does it after the hook has
+// returned. Keys are kept only in the in-memory typing
 // state (LatinBuffer, SymbolHistory) and are never written anywhere else.
 #include "input/KeyboardHook.h"
 #include "input/HookWatchdog.h"
@@ -10,13 +12,14 @@
 #include <array>
 #include <utility>
 
-#include "input/Settings.h"
-#include "app/portable/Shell.h"
 #include "engine/Global.h"
 #include "engine/Matcher.h"
+#include "engine/Suggestions.h"
 #include "engine/Symbols.h"
 #include "engine/TobrinUtils.h"
+#include "input/HookReports.h"
 #include "input/Output.h"
+#include "input/Settings.h"
 #include "input/SmartTyping.h"
 #include "input/dump.h"
 
@@ -73,9 +76,9 @@ constexpr std::array<std::pair<char16_t, char16_t>, 13> kShiftMap{{
     {u'0', u')'},
 }};
 
-// Runs one step the procedure calls. A failure there (a missing icon file,
-// a window that cannot be updated, anything) ends that step only: the rest
-// of the event is handled as if it had succeeded.
+// Runs one step the procedure calls. A failure there (a report that cannot
+// be handed on, a clipboard that cannot be read, anything) ends that step
+// only: the rest of the event is handled as if it had succeeded.
 template <typename Step>
 void Guarded(Step&& step) noexcept {
     try {
@@ -131,7 +134,19 @@ void SetLanguage(bool sinhala) {
     EndSyllable();
     smart::Break();
     SinhalaMode = sinhala;
-    Guarded([&] { SetTrayIcon(sinhala ? u"si" : u"en"); });
+    Guarded([&] { CurrentHookReports().LanguageChanged(sinhala); });
+}
+
+void ReportHelperVisibility() {
+    Guarded([] { CurrentHookReports().HelperVisibilityChanged(HelperBarWanted()); });
+}
+
+// With the helper on, the helper bar lists what the typed letters may become.
+void ReportSuggestions() {
+    if (Settings.HelperEnabled != 1) return;
+    Guarded([] {
+        if (!TrimText(LatinBuffer).empty()) CurrentHookReports().SuggestionsText(BuildSuggestionList(LatinBuffer));
+    });
 }
 
 // Scroll Lock or the shifter key: switch the language and remember the
@@ -146,7 +161,7 @@ void ToggleLanguage() {
         if (Settings.OutputEngine == 2) Guarded([] { SaveClipboardText(); });
         Guarded([] { AddForegroundWindow(); });
     }
-    Guarded([] { UpdateHelperBarVisibility(); });
+    ReportHelperVisibility();
 }
 
 // Smart switch: the first plain press in another window takes that
@@ -156,7 +171,7 @@ void FollowForegroundWindow(platform::WindowHandle window) {
     Guarded([&] { sinhala = ContainsWindow(window); });
     SetLanguage(sinhala);
     LastForegroundWindow = window;
-    Guarded([] { UpdateHelperBarVisibility(); });
+    ReportHelperVisibility();
 }
 
 bool DetectSymbolGuarded() {
@@ -176,7 +191,7 @@ int Decide(const platform::KeyHookEvent& event) {
     const std::uint32_t flags = event.flags;
     const std::uint32_t vk = platform::MapVirtualKeyCode(scanCode, platform::kMapVscToVk);
 
-    if (KeyCaptureMode) Guarded([&] { ShowKeyCode(static_cast<std::int32_t>(vk)); });
+    if (KeyCaptureMode) Guarded([&] { CurrentHookReports().KeyCodeCaptured(static_cast<std::int32_t>(vk)); });
 
     if ((vk == kVkScrollLock || vk == Settings.ShifterKey) && flags == kPlainPress) {
         ToggleLanguage();
@@ -251,7 +266,8 @@ int Decide(const platform::KeyHookEvent& event) {
         } else if (SmartTypingEnabled) {
             Guarded([&] { smart::OnLetter(keyText); });
         }
-        if (!SmartTypingEnabled) Guarded([] { ShowSuggestions(); });
+        // With smart typing the bar lists the word's candidates instead.
+        if (!SmartTypingEnabled) ReportSuggestions();
         return kSwallow;
     }
 
@@ -306,6 +322,8 @@ int KeyboardHookProc(int /*nCode*/, std::uintptr_t /*wParam*/, const platform::K
     CutSymbolHistory();
     return result;
 }
+
+bool HelperBarWanted() { return SinhalaMode && Settings.HelperEnabled == 1; }
 
 std::u16string VirtualKeyToText(std::uint32_t virtualKey) {
     std::uint8_t state[256] = {};

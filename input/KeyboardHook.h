@@ -12,6 +12,9 @@
 // any step it calls ends that step only, and the event still gets a result.
 int KeyboardHookProc(int nCode, std::uintptr_t wParam, const platform::KeyHookEvent* event) noexcept;
 
+// Sinhala mode with the helper on: the helper bar shows.
+bool HelperBarWanted();
+
 // The text (zero, one or two characters) the virtual key gives under the
 // keyboard state of the calling thread.
 std::u16string VirtualKeyToText(std::uint32_t virtualKey);

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Builds kelvane.
-#   scripts/build.sh [STEP...]     steps: native asan fuzz win dist (default: native win dist)
+#   scripts/build.sh [STEP...]     steps: lexicon native asan fuzz win dist (default: native win dist)
 #
+#   lexicon the Sinhala word list (build/lexicon/words.tsv and its licence notices),
+#           built from Debian packages by tools/lexicon/build-lexicon.sh; rebuilt
+#           only when those scripts change or the output is missing. The native
+#           and dist steps run it first.
 #   native  native build (core, unit tests, benchmarks, lab) in build/native
 #   asan    the same with AddressSanitizer + UBSan in build/asan
 #   fuzz    the fuzz targets (clang, libFuzzer, ASan + UBSan) in build/fuzz
@@ -24,7 +28,22 @@ configure_and_build() {  # DIR [cmake options...]
   cmake --build "$dir" -j"$JOBS"
 }
 
+build_lexicon() {
+  # The stamp is a digest of the scripts and lists the word list is made from.
+  local stamp
+  stamp=$(cat tools/lexicon/*.sh tools/lexicon/*.py tools/lexicon/*.txt | sha256sum | cut -d' ' -f1)
+  if [ -f build/lexicon/words.tsv ] && [ -d build/lexicon/LICENSES ] &&
+     [ "$(cat build/lexicon/stamp 2>/dev/null)" = "$stamp" ]; then
+    return 0
+  fi
+  step "word list (build/lexicon)"
+  rm -f build/lexicon/stamp
+  bash tools/lexicon/build-lexicon.sh build/lexicon
+  echo "$stamp" >build/lexicon/stamp
+}
+
 build_native() {
+  build_lexicon
   step "native build (build/native)"
   mkdir -p build
   configure_and_build build/native
@@ -65,6 +84,10 @@ make_dist() {
   shopt -u nullglob
   if [ ${#langs[@]} -gt 0 ]; then cp "${langs[@]}" dist/kelvane/; else missing+=("data/code.txt"); fi
   [ -f data/smileys.txt ] && cp data/smileys.txt dist/kelvane/
+  # The licences of the sources of the Sinhala word list.
+  build_lexicon
+  mkdir -p dist/kelvane/licenses
+  cp build/lexicon/LICENSES/* dist/kelvane/licenses/
   # The language-file lab, for people who edit code.txt.
   [ -f build/win/kvlab.exe ] && cp build/win/kvlab.exe dist/kelvane/
   if [ ${#missing[@]} -gt 0 ]; then
@@ -78,11 +101,12 @@ steps=("$@")
 [ ${#steps[@]} -eq 0 ] && steps=(native win dist)
 for s in "${steps[@]}"; do
   case $s in
+    lexicon) build_lexicon ;;
     native) build_native ;;
     asan) build_asan ;;
     win) build_win ;;
     fuzz) build_fuzz ;;
     dist) make_dist ;;
-    *) echo "build.sh: unknown step '$s' (native asan fuzz win dist)" >&2; exit 2 ;;
+    *) echo "build.sh: unknown step '$s' (lexicon native asan fuzz win dist)" >&2; exit 2 ;;
   esac
 done

@@ -24,7 +24,26 @@ std::u16string DecimalText(std::int64_t value) {
 
 std::uint8_t Flag(bool checked) { return checked ? 1 : 0; }
 
+class ShellWindowWork final : public HookReports {
+public:
+    void LanguageChanged(bool sinhala) override {
+        try {
+            SetTrayIcon(sinhala ? u"si" : u"en");
+        } catch (const EInOutError&) {
+            // the tray keeps its image; the language has changed all the same
+        }
+    }
+    void HelperVisibilityChanged(bool visible) override { platform::SetHelperBarVisible(visible); }
+    void SuggestionsText(const std::u16string& text) override { platform::SetHelperBarText(text); }
+    void KeyCodeCaptured(std::int32_t code) override { ShowKeyCode(code); }
+};
+
 }  // namespace
+
+HookReports& WindowWork() {
+    static ShellWindowWork work;
+    return work;
+}
 
 void SetTrayIcon(const std::u16string& name) { platform::SetTrayIconFile(name); }
 
@@ -42,7 +61,7 @@ void ShowKeyCode(std::int32_t code) { platform::SetKeyDisplayText(DecimalText(co
 
 void xKeyClick() { KeyCaptureMode = !KeyCaptureMode; }
 
-void UpdateHelperBarVisibility() { platform::SetHelperBarVisible(SinhalaMode && Settings.HelperEnabled == 1); }
+void UpdateHelperBarVisibility() { platform::SetHelperBarVisible(HelperBarWanted()); }
 
 void ShowSuggestions() {
     if (Settings.HelperEnabled != 1 || TrimText(LatinBuffer).empty()) return;

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "input/HookReports.h"
+
 // ---- language indicator and key capture ----
 
 // Shows the icon file `name` ("si" or "en") in the notification area.
@@ -19,6 +21,15 @@ void SetInitialLanguage();
 void ShowKeyCode(std::int32_t code);
 // A click on the key display switches KeyCaptureMode.
 void xKeyClick();
+
+// ---- what the keyboard hook reports ----
+
+// Does what each report of the keyboard hook asks, on the windows' thread:
+// the tray icon (a missing icon file keeps the tray's image), the helper
+// bar's visibility and text, the key display. The Windows program's window
+// procedure calls it for each report the hook posted; tests and the fuzz
+// targets register it with the hook directly.
+HookReports& WindowWork();
 
 // ---- helper bar ----
 

@@ -13,6 +13,7 @@
 #include "app/win/Application.h"
 #include "app/win/Credits.h"
 #include "app/win/Helper.h"
+#include "app/win/HookPosts.h"
 #include "app/win/TextRuns.h"
 #include "app/win/resource.h"
 #include "engine/Global.h"
@@ -446,12 +447,14 @@ LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         AddTrayIcon();
         return 0;
     }
+    if (HandleHookReport(message, wParam, lParam)) return 0;
     switch (message) {
         case WM_CREATE:
             Form1 = window;
             g_dpi = WindowDpi(window);
             CreateControls();
             CreateTrayIcon();
+            PostHookReportsTo(window);
             // The keyboard hook's watchdog looks once a second.
             SetTimer(window, kWatchdogTimer, 1000, nullptr);
             return 0;

@@ -9,8 +9,9 @@
 #include <sstream>
 #include <system_error>
 
-#include "input/Settings.h"
+#include "app/portable/Shell.h"
 #include "engine/Global.h"
+#include "input/Settings.h"
 #include "input/SmartTyping.h"
 #include "platform/sim/SimPlatform.h"
 
@@ -76,6 +77,7 @@ void FreshState() {
     smart::Reset();
     Settings = TSettingsRec{};
     SetDefaultSettings();
+    SetHookReports(&WindowWork());
 }
 
 void Fail(const char* what, const std::string& detail) {

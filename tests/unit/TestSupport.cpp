@@ -7,6 +7,8 @@
 #include <random>
 #include <sstream>
 
+#include "app/portable/Shell.h"
+
 namespace testing_support {
 
 void FreshDesktop::SetUp() {
@@ -15,6 +17,7 @@ void FreshDesktop::SetUp() {
     smart::Reset();
     Settings = TSettingsRec{};
     SetDefaultSettings();
+    SetHookReports(&WindowWork());  // the hook's reports change the simulated windows at once
     previousDir_ = std::filesystem::current_path();
     std::random_device rd;
     dir_ = std::filesystem::temp_directory_path() /

@@ -548,6 +548,41 @@ TEST_F(Hook, KeyCaptureShowsEveryKeyAndTheToggleStillWorks) {
     EXPECT_EQ(sim::KeyDisplay(), u"75");
 }
 
+// ---- what the hook reports to the windows ----
+
+// The hook procedure does no window work: the tray icon, the helper bar and
+// the key display change only through the reports, which the program does
+// once the key has gone on.
+TEST_F(Hook, WindowChangesGoOutAsReportsOnly) {
+    struct Recorder final : HookReports {
+        std::vector<std::string> log;
+        std::u16string suggestions;
+        void LanguageChanged(bool sinhala) override { log.push_back(sinhala ? "language si" : "language en"); }
+        void HelperVisibilityChanged(bool visible) override { log.push_back(visible ? "helper shown" : "helper hidden"); }
+        void SuggestionsText(const std::u16string& text) override {
+            log.push_back("suggestions");
+            suggestions = text;
+        }
+        void KeyCodeCaptured(std::int32_t code) override { log.push_back("key " + std::to_string(code)); }
+    } recorder;
+    SetHookReports(&recorder);
+    xKeyClick();
+    sim::Press(sim::kScanScrollLock);
+    xKeyClick();
+    sim::Type(u"k");
+    sim::Press(sim::kScanScrollLock);
+    SetHookReports(&WindowWork());
+
+    const std::vector<std::string> expected = {"key 145",     "language si", "helper shown",
+                                               "suggestions", "language en", "helper hidden"};
+    EXPECT_EQ(recorder.log, expected);
+    EXPECT_TEXT(recorder.suggestions, u"|\u0D9A - ka | \u0D9A\u0DCF - kaa | \u0D9A\u0DD2 - ki | ");
+    EXPECT_TRUE(sim::TrayIcon().empty());
+    EXPECT_FALSE(sim::HelperBarVisible());
+    EXPECT_TRUE(sim::HelperBarText().empty());
+    EXPECT_TRUE(sim::KeyDisplay().empty());
+}
+
 // ---- failures inside the hook ----
 
 TEST_F(Hook, AFailingTrayIconDoesNotStopTheEvent) {

@@ -1,0 +1,132 @@
+#!/usr/bin/env python3
+"""Checks of the word-list scripts in tools/lexicon (run by CTest)."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+TOOLS = os.path.join(ROOT, "tools", "lexicon")
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, TOOLS)
+sys.dont_write_bytecode = True
+
+import expand_affixes  # noqa: E402
+import sinhala  # noqa: E402
+
+
+def cps(s):
+    return " ".join(f"U+{ord(c):04X}" for c in s)
+
+
+class AffixExpansion(unittest.TestCase):
+    def test_fixture_forms(self):
+        aff = expand_affixes.Affixes(os.path.join(HERE, "fixture.aff"))
+        got = {}
+        for word, flags in expand_affixes.read_dic(os.path.join(HERE, "fixture.dic"), aff):
+            got[word] = aff.expand(word, flags)
+        self.assertEqual(got, {
+            # suffixes, a continuation suffix, the prefix crossed with each suffix form
+            "ගෙදර": {"ගෙදරට", "ගෙදරින්", "ගෙදරින්ම", "නොගෙදර", "නොගෙදරට",
+                     "නොගෙදරින්", "නොගෙදරින්ම"},
+            # the condition [^ා] keeps ින් off a word ending in ා
+            "අම්මා": {"අම්මාට"},
+            # strip නවා + add න්න; no cross product for a rule marked N
+            "යනවා": {"යන්න", "යන්නම", "නොයනවා"},
+            "බල": {"බලක්"},
+        })
+
+    def test_stems_and_needaffix(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            stems, forms = os.path.join(tmp, "s"), os.path.join(tmp, "f")
+            subprocess.run([sys.executable, os.path.join(TOOLS, "expand_affixes.py"),
+                            os.path.join(HERE, "fixture.aff"), os.path.join(HERE, "fixture.dic"),
+                            "--stems", stems, "--forms", forms], check=True, capture_output=True)
+            with open(stems, encoding="utf-8") as f:
+                # බල carries the NEEDAFFIX flag: only its forms are words
+                self.assertEqual(f.read().split(), sorted(["ගෙදර", "අම්මා", "යනවා"]))
+            with open(forms, encoding="utf-8") as f:
+                self.assertIn("බලක්", f.read().split())
+
+
+class WordChecks(unittest.TestCase):
+    def test_cleaning_and_validity(self):
+        cases = [  # (text, cleaned word or None when it is rejected)
+            ("ගෙදරට", "ගෙදරට"),
+            ("ශ්\u200dරී", "ශ්\u200dරී"),                 # rakaransaya keeps its ZWJ
+            ("කාර්\u200dය", "කාර්\u200dය"),               # repaya too
+            ("ශ\u200d්රී", "ශ්\u200dරී"),                 # ZWJ typed before the virama
+            ("මයෙන්\u200c", "මයෙන්"),                     # ZWNJ dropped
+            ("කෙ\u0dcaරු", "කේරු"),                      # two-part sign composed (NFC)
+            ("ාකර", None),                               # vowel sign with no consonant
+            ("අන්්ත", None),                             # two viramas in a row
+            ("අපගේ්", None),                             # virama after a vowel sign
+            ("අා", None),                                # vowel sign on a vowel letter
+            ("ංක", None),                                # anusvara first
+            ("ක්\u200d", None),                          # ZWJ with nothing joined
+            ("අවක්ෂේපxවීම", None),                       # a Latin letter inside
+            ("අතර15වන", None),
+            ("෴", None),                                 # punctuation, not a letter
+        ]
+        for text, want in cases:
+            word = sinhala.clean(text)
+            got = word if sinhala.is_word(word) else None
+            self.assertEqual(got, want, f"{text!r} ({cps(text)})")
+
+    def test_tokens_of_ui_text(self):
+        text = "ගොනුව (_F)  සුර_කින්න... \"මුද්\u200dරණය\" ක්් ok"
+        self.assertEqual(list(sinhala.tokens(text)), ["ගොනුව", "සුරකින්න", "මුද්\u200dරණය"])
+
+
+class Merge(unittest.TestCase):
+    def test_sorted_flags_counts_and_same_bytes(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            def write(name, text):
+                path = os.path.join(tmp, name)
+                with open(path, "w", encoding="utf-8") as f:
+                    f.write(text)
+                return path
+            t = write("t", "ගෙදර\nමම\nාක\n")
+            h = write("h", "ගෙදර\n")
+            f = write("f", "ගෙදර\t5\nමම\t2\nගෙදර\t1\n")
+            c = write("c", "# comment\nමම\t1\nඔයා\t3\n")
+            outs = []
+            for n in range(2):
+                out = os.path.join(tmp, f"out{n}")
+                subprocess.run([sys.executable, os.path.join(TOOLS, "merge.py"), out,
+                                "--counts", "f", f, "--words", "h", h, "--words", "t", t,
+                                "--common", c], check=True, capture_output=True)
+                with open(out, "rb") as fh:
+                    outs.append(fh.read())
+            self.assertEqual(outs[0], outs[1])
+            self.assertEqual(outs[0].decode("utf-8").splitlines(), [
+                "ඔයා\t100000\tc",
+                "ගෙදර\t6\tthf",
+                "මම\t1000000\ttcf",
+            ])
+
+
+class CommonWords(unittest.TestCase):
+    def test_every_line_is_a_distinct_word_with_a_class(self):
+        path = os.path.join(TOOLS, "common-words.txt")
+        seen = {}
+        with open(path, encoding="utf-8") as f:
+            for n, line in enumerate(f, 1):
+                line = line.rstrip("\n")
+                if not line or line.startswith("#"):
+                    continue
+                cols = line.split("\t")
+                self.assertEqual(len(cols), 2, f"line {n}: {line!r}")
+                word, cls = cols
+                self.assertIn(cls, {"1", "2", "3", "4", "5"}, f"line {n}: {line!r}")
+                self.assertEqual(sinhala.clean(word), word, f"line {n}: not clean NFC: {cps(word)}")
+                self.assertTrue(sinhala.is_word(word), f"line {n}: ill-formed: {cps(word)}")
+                self.assertNotIn(word, seen, f"line {n}: also on line {seen.get(word)}")
+                seen[word] = n
+        self.assertGreater(len(seen), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,92 @@
+#!/usr/bin/env python3
+"""Merges the word sources into one sorted list: WORD<TAB>COUNT<TAB>SOURCES.
+
+  merge.py OUT [--words LETTER FILE]... [--counts LETTER FILE]... [--common FILE]
+
+--words   a list of words, one a line (extra columns ignored); each valid word
+          gets LETTER among its sources.
+--counts  WORD<TAB>COUNT lines; the counts are added up into COUNT and the word
+          gets LETTER.
+--common  the reviewed everyday words, WORD<TAB>CLASS (1 = most common); the
+          word gets `c` and at least the count its class stands for.
+
+Words are cleaned (NFC, no ZWNJ) and checked; ill-formed ones are dropped and
+counted on stderr. The output is sorted by the UTF-8 bytes of the word, and
+the source letters come in the fixed order of SOURCE_ORDER, so the same input
+always gives the same bytes.
+"""
+
+import argparse
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import sinhala  # noqa: E402
+
+SOURCE_ORDER = "thacf"
+
+# The count a class of the common list stands for: well above anything the
+# UI-text counts give an ordinary word, a factor of about 3 between classes.
+CLASS_COUNT = {1: 1000000, 2: 300000, 3: 100000, 4: 30000, 5: 10000}
+
+
+def read_lines(path):
+    with open(path, encoding="utf-8") as f:
+        for n, line in enumerate(f, 1):
+            line = line.rstrip("\n")
+            if line and not line.startswith("#"):
+                yield n, line.split("\t")
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("out")
+    ap.add_argument("--words", nargs=2, action="append", default=[], metavar=("LETTER", "FILE"))
+    ap.add_argument("--counts", nargs=2, action="append", default=[], metavar=("LETTER", "FILE"))
+    ap.add_argument("--common")
+    args = ap.parse_args()
+
+    counts = {}
+    sources = {}
+    dropped = {}
+
+    def add(word, letter, count=0):
+        word = sinhala.clean(word.strip())
+        if not sinhala.is_word(word):
+            dropped[letter] = dropped.get(letter, 0) + 1
+            return
+        counts[word] = counts.get(word, 0) + count
+        sources.setdefault(word, set()).add(letter)
+
+    for letter, path in args.words:
+        for _, cols in read_lines(path):
+            add(cols[0], letter)
+    for letter, path in args.counts:
+        for n, cols in read_lines(path):
+            if len(cols) < 2 or not cols[1].isdigit():
+                sys.exit(f"{path}:{n}: expected WORD<TAB>COUNT")
+            add(cols[0], letter, int(cols[1]))
+    if args.common:
+        for n, cols in read_lines(args.common):
+            if len(cols) < 2 or not cols[1].isdigit() or int(cols[1]) not in CLASS_COUNT:
+                sys.exit(f"{args.common}:{n}: expected WORD<TAB>CLASS (1-5)")
+            word = sinhala.clean(cols[0])
+            if not sinhala.is_word(word):
+                sys.exit(f"{args.common}:{n}: not a well-formed Sinhala word: {cols[0]!r}")
+            add(word, "c")
+            counts[word] = max(counts[word], CLASS_COUNT[int(cols[1])])
+
+    for letter, n in sorted(dropped.items()):
+        print(f"merge: dropped {n} ill-formed words from source '{letter}'", file=sys.stderr)
+
+    tmp = args.out + ".tmp"
+    with open(tmp, "w", encoding="utf-8", newline="\n") as f:
+        for word in sorted(counts, key=lambda w: w.encode("utf-8")):
+            letters = "".join(s for s in SOURCE_ORDER if s in sources[word])
+            f.write(f"{word}\t{counts[word]}\t{letters}\n")
+    os.replace(tmp, args.out)
+    print(f"merge: {len(counts)} words -> {args.out}", file=sys.stderr)
+
+
+if __name__ == "__main__":
+    main()
