@@ -116,9 +116,16 @@ bool IsModifierOrLock(std::uint32_t vk) {
 }
 
 // Ends the syllable: the next letter starts a new match and erases nothing.
+// Whether ending the syllable also leaves smart typing's word as typed: yes
+// for anything that may move the caret or change the text behind our back
+// (a key press, a click, another window), no for a key's release and once the
+// event's own word end has dealt with the word.
+bool gSyllableEndBreaksWord = true;
+
 void EndSyllable() {
     LatinBuffer.clear();
     PendingOutputLength = 0;
+    if (gSyllableEndBreaksWord) smart::Break();
 }
 
 // Ends the syllable and forgets the smiley history too.
@@ -132,7 +139,6 @@ void SetLanguage(bool sinhala) {
     // syllable: what was sent for it may next be edited in English or lie in
     // another window, and the next letter must not erase anything of that.
     EndSyllable();
-    smart::Break();
     SinhalaMode = sinhala;
     Guarded([&] { CurrentHookReports().LanguageChanged(sinhala); });
 }
@@ -190,6 +196,7 @@ int Decide(const platform::KeyHookEvent& event) {
     const std::uint32_t scanCode = event.scanCode & 0xFFFFu;
     const std::uint32_t flags = event.flags;
     const std::uint32_t vk = platform::MapVirtualKeyCode(scanCode, platform::kMapVscToVk);
+    gSyllableEndBreaksWord = (flags & kFlagUp) == 0;
 
     if (KeyCaptureMode) Guarded([&] { CurrentHookReports().KeyCodeCaptured(static_cast<std::int32_t>(vk)); });
 
@@ -206,7 +213,6 @@ int Decide(const platform::KeyHookEvent& event) {
     // smiley's erase must not reach into that window's text.
     if (IsKeyDown(flags) && window != SyllableWindow) {
         ClearWord();
-        smart::Break();
         SyllableWindow = window;
     }
 
@@ -243,6 +249,7 @@ int Decide(const platform::KeyHookEvent& event) {
             Guarded([&] {
                 swallowed = vk == kVkBack ? smart::OnBackspace() : smart::OnWordEnd(event, vk, vk == kVkSpace);
             });
+            gSyllableEndBreaksWord = false;
             if (swallowed) {
                 ClearWord();
                 return kSwallow;
@@ -282,6 +289,7 @@ int Decide(const platform::KeyHookEvent& event) {
         if ((vk == kVkTab || (!keyText.empty() && keyText[0] >= 0x20)) && !isShiftKey) {
             bool swallowed = false;
             Guarded([&] { swallowed = smart::OnWordEnd(event, vk, keyText.size() == 1 && vk != kVkTab); });
+            gSyllableEndBreaksWord = false;
             if (swallowed) {
                 EndSyllable();
                 return kSwallow;
@@ -293,10 +301,7 @@ int Decide(const platform::KeyHookEvent& event) {
     // ends the syllable: the next letter's erase must neither take that
     // key's character with it nor hit the text at a caret it moved. The
     // smiley history goes on.
-    if (IsKeyDown(flags) && !isShiftKey && !IsModifierOrLock(vk)) {
-        EndSyllable();
-        smart::Break();
-    }
+    if (IsKeyDown(flags) && !isShiftKey && !IsModifierOrLock(vk)) EndSyllable();
     return kPass;
 }
 
@@ -319,6 +324,7 @@ int KeyboardHookProc(int /*nCode*/, std::uintptr_t /*wParam*/, const platform::K
     } catch (...) {
         result = kPass;  // when in doubt the key goes to the application
     }
+    gSyllableEndBreaksWord = true;  // outside a key event every syllable end counts
     CutSymbolHistory();
     return result;
 }
