@@ -11,6 +11,11 @@ struct EInOutError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A file was opened, but reading it failed part way.
+struct EReadError : EInOutError {
+    using EInOutError::EInOutError;
+};
+
 // A text that should hold an integer does not.
 struct EConvertError : std::runtime_error {
     using std::runtime_error::runtime_error;

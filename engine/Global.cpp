@@ -18,6 +18,7 @@ platform::WindowHandle LastForegroundWindow = 0;
 platform::WindowHandle SyllableWindow = 0;
 std::vector<std::uint32_t> SinhalaWindows;
 std::u16string SavedClipboardText;
+std::uint32_t PastedClipboardSequence = 0;
 platform::HookHandle HookHandle = 0;
 
 void ResetTypingState() {
@@ -41,5 +42,6 @@ void ResetGlobalState() {
     LastForegroundWindow = 0;
     SinhalaWindows.clear();
     SavedClipboardText.clear();
+    PastedClipboardSequence = 0;
     HookHandle = 0;
 }

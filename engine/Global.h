@@ -50,6 +50,9 @@ extern platform::WindowHandle LastForegroundWindow;
 extern platform::WindowHandle SyllableWindow;
 extern std::vector<std::uint32_t> SinhalaWindows;
 extern std::u16string SavedClipboardText;
+// The clipboard's sequence number right after our last paste; 0 when the
+// clipboard holds nothing of ours.
+extern std::uint32_t PastedClipboardSequence;
 extern platform::HookHandle HookHandle;
 
 // Empties the typing state: Sinhala mode off, no letters pending, no

@@ -1,6 +1,13 @@
 // Smart typing: ranked Sinhala words for romanized letters typed ad hoc
 // (`gedara`, `yanawa`, `hondyi`), from a compiled lexicon, the rule table and
 // the user's own words. Portable: no OS calls, no global typing state touched.
+//
+// How it ranks: the words filed under the typed letters' consonant skeleton
+// (SmartSpelling.h) are scored by how closely the letters spell them (a
+// weighted alignment) plus a prior from their frequency and sources. The
+// rules' own result for the letters comes first when it is a word of the
+// lexicon; the user's words get a bonus; when nothing in the lexicon fits
+// well, a guess built with the rules leads.
 #pragma once
 
 #include <cstddef>
@@ -10,11 +17,33 @@
 #include <utility>
 #include <vector>
 
+#include "engine/SmartSpelling.h"
+
 namespace smart {
+
+// The compiled lexicon's file name, beside the language file.
+inline constexpr char16_t kLexiconFileName[] = u"sinhala.lex";
 
 struct Candidate {
     std::u16string text;  // Sinhala
     float score = 0;      // higher is better; comparable within one call only
+};
+
+// The ranking's weights; the defaults are fitted on real ad hoc text.
+struct RankWeights {
+    float frequency = 0.12f;    // per frequency step (8 steps per doubling of the count)
+    float common = 3.0f;        // a word of the reviewed everyday list
+    float commonClass = 0.4f;   // per doubling of an everyday word's frequency class
+    float ocr = 0.5f;           // a word of the OCR word list
+    float hunspell = 0.8f;      // a stem of the spelling dictionary
+    float hunspellForm = 0.5f;  // a form made by the spelling dictionary's affix rules
+    float interface = 0.2f;     // seen in program interface translations
+    float userWord = 8.0f;      // a word the user has taught
+    float userCount = 0.5f;     // per doubling of the times the user chose it
+    float guessFloor = -4.5f;   // lexicon words scoring lower rank below the rules' guess
+    float strictBonus = 1000.0f;  // the rules' result when it is a word (first, whatever the rest)
+    std::uint32_t strictSources = 14;  // the sources (Source bits) that make the rules' result a word: not OCR alone
+    std::uint32_t maxEvaluated = 400;  // words scored per skeleton at most
 };
 
 class Decoder {
@@ -39,6 +68,19 @@ public:
     // word before it, or empty. Uses the loaded rule table.
     std::vector<Candidate> Candidates(std::u16string_view latin, std::u16string_view previousWord,
                                       std::size_t maxCount) const;
+
+    // What typing the letters with the rules gives (the strict result).
+    static std::u16string StrictResult(std::u16string_view latin);
+    // Whether the text is a word of the loaded lexicon.
+    bool IsLexiconWord(std::u16string_view text) const;
+    // The words in the lexicon, and the bytes the decoder holds.
+    std::size_t LexiconWordCount() const;
+    std::size_t MemoryBytes() const;
+
+    // For tuning: the ranking's and the alignment's weights.
+    void SetWeights(const RankWeights& rank, const AlignWeights& align);
+    const RankWeights& RankWeightsInUse() const;
+    const AlignWeights& AlignWeightsInUse() const;
 
 private:
     struct Impl;

@@ -1,6 +1,5 @@
 #include "engine/Symbols.h"
 
-#include "engine/Errors.h"
 #include "engine/Global.h"
 #include "engine/TextFile.h"
 #include "engine/TobrinUtils.h"
@@ -19,37 +18,50 @@ constexpr BuiltInSymbol kBuiltInSymbols[] = {
     {u":o", 2}, {u":D", 3}, {u":lol:", 5}, {u"^o)", 2},
 };
 
-void LoadSymbolFile(const std::u16string& name) {
-    for (const std::u16string& line : ReadTextLines(name)) {
+std::vector<SymbolFileProblem> LoadSymbolFile(const std::u16string& name) {
+    std::vector<SymbolFileProblem> problems;
+    const std::vector<std::u16string> lines = ReadTextLines(name);
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        const std::u16string& line = lines[n];
         const std::size_t comma = line.find(u',');
         if (comma == std::u16string::npos) continue;
         const std::u16string_view symbol = TrimText(std::u16string_view(line).substr(0, comma));
         const std::u16string_view number = TrimText(std::u16string_view(line).substr(comma + 1));
         if (symbol.empty() || number.empty()) continue;
+        const auto skip = [&](const std::string& reason) {
+            problems.push_back({static_cast<std::int32_t>(n + 1), line, reason});
+        };
         std::int32_t count = 0;
-        if (!TryStrToInt(number, count))
-            throw EConvertError("''" + Utf16ToUtf8(number) + "'' is not a valid integer value");
+        if (!TryStrToInt(number, count)) {
+            skip("\"" + Utf16ToUtf8(number) + "\" is not a valid integer value");
+            continue;
+        }
         // A count beyond 0..255 would erase an arbitrary amount of the user's text.
-        if (count < 0 || count > 255)
-            throw EConvertError("''" + Utf16ToUtf8(number) + "'' is not a valid erase count (0 to 255) for the smiley ''" +
-                                Utf16ToUtf8(symbol) + "''");
+        if (count < 0 || count > 255) {
+            skip("\"" + Utf16ToUtf8(number) + "\" is not a valid erase count (0 to 255)");
+            continue;
+        }
         if (symbol.size() > 255) continue;  // longer than any history could hold: never recognized
         AddSymbol(std::u16string(symbol), static_cast<std::uint8_t>(count));
         if (symbol.size() > MaxSymbolLength) MaxSymbolLength = static_cast<std::uint8_t>(symbol.size());
     }
+    return problems;
 }
 
 }  // namespace
 
 void AddSymbol(const std::u16string& symbol, std::uint8_t eraseCount) { SymbolTable.push_back({symbol, eraseCount}); }
 
-void LoadSymbolTable() {
+std::vector<SymbolFileProblem> LoadSymbolTable() {
     SymbolTable.clear();
     MaxSymbolLength = 0;
-    if (platform::FileExists(u"smileys.txt")) {
-        LoadSymbolFile(u"smileys.txt");
-        return;
-    }
+    if (platform::FileExists(u"smileys.txt")) return LoadSymbolFile(u"smileys.txt");
+    LoadBuiltInSymbols();
+    return {};
+}
+
+void LoadBuiltInSymbols() {
+    SymbolTable.clear();
     for (const auto& s : kBuiltInSymbols) AddSymbol(s.symbol, s.eraseCount);
     MaxSymbolLength = 5;
 }

@@ -34,7 +34,9 @@ constexpr std::uint32_t kVkControl = 17;
 constexpr std::uint32_t kVkMenu = 18;
 constexpr std::uint32_t kVkCapsLock = 20;
 constexpr std::uint32_t kVkSpace = 32;
+constexpr std::uint32_t kVkInsert = 45;
 constexpr std::uint32_t kVkA = 65;
+constexpr std::uint32_t kVkV = 86;
 constexpr std::uint32_t kVkX = 88;
 constexpr std::uint32_t kVkZ = 90;
 constexpr std::uint32_t kVkLeftWindows = 91;
@@ -97,6 +99,20 @@ std::u16string UpperCaseText(std::u16string text) {
             c = static_cast<char16_t>(c - 0x20);
         } else if (c == 0x00FF) {
             c = 0x0178;
+        }
+    }
+    return text;
+}
+
+// Lower case of a letter key's text, the inverse of UpperCaseText.
+std::u16string LowerCaseText(std::u16string text) {
+    for (char16_t& c : text) {
+        if (c >= u'A' && c <= u'Z') {
+            c = static_cast<char16_t>(c + 0x20);
+        } else if (c >= 0x00C0 && c <= 0x00DE && c != 0x00D7) {
+            c = static_cast<char16_t>(c + 0x20);
+        } else if (c == 0x0178) {
+            c = 0x00FF;
         }
     }
     return text;
@@ -180,6 +196,15 @@ void FollowForegroundWindow(platform::WindowHandle window) {
     ReportHelperVisibility();
 }
 
+// The user pastes (Ctrl+V, Shift+Insert) while our last paste is still on
+// the clipboard: their own text goes back there first, so that they paste
+// what they copied, not our last letter.
+void BeforeUsersPaste(std::uint32_t vk, std::uint32_t flags) {
+    const bool ctrlV = vk == kVkV && CtrlAltDown && flags == kPlainPress;  // Alt would set flags
+    const bool shiftInsert = vk == kVkInsert && ShiftDown && !CtrlAltDown && IsPress(flags);
+    if (ctrlV || shiftInsert) Guarded([] { RestoreClipboardText(); });
+}
+
 bool DetectSymbolGuarded() {
     bool replaced = false;
     Guarded([&] { replaced = DetectSymbol(); });
@@ -228,6 +253,7 @@ int Decide(const platform::KeyHookEvent& event) {
         return kSwallow;
     }
 
+    BeforeUsersPaste(vk, flags);
     if (CtrlAltDown) {
         // Shortcuts reach the application untouched; with smart typing,
         // Ctrl+1 to Ctrl+5 pick a candidate while there is a list.
@@ -264,7 +290,8 @@ int Decide(const platform::KeyHookEvent& event) {
 
     const bool isLetter = vk >= kVkA && vk <= kVkZ;
     if (isLetter && flags == kPlainPress) {
-        if (ShiftDown) keyText = UpperCaseText(std::move(keyText));
+        // Only Shift makes a capital: Caps Lock is ignored in Sinhala mode.
+        keyText = ShiftDown ? UpperCaseText(std::move(keyText)) : LowerCaseText(std::move(keyText));
         LatinBuffer += keyText;
         SymbolHistory += ApplyShiftMap(keyText, ShiftDown);
         Guarded([] { MatchLatinBuffer(); });
@@ -320,10 +347,12 @@ int KeyboardHookProc(int /*nCode*/, std::uintptr_t /*wParam*/, const platform::K
     int result = kPass;
     try {
         NoteHookEvent();
+        InputEventStarts();
         if (event != nullptr) result = Decide(*event);
     } catch (...) {
         result = kPass;  // when in doubt the key goes to the application
     }
+    InputEventEnds();
     gSyllableEndBreaksWord = true;  // outside a key event every syllable end counts
     CutSymbolHistory();
     return result;
@@ -359,3 +388,5 @@ void RemoveKeyboardHook() {
     platform::UnhookKeyboardHook(HookHandle);
     SetHookWanted(false);
 }
+
+void SwitchLanguage() { ToggleLanguage(); }

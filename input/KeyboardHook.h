@@ -29,3 +29,6 @@ std::u16string ApplyShiftMap(const std::u16string& text, bool shifted);
 void InstallKeyboardHook();
 // Removes the hook installed last; HookHandle keeps its value.
 void RemoveKeyboardHook();
+
+// Switches the language as Scroll Lock does (for the tray icon's menu).
+void SwitchLanguage();

@@ -26,6 +26,43 @@ constexpr std::uint32_t kClipboardSettleMs = 20;
 // Code units up to this value are delivered by pasting, not as key presses.
 constexpr std::int32_t kHighestPastedCode = 256;
 
+// A Ctrl+V of ours went out while the current key event is handled. The
+// application reads the clipboard only when it gets to that Ctrl+V, after
+// the hook has returned: a second paste now would hand it the second text
+// twice.
+bool gInKeyEvent = false;
+bool gPasteInFlight = false;
+
+// The text as Unicode key presses, low code units included, for when the
+// clipboard is taken.
+void TypeUnicodeUnits(const std::u16string& text) {
+    for (char16_t unit : text) {
+        platform::KeyboardInput input;
+        input.wScan = static_cast<std::uint16_t>(unit);
+        input.dwFlags = platform::kKeyEventUnicode;
+        input.dwExtraInfo = InjectedMarker;
+        input.time = platform::TickCount();
+        platform::SendKeyboardInput(input);
+    }
+}
+
+// The clipboard still holds what our last paste put there.
+bool ClipboardIsOurs() {
+    return PastedClipboardSequence != 0 && platform::ClipboardSequenceNumber() == PastedClipboardSequence;
+}
+
+// Before a paste: a clipboard that changed since our last paste (a copy the
+// user made, or the clipboard as Sinhala mode found it) belongs to the user,
+// and its text is kept to be given back. False when it cannot be read: then
+// nothing may overwrite it.
+bool KeepUsersClipboard() {
+    if (ClipboardIsOurs()) return true;
+    std::u16string text;
+    if (!platform::ReadClipboardText(text)) return false;
+    SavedClipboardText = std::move(text);
+    return true;
+}
+
 }  // namespace
 
 void SendKeyInput(std::int32_t code, bool keyUp) {
@@ -95,7 +132,22 @@ bool SendUnicodeText(const std::u16string& text) {
     return true;
 }
 
+void InputEventStarts() {
+    gInKeyEvent = true;
+    gPasteInFlight = false;
+}
+
+void InputEventEnds() {
+    gInKeyEvent = false;
+    gPasteInFlight = false;
+}
+
 bool PasteText(const std::u16string& text) {
+    if (gPasteInFlight) {
+        TypeUnicodeUnits(text);
+        smart::NoteSent(text);
+        return true;
+    }
     const bool releasedShift = ShiftDown;
     if (releasedShift) {
         // A held Shift would turn the paste into Ctrl+Shift+V: let go of it.
@@ -104,11 +156,12 @@ bool PasteText(const std::u16string& text) {
         ShiftDown = false;
     }
 
-    if (!platform::WriteClipboardText(text)) {
+    if (!KeepUsersClipboard() || !platform::WriteClipboardText(text)) {
         // No paste without our text on the clipboard; Shift stays released.
         platform::BeepError();
         return false;
     }
+    PastedClipboardSequence = platform::ClipboardSequenceNumber();
     platform::SleepMs(kClipboardSettleMs);
 
     const std::uint16_t extended = platform::kKeyEventExtendedKey;
@@ -117,6 +170,7 @@ bool PasteText(const std::u16string& text) {
     SendKeybdEvent(kVkV, 0, 0);
     SendKeybdEvent(kVkV, 0, upExtended);
     SendKeybdEvent(kVkLControl, 0, upExtended);
+    gPasteInFlight = gInKeyEvent;
     smart::NoteSent(text);
 
     // Only the flag comes back; the user's Shift key is not pressed again.
@@ -136,6 +190,8 @@ bool OutputText(const std::u16string& text) {
 }
 
 void SaveClipboardText() {
+    // Our own last paste is no text of the user's: theirs is kept already.
+    if (ClipboardIsOurs()) return;
     std::u16string text;
     if (platform::ReadClipboardText(text)) {
         SavedClipboardText = std::move(text);
@@ -145,5 +201,12 @@ void SaveClipboardText() {
 }
 
 void RestoreClipboardText() {
-    if (!platform::WriteClipboardText(SavedClipboardText)) platform::BeepError();
+    // Only our own paste is taken back: a text the user copied since is
+    // theirs and stays, and so does a clipboard we never pasted over.
+    if (!ClipboardIsOurs()) return;
+    if (!platform::WriteClipboardText(SavedClipboardText)) {
+        platform::BeepError();
+        return;
+    }
+    PastedClipboardSequence = 0;
 }

@@ -16,7 +16,17 @@ void EraseChars(std::int32_t count);
 // when no engine is chosen or the clipboard could not take the text, and
 // then nothing of it was sent.
 bool SendUnicodeText(const std::u16string& text);  // the SendInput engine
-bool PasteText(const std::u16string& text);        // the Clipboard engine
+// The Clipboard engine. A second paste while the same key event is handled
+// types its text as Unicode key presses instead: the application has not
+// read the clipboard for the first one yet.
+bool PasteText(const std::u16string& text);
 bool OutputText(const std::u16string& text);       // the engine Settings.OutputEngine picks
+// The clipboard text the user had: a paste keeps it when the clipboard
+// changed since our last paste (the sequence number tells), and these two
+// keep it when Sinhala mode goes on and give it back when it goes off or the
+// user pastes. Neither touches a clipboard the user changed since our paste.
+// The hook calls these around its handling of each key event.
+void InputEventStarts();
+void InputEventEnds();
 void SaveClipboardText();
 void RestoreClipboardText();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/Errors.h"
 #include "platform/platform.h"
 
 TSettingsRec Settings{};
@@ -45,6 +46,16 @@ void SetDefaultSettings() {
     Settings.SmartSwitch = 0;
 }
 
+bool IsSettingsRecord(const TSettingsRec& record) {
+    const std::size_t length = record.LanguageFile.Length;
+    if (length == 0 || length > kNameCapacity) return false;
+    for (std::size_t i = 0; i < length; ++i) {
+        const auto c = static_cast<unsigned char>(record.LanguageFile.Chars[i]);
+        if (c < 0x20 || std::strchr("<>:\"/\\|?*", c) != nullptr) return false;
+    }
+    return true;
+}
+
 void LoadSettings() {
     if (!platform::FileExists(kSettingsFile)) {
         platform::ShowMessage(FirstRunText(), u"Info");
@@ -52,12 +63,24 @@ void LoadSettings() {
         return;
     }
 
-    const std::string bytes = platform::ReadFileBytes(kSettingsFile, kRecordSize);
+    std::string bytes;
+    try {
+        bytes = platform::ReadFileBytes(kSettingsFile, kRecordSize);
+    } catch (const EReadError&) {
+        // Opened but unreadable: no record to take, like a file too short.
+        bytes.clear();
+    }
     std::memcpy(&Settings, bytes.data(), std::min(bytes.size(), kRecordSize));
-    if (bytes.size() == kRecordSize) return;
+    const bool isRecord = IsSettingsRecord(Settings);
+    if (bytes.size() == kRecordSize && isRecord) return;
 
     // Too short: the bytes read stand in the leading fields, the others keep
-    // their defaults, and that record replaces the file.
+    // their defaults. No record at all (a file edited as text, a name that no
+    // file can have): the defaults. Either replaces the file.
+    if (!isRecord) {
+        Settings = TSettingsRec{};
+        SetDefaultSettings();
+    }
     platform::ShowMessage(u"The settings file doesn't match with the type structure, it will be replaced.",
                           u"Error");
     platform::DeleteFileAt(kSettingsFile);

@@ -29,9 +29,15 @@ extern TSettingsRec Settings;
 extern const char16_t* const DocumentationAddress;
 
 void SetDefaultSettings();
-// Fills Settings from settings.ini, or creates it on a first run. Throws
-// EInOutError when the file cannot be read or must be written and cannot be.
+// Fills Settings from settings.ini, or creates it on a first run. A file
+// that is too short, cannot be read once opened, or holds no record (see
+// IsSettingsRecord) is reported and replaced. Throws EInOutError when the
+// file cannot be opened, or must be written and cannot be.
 void LoadSettings();
+// Whether the bytes can be a record the program wrote: a language file name
+// of 1 to 20 bytes that a file can have (no control characters, none of
+// < > : " / \ | ? *). A text editor's settings.ini fails this.
+bool IsSettingsRecord(const TSettingsRec& record);
 void SaveSettings();
 
 // The language file's name as text (at most 20 bytes are read).

@@ -26,9 +26,11 @@ struct Ready {
     std::vector<std::u16string> words;
 };
 
-// An automatic replacement that Backspace can still undo and Ctrl+N re-pick.
+// The word just ended, whose candidates Ctrl+N can still pick; Backspace
+// undoes it when it was replaced automatically.
 struct Replaced {
     bool active = false;
+    bool automatic = false;
     std::u16string strict;  // what the rules gave
     std::u16string shown;   // what replaced it
     std::vector<std::u16string> candidates;
@@ -226,31 +228,32 @@ bool OnWordEnd(const platform::KeyHookEvent& event, std::uint32_t virtualKey, bo
     if (!replaceable) return false;
 
     const std::vector<std::u16string> candidates = CandidatesFor(latin, previous);
-    if (candidates.empty() || candidates.front() == strict) {
-        if (space) s.previousWord = strict;
-        return false;
+    const bool keep = candidates.empty() || candidates.front() == strict;
+    const std::u16string shown = keep ? strict : candidates.front();
+    if (!keep) {
+        Replace(strict.size(), shown);
+        SendKeyAgain(event, virtualKey);
     }
-    const std::u16string& best = candidates.front();
-    Replace(strict.size(), best);
-    SendKeyAgain(event, virtualKey);
-    if (space) s.previousWord = best;
-    // Undo and re-pick only where the key left exactly one character that
-    // stays where it was (not Enter or Tab, which may send or move on).
-    if (oneCharacter) {
+    if (space) s.previousWord = shown;
+    // Undo and picks after the word only where the key left exactly one
+    // character that stays where it was (not Enter or Tab, which may send or
+    // move on), and where there is something else to pick.
+    if (oneCharacter && (!keep || candidates.size() > 1)) {
         s.replaced.active = true;
+        s.replaced.automatic = !keep;
         s.replaced.strict = strict;
-        s.replaced.shown = best;
+        s.replaced.shown = shown;
         s.replaced.candidates = candidates;
         s.replaced.endKey = event;
         s.replaced.endVirtualKey = virtualKey;
     }
-    return true;
+    return !keep;
 }
 
 bool OnBackspace() {
     if (!SmartTypingEnabled) return false;
     State& s = S();
-    if (!s.replaced.active) {
+    if (!s.replaced.active || !s.replaced.automatic) {
         Break();
         return false;
     }

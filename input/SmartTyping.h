@@ -12,7 +12,8 @@
 // Right after an automatic replacement, Backspace puts back what the rules
 // gave (and the ending key's character stays). Ctrl+1 to Ctrl+5 pick a
 // candidate by its number while a list is up, during the word or right after
-// its replacement; a click on a candidate in the bar does the same. A picked
+// it (replaced or not; the list stays up until the next key); a click on a
+// candidate in the bar does the same. A picked
 // or restored word is learned: the store (UserWords) keeps it and the decoder
 // ranks it higher. Nothing else the user types is kept.
 //

@@ -86,13 +86,16 @@ std::uint32_t LastInputTick();
 bool ReadClipboardText(std::u16string& text);
 // Replaces the clipboard's contents by `text`. Returns false on failure.
 bool WriteClipboardText(const std::u16string& text);
+// GetClipboardSequenceNumber: a number that changes with every change of the
+// clipboard's contents, by any program. Needs no access to the clipboard.
+std::uint32_t ClipboardSequenceNumber();
 
 // ---- files in the current directory -------------------------------------------
 
 // True when a regular file (not a directory) of that name exists.
 bool FileExists(const std::u16string& name);
 // Reads at most `limit` bytes of the file. Throws EInOutError when the file
-// cannot be opened or read.
+// cannot be opened, EReadError (an EInOutError) when reading it fails.
 std::string ReadFileBytes(const std::u16string& name, std::size_t limit = SIZE_MAX);
 // Creates or replaces the file with exactly `bytes`. Throws EInOutError on failure.
 void WriteFileBytes(const std::u16string& name, const std::string& bytes);

@@ -42,11 +42,25 @@ build_lexicon() {
   echo "$stamp" >build/lexicon/stamp
 }
 
+# The word list compiled into the lexicon file smart typing reads
+# (build/lexicon/sinhala.lex), by the lab just built.
+compile_lexicon() {
+  local list=build/lexicon/words.tsv out=build/lexicon/sinhala.lex
+  if [ ! -f "$list" ]; then
+    echo "build.sh: warning: no word list at $list: no lexicon for smart typing" >&2
+    return 0
+  fi
+  if [ "$out" -nt "$list" ] && [ "$out" -nt build/native/kvlab ]; then return 0; fi
+  step "lexicon ($out)"
+  build/native/kvlab lexicon "$list" "$out.tmp" && mv "$out.tmp" "$out"
+}
+
 build_native() {
   build_lexicon
   step "native build (build/native)"
   mkdir -p build
   configure_and_build build/native
+  compile_lexicon
 }
 
 build_asan() {
@@ -87,7 +101,9 @@ make_dist() {
   # The licences of the sources of the Sinhala word list.
   build_lexicon
   mkdir -p dist/kelvane/licenses
-  cp build/lexicon/LICENSES/* dist/kelvane/licenses/
+  cp -r build/lexicon/LICENSES/. dist/kelvane/licenses/
+  # The lexicon for smart typing (made by the native step).
+  if [ -f build/lexicon/sinhala.lex ]; then cp build/lexicon/sinhala.lex dist/kelvane/; else missing+=("build/lexicon/sinhala.lex"); fi
   # The language-file lab, for people who edit code.txt.
   [ -f build/win/kvlab.exe ] && cp build/win/kvlab.exe dist/kelvane/
   if [ ${#missing[@]} -gt 0 ]; then

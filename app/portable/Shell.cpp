@@ -13,6 +13,7 @@
 #include "engine/TobrinUtils.h"
 #include "engine/Utf8.h"
 #include "input/KeyboardHook.h"
+#include "input/Output.h"
 #include "platform/platform.h"
 
 namespace {
@@ -92,8 +93,18 @@ OptionStates LoadSettingsGUI() {
     return states;
 }
 
-void opt1Click() { Settings.OutputEngine = 1; }
-void opt2Click() { Settings.OutputEngine = 2; }
+// A change of engine while Sinhala mode is on keeps or gives back the
+// user's clipboard as switching Sinhala mode off and on again would.
+static void ChooseOutputEngine(std::uint8_t engine) {
+    if (SinhalaMode && engine != Settings.OutputEngine) {
+        if (Settings.OutputEngine == 2) RestoreClipboardText();
+        if (engine == 2) SaveClipboardText();
+    }
+    Settings.OutputEngine = engine;
+}
+
+void opt1Click() { ChooseOutputEngine(1); }
+void opt2Click() { ChooseOutputEngine(2); }
 void optSinClick(bool checked) { Settings.StartInSinhala = Flag(checked); }
 void optMinClick(bool checked) { Settings.StartMinimized = Flag(checked); }
 void optHlpClick(bool checked) { Settings.HelperEnabled = Flag(checked); }
@@ -111,12 +122,22 @@ void fListClick(const std::u16string& fullPath) {
     // The characters after the last backslash (the whole text when there is none).
     const std::int32_t nameLength = PosFrom(ReverseText(fullPath), u"\\", 0);
     const std::u16string name = nameLength < 0 ? fullPath : RightText(fullPath, nameLength);
-    if (name.size() >= 20) return;
-
     const std::string bytes = platform::TextToAnsi(name);
-    const std::size_t stored = std::min<std::size_t>(bytes.size(), sizeof Settings.LanguageFile.Chars);
-    std::memcpy(Settings.LanguageFile.Chars, bytes.data(), stored);  // later bytes keep their contents
-    Settings.LanguageFile.Length = static_cast<std::uint8_t>(stored);
+    constexpr std::size_t kCapacity = sizeof Settings.LanguageFile.Chars;
+    if (bytes.size() > kCapacity || platform::AnsiToText(bytes) != name) {
+        platform::ShowMessage(u"The file name \"" + name + u"\" cannot be kept in the settings: it must be at most " +
+                                  DecimalText(kCapacity) +
+                                  u" letters long, in letters of the system's code page. kelvane goes on with \"" +
+                                  SettingsLanguageFileName() + u"\"; rename the file and pick it again.",
+                              u"kelvane");
+        return;
+    }
+    std::memcpy(Settings.LanguageFile.Chars, bytes.data(), bytes.size());  // later bytes keep their contents
+    Settings.LanguageFile.Length = static_cast<std::uint8_t>(bytes.size());
+}
+
+void TrayMenuLanguage(bool sinhala) {
+    if (sinhala != SinhalaMode) SwitchLanguage();
 }
 
 std::u16string btnOpenClick(const std::u16string& caption) {

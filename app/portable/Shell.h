@@ -61,8 +61,10 @@ struct OptionStates {
 // becomes 1.
 OptionStates LoadSettingsGUI();
 
-void opt1Click();                 // OutputEngine := 1
-void opt2Click();                 // OutputEngine := 2
+// OutputEngine := 1 or 2; in Sinhala mode the clipboard is given back
+// (leaving the Clipboard engine) or kept (joining it) as a toggle would.
+void opt1Click();
+void opt2Click();
 void optSinClick(bool checked);   // StartInSinhala := checked ? 1 : 0
 void optMinClick(bool checked);   // StartMinimized
 void optHlpClick(bool checked);   // HelperEnabled
@@ -71,9 +73,13 @@ void optSmtClick(bool checked);   // SmartSwitch
 // EConvertError when the text is no integer; ShifterKey then stays.
 void btnSetClick(const std::u16string& keyDisplayText);
 // Stores the file name of `fullPath` (the part after the last backslash) as
-// LanguageFile when it has fewer than 20 characters; longer names are
-// ignored. The file itself is loaded at the next start.
+// LanguageFile when it fits the field (20 bytes in the ANSI code page, every
+// character representable there); otherwise says so and keeps the old
+// choice. The file itself is loaded at the next start.
 void fListClick(const std::u16string& fullPath);
+// The tray icon's menu picked a language: switched as Scroll Lock would,
+// unless it is the one in force.
+void TrayMenuLanguage(bool sinhala);
 // Turns the hook off ("Turn Off" shown) or on ("Turn On" shown); returns the
 // button's new caption.
 std::u16string btnOpenClick(const std::u16string& caption);

@@ -52,8 +52,8 @@ void StartSmartTyping() {
     smart::UseDecoder(decoder);
     std::string problem;
     try {
-        if (platform::FileExists(kLexiconFile)) {
-            decoder.LoadLexicon(platform::ReadFileBytes(kLexiconFile), problem);
+        if (platform::FileExists(smart::kLexiconFileName)) {
+            decoder.LoadLexicon(platform::ReadFileBytes(smart::kLexiconFileName), problem);
         } else {
             problem = "the file is missing";
         }
@@ -61,7 +61,7 @@ void StartSmartTyping() {
         problem = error.what();
     }
     if (!decoder.HasLexicon() && SmartTypingEnabled) {
-        platform::ShowMessage(u"Smart typing has no word list (" + std::u16string(kLexiconFile) + u": " + Utf8ToUtf16(problem) +
+        platform::ShowMessage(u"Smart typing has no word list (" + std::u16string(smart::kLexiconFileName) + u": " + Utf8ToUtf16(problem) +
                                   u"). Words are typed as the rules give them.",
                               u"Info");
     }

@@ -8,8 +8,6 @@
 // "kelvane.ini": `Key=Value` lines; the one key so far is SmartTyping (0 or 1).
 // Unknown keys and bad lines are ignored; a missing file means the defaults.
 inline constexpr char16_t kOptionsFile[] = u"kelvane.ini";
-// The compiled lexicon, beside the language file.
-inline constexpr char16_t kLexiconFile[] = u"sinhala.lex";
 
 // SmartTypingEnabled from kOptionsFile (off when missing or unreadable).
 void LoadSmartOptions();

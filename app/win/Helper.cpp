@@ -308,7 +308,15 @@ void BeginHelperBarSplash() {
 
 void EndHelperBarSplash() {
     if (Form2 == nullptr) return;
-    HBITMAP picture = LoadBitmapFile(L"mx");
+    HBITMAP picture = nullptr;
+    try {
+        picture = LoadBitmapFile(L"mx");
+    } catch (...) {
+        // No picture: the bar ends the splash all the same.
+        ShowWindow(Form2, SW_HIDE);
+        SetWindowTextW(g_label, kDesignedText.c_str());
+        throw;
+    }
     BITMAP info{};
     GetObjectW(picture, sizeof info, &info);
     g_picture = picture;

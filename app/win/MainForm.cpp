@@ -10,6 +10,7 @@
 #include "input/Settings.h"
 #include "app/portable/Shell.h"
 #include "app/portable/SmartOptions.h"
+#include "app/portable/Startup.h"
 #include "app/win/Application.h"
 #include "app/win/Credits.h"
 #include "app/win/Helper.h"
@@ -22,6 +23,7 @@
 #include "input/HookWatchdog.h"
 #include "input/KeyboardHook.h"
 #include "input/SmartTyping.h"
+#include "platform/platform.h"
 
 HWND Form1 = nullptr;
 HANDLE OwnProcessHandle = nullptr;
@@ -298,6 +300,43 @@ void tryIcoClick() {
     SetWindowPos(Form1, HWND_NOTOPMOST, 0, 0, 0, 0, flags);
 }
 
+// The tray icon's right-click menu: the language, the settings window, Exit.
+void ShowTrayMenu() {
+    HMENU menu = CreatePopupMenu();
+    if (menu == nullptr) return;
+    AppendMenuW(menu, MF_STRING, IDM_TRAY_SINHALA, L"Sinhala");
+    AppendMenuW(menu, MF_STRING, IDM_TRAY_ENGLISH, L"English");
+    CheckMenuRadioItem(menu, IDM_TRAY_SINHALA, IDM_TRAY_ENGLISH, SinhalaMode ? IDM_TRAY_SINHALA : IDM_TRAY_ENGLISH,
+                       MF_BYCOMMAND);
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_STRING, IDM_TRAY_SETTINGS, L"Settings");
+    AppendMenuW(menu, MF_STRING, IDM_TRAY_EXIT, L"Exit");
+    SetMenuDefaultItem(menu, IDM_TRAY_SETTINGS, FALSE);
+
+    POINT at{};
+    GetCursorPos(&at);
+    // The menu closes when the user clicks elsewhere only if its owner is in front.
+    SetForegroundWindow(Form1);
+    const UINT command = static_cast<UINT>(
+        TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, Form1, nullptr));
+    PostMessageW(Form1, WM_NULL, 0, 0);
+    DestroyMenu(menu);
+    switch (command) {
+        case IDM_TRAY_SINHALA:
+        case IDM_TRAY_ENGLISH:
+            RunHandler([command] { form1::TrayMenuLanguage(command == IDM_TRAY_SINHALA); });
+            break;
+        case IDM_TRAY_SETTINGS:
+            RunHandler(tryIcoClick);
+            break;
+        case IDM_TRAY_EXIT:
+            PostMessageW(Form1, WM_CLOSE, 0, 0);
+            break;
+        default:
+            break;
+    }
+}
+
 void btnOpenClick() {
     HWND button = Control(IDC_BTNOPEN);
     const std::u16string caption = form1::btnOpenClick(Text16(WindowText(button)));
@@ -516,6 +555,7 @@ LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             return 0;
         case kTrayMessage:
             if (wParam == kTrayId && LOWORD(lParam) == WM_LBUTTONUP) RunHandler(tryIcoClick);
+            if (wParam == kTrayId && LOWORD(lParam) == WM_RBUTTONUP) ShowTrayMenu();
             return 0;
         case WM_ACTIVATE:
             if (LOWORD(wParam) == WA_INACTIVE) {
@@ -570,24 +610,51 @@ void OpenOwnProcess() {
 }
 
 void LoadLogo() {
-    HICON logo = LoadIconFile(L"si", Scale(33, g_dpi), Scale(33, g_dpi));
+    HICON logo = nullptr;
+    try {
+        logo = LoadIconFile(L"si", Scale(33, g_dpi), Scale(33, g_dpi));
+    } catch (...) {
+        // The program's own icon stands in.
+        logo = CopyIcon(AppIcon(Scale(32, g_dpi)));
+    }
     if (g_logo != nullptr) DestroyIcon(g_logo);
     g_logo = logo;
     InvalidateRect(Control(IDC_IMG), nullptr, TRUE);
 }
 
-// Runs one start-up step; false when it failed (and was reported).
+// What is wrong with a picture file that failed to load, in the words of
+// the start-up message.
+std::u16string PictureProblem(const wchar_t* name) {
+    const DWORD attributes = GetFileAttributesW(name);
+    if (attributes == INVALID_FILE_ATTRIBUTES) return u"is missing";
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return u"is a folder, not a picture";
+    return u"is no picture kelvane can read";
+}
+
+// Runs one start-up step; a failure is reported and start-up goes on.
 template <typename Step>
-bool StartupStep(Step&& step) {
+void StartupStep(Step&& step) {
     try {
         step();
-        return true;
     } catch (const std::exception& error) {
         ReportError(error);
     } catch (...) {
         ReportErrorText(L"Unknown error");
     }
-    return false;
+}
+
+// Runs a step that loads the picture `name`; a failure is noted for the one
+// message about pictures, and the program's own icon stands in.
+template <typename Step>
+void PictureStep(const wchar_t* name, std::vector<std::pair<std::u16string, std::u16string>>& problems, Step&& step) {
+    try {
+        step();
+    } catch (...) {
+        const std::u16string file(reinterpret_cast<const char16_t*>(name));
+        for (const auto& problem : problems)
+            if (problem.first == file) return;
+        problems.emplace_back(file, PictureProblem(name));
+    }
 }
 
 }  // namespace
@@ -606,52 +673,45 @@ void CreateMainForm() {
     SetWindowPos(Form1, nullptr, 0, 0, actual.cx, actual.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void FormCreate() {
-    const auto steps = [] {
-        // 1. The own process, for TrimWorkingSet.
-        if (!StartupStep(OpenOwnProcess)) return;
-        // 2. The helper bar with its loading text.
-        if (!StartupStep(BeginHelperBarSplash)) return;
-        // 3.
-        PendingOutputLength = 0;
-        // 4. Settings: defaults, then the file (or a first run).
-        if (!StartupStep([] {
-                SetDefaultSettings();
-                LoadSettings();
-            }))
-            return;
-        // 5. The rules and the smileys.
-        if (!StartupStep([] {
-                LoadLanguageFile(SettingsLanguageFileName());
-                LoadSymbolTable();
-            }))
-            return;
-        // 5a. Smart typing: its option, the lexicon and the user's words. A
-        // failure leaves words as the rules give them; start-up goes on.
-        StartupStep([] {
-            smart::SetChangeNotifier(PostSmartTypingNote);
-            StartSmartTyping();
-        });
-        // 6. The first language and its tray icon.
-        if (!StartupStep(SetInitialLanguage)) return;
-        // 7. The keyboard hook.
-        if (!StartupStep([] {
-                InstallKeyboardHook();
-                if (HookHandle != 0) CreateHookReadyMarker();
-            }))
-            return;
-        // 8. The option controls.
-        if (!StartupStep(LoadSettingsGUI)) return;
-        // 9. The logo.
-        if (!StartupStep(LoadLogo)) return;
-        // 10. The start-up picture, then the bar hides.
-        if (!StartupStep(EndHelperBarSplash)) return;
-        // 11. The shifter key in the key display.
-        if (!StartupStep([] { ShowKeyCode(Settings.ShifterKey); })) return;
-        // 12.
-        StartupStep(TrimWorkingSet);
-    };
-    steps();
+bool FormCreate() {
+    std::vector<std::pair<std::u16string, std::u16string>> pictures;
+    // 1. The own process, for TrimWorkingSet.
+    StartupStep(OpenOwnProcess);
+    // 2. The helper bar with its loading text.
+    StartupStep(BeginHelperBarSplash);
+    // 3.
+    PendingOutputLength = 0;
+    // 4. Settings: defaults, then the file (or a first run); problems are
+    // reported and the settings in memory are used.
+    LoadStartupSettings();
+    // 5. The rules and the smileys: without rules there is nothing to do.
+    if (!LoadStartupRules()) return false;
+    // 5a. Smart typing: its option, the lexicon and the user's words. A
+    // failure leaves words as the rules give them.
+    StartupStep([] {
+        smart::SetChangeNotifier(PostSmartTypingNote);
+        StartSmartTyping();
+    });
+    // 6. The first language and its tray icon; both language pictures are
+    // tried now, so that one message names every missing one.
+    for (const wchar_t* name : {L"si", L"en"})
+        PictureStep(name, pictures, [name] { DestroyIcon(LoadIconFile(name, 16, 16)); });
+    PictureStep(Settings.StartInSinhala == 1 ? L"si" : L"en", pictures, SetInitialLanguage);
+    // 7. The keyboard hook: without it nothing can be typed.
+    if (!StartKeyboardHook()) return false;
+    StartupStep(CreateHookReadyMarker);
+    // 8. The option controls.
+    StartupStep(LoadSettingsGUI);
+    // 9. The logo.
+    PictureStep(L"si", pictures, LoadLogo);
+    // 10. The start-up picture, then the bar hides (with or without it).
+    PictureStep(L"mx", pictures, EndHelperBarSplash);
+    // 11. The shifter key in the key display.
+    StartupStep([] { ShowKeyCode(Settings.ShifterKey); });
+    // 12.
+    StartupStep(TrimWorkingSet);
+    if (!pictures.empty()) platform::ShowMessage(PictureProblemsMessage(pictures), kStartupCaption);
+    return true;
 }
 
 void ShowMainForm() {
@@ -675,7 +735,7 @@ void RunMessageLoop() {
     }
 }
 
-void DestroyMainForm() {
+void DestroyMainForm(bool save) {
     if (g_destroyed) return;
     g_destroyed = true;
     // FormDestroy: an error in SaveSettings is reported and the hook is left
@@ -685,7 +745,7 @@ void DestroyMainForm() {
     } catch (...) {
     }
     try {
-        SaveSettings();
+        if (save) SaveSettings();
         RemoveKeyboardHook();
     } catch (const std::exception& error) {
         ReportError(error);
@@ -735,7 +795,7 @@ void SetTrayImage(HICON icon) {
     HICON old = g_trayIcon;
     g_trayIcon = icon;
     if (Form1 != nullptr) {
-        g_tray.hIcon = icon;
+        g_tray.hIcon = icon != nullptr ? icon : AppIcon(GetSystemMetrics(SM_CXSMICON));
         if (g_trayAdded) {
             NOTIFYICONDATAW change = g_tray;
             change.uFlags = NIF_ICON;

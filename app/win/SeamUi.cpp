@@ -20,7 +20,14 @@ namespace platform {
 
 void SetTrayIconFile(const std::u16string& name) {
     const std::wstring file = Wide(name);
-    SetTrayImage(LoadIconFile(file.c_str(), GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON)));
+    try {
+        SetTrayImage(LoadIconFile(file.c_str(), GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON)));
+    } catch (...) {
+        // The program's own icon stands in: the other language's picture
+        // must not stay on show.
+        SetTrayImage(nullptr);
+        throw;
+    }
 }
 
 void SetKeyDisplayText(const std::u16string& text) { SetKeyDisplay(Wide(text)); }

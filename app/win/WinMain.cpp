@@ -28,7 +28,14 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     }
 
     CreateMainForm();
-    FormCreate();
+    if (!FormCreate()) {
+        // Nothing to type with: the message said why; end with no hook and
+        // no window left behind.
+        DestroyMainForm(false);
+        DestroyWindow(ApplicationWindow);
+        CoUninitialize();
+        return 1;
+    }
     ShowMainForm();
     SetApplicationTitle(L"kelvane");
 

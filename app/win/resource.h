@@ -29,3 +29,9 @@
 
 // The credits window's memo.
 #define IDC_MEMO1 200
+
+// The tray icon's menu.
+#define IDM_TRAY_SINHALA 300
+#define IDM_TRAY_ENGLISH 301
+#define IDM_TRAY_SETTINGS 302
+#define IDM_TRAY_EXIT 303

@@ -14,6 +14,7 @@ struct Desktop {
     std::vector<sim::Event> events;
     std::u16string appText;
     std::u16string clipboard;
+    std::uint32_t clipboardSequence = 1;   // bumped by every change of the clipboard
     bool clipboardFails = false;
     int beeps = 0;
     std::vector<sim::Message> messages;
@@ -22,8 +23,10 @@ struct Desktop {
     platform::WindowHandle foreground = 1;
     std::array<std::uint8_t, 256> keyState{};
     bool fileWritesFail = false;
+    std::u16string unreadableFile;
     std::size_t fileWriteLimit = SIZE_MAX;  // bytes a write gets onto the disk
     bool iconLoadFails = false;
+    bool hookRefused = false;
     std::u16string trayIcon;
     std::u16string keyDisplay;
     bool helperVisible = false;
@@ -121,6 +124,7 @@ void Deliver(const platform::KeyHookEvent& e) {
     }
     if (d.appCtrlDown) {
         if (e.vkCode == 'V') d.appText += d.clipboard;
+        if (e.vkCode == 'C') sim::SetClipboard(d.appText);
         return;
     }
     const KeyDef* k = ByVk(e.vkCode);
@@ -244,6 +248,7 @@ int TranslateToAscii(std::uint32_t vk, std::uint32_t, const std::uint8_t state[2
 
 HookHandle SetKeyboardHook(KeyHookCallback callback) {
     Desktop& d = D();
+    if (d.hookRefused) return 0;
     d.hook = callback;
     d.hookDropped = false;
     d.hookHandle = d.nextHookHandle++;
@@ -278,9 +283,11 @@ bool ReadClipboardText(std::u16string& text) {
 
 bool WriteClipboardText(const std::u16string& text) {
     if (D().clipboardFails) return false;
-    D().clipboard = text;
+    sim::SetClipboard(text);
     return true;
 }
+
+std::uint32_t ClipboardSequenceNumber() { return D().clipboardSequence; }
 
 bool FileExists(const std::u16string& name) {
     std::error_code ec;
@@ -300,7 +307,7 @@ std::string ReadFileBytes(const std::u16string& name, std::size_t limit) {
         in.read(buf, static_cast<std::streamsize>(want));
         bytes.append(buf, static_cast<std::size_t>(in.gcount()));
     }
-    if (in.bad()) throw EInOutError("Cannot read file \"" + Utf16ToUtf8(name) + "\"");
+    if (in.bad() || (!D().unreadableFile.empty() && name == D().unreadableFile)) throw EReadError("Cannot read file \"" + Utf16ToUtf8(name) + "\"");
     return bytes;
 }
 
@@ -373,13 +380,18 @@ int Beeps() { return D().beeps; }
 const std::vector<Message>& Messages() { return D().messages; }
 std::uint32_t TotalSleepMs() { return D().sleptMs; }
 void SetForegroundWindow(platform::WindowHandle window) { D().foreground = window; }
-void SetClipboard(const std::u16string& text) { D().clipboard = text; }
+void SetClipboard(const std::u16string& text) {
+    D().clipboard = text;
+    ++D().clipboardSequence;
+}
 const std::u16string& Clipboard() { return D().clipboard; }
 void SetClipboardFails(bool fails) { D().clipboardFails = fails; }
 void SetKeyboardState(const std::array<std::uint8_t, 256>& state) { D().keyState = state; }
 void SetFileWritesFail(bool fails) { D().fileWritesFail = fails; }
+void SetUnreadableFile(const std::u16string& name) { D().unreadableFile = name; }
 void SetDiskSpace(std::size_t bytes) { D().fileWriteLimit = bytes; }
 void SetIconLoadFails(bool fails) { D().iconLoadFails = fails; }
+void SetHookRefused(bool refused) { D().hookRefused = refused; }
 void DropHook() { D().hookDropped = true; }
 void SetFileDirectory(const std::string& directory) { FileDirectory() = directory; }
 const std::u16string& TrayIcon() { return D().trayIcon; }

@@ -38,7 +38,7 @@ struct Event {
 };
 
 // A fresh desktop: no events, empty application text, empty clipboard that
-// works, no hook, foreground window 1, tick count 1000, no messages, no beeps,
+// works (sequence number 1), no hook, foreground window 1, tick count 1000, no messages, no beeps,
 // an all-zero keyboard state, helper bar hidden with empty text.
 void Reset();
 
@@ -61,8 +61,11 @@ const std::u16string& Clipboard();
 void SetClipboardFails(bool fails);     // opening the clipboard fails
 void SetKeyboardState(const std::array<std::uint8_t, 256>& state);
 void SetFileWritesFail(bool fails);     // every file write throws EInOutError
+// Reading the file of that name fails once it is open (EReadError); empty: none.
+void SetUnreadableFile(const std::u16string& name);
 void SetDiskSpace(std::size_t bytes);   // a write stops after this many bytes and fails
 void SetIconLoadFails(bool fails);      // SetTrayIconFile throws EInOutError
+void SetHookRefused(bool refused);      // SetKeyboardHook fails (returns 0)
 // The system silently drops the installed hook (as Windows does with a hook
 // that answers too slowly): events no longer reach it until it is set again.
 void DropHook();

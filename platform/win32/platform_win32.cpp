@@ -34,6 +34,10 @@ std::string Utf8(const std::u16string& text) {
     throw EInOutError(std::string(what) + " \"" + Utf8(name) + "\": " + platform::SystemMessage(error));
 }
 
+[[noreturn]] void ThrowReadError(const std::u16string& name, DWORD error) {
+    throw EReadError("Cannot read file \"" + Utf8(name) + "\": " + platform::SystemMessage(error));
+}
+
 // ---- the keyboard hook ----
 
 platform::KeyHookCallback g_hookCallback = nullptr;
@@ -181,6 +185,8 @@ bool ReadClipboardText(std::u16string& text) {
     return ok;
 }
 
+std::uint32_t ClipboardSequenceNumber() { return GetClipboardSequenceNumber(); }
+
 std::uint32_t LastInputTick() {
     LASTINPUTINFO info{};
     info.cbSize = sizeof info;
@@ -234,7 +240,7 @@ std::string ReadFileBytes(const std::u16string& name, std::size_t limit) {
         if (!ReadFile(file, chunk, wanted, &got, nullptr)) {
             const DWORD error = GetLastError();
             CloseHandle(file);
-            ThrowFileError("Cannot read file", name, error);
+            ThrowReadError(name, error);
         }
         if (got == 0) break;  // end of file
         bytes.append(chunk, got);

@@ -588,8 +588,80 @@ case_another_window() {
   TARGET_TITLE=$first expect_target 'ක්'
 }
 
+# ---- smart typing, in Wine's notepad with Wine's default window handling ----
+
+# Wine's own settings for the X11 driver (no Managed=N) while a case runs:
+# as a user's Wine is. New processes read them when they start.
+default_wine_begin() {
+  wine reg delete 'HKCU\Software\Wine\X11 Driver' /v Managed /f >>"$CASE_LOG" 2>&1
+}
+default_wine_end() {
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >>"$CASE_LOG" 2>&1
+}
+
+start_notepad() {
+  spawn "$CASE_DIR" wine notepad
+  TARGET_CLASS=Notepad TARGET_TITLE="Untitled - Notepad" focus_target
+}
+expect_notepad() {  # EXPECTED [TIMEOUT_MS]
+  TARGET_CLASS=Notepad TARGET_TITLE="Untitled - Notepad" expect_target "$@"
+}
+
+# The shipped rules and lexicon, the main window shown, "Smart typing"
+# clicked there (kelvane.ini then holds it), Sinhala mode on in notepad.
+start_smart_typing() {
+  local f
+  for f in code.txt sinhala.lex; do
+    [ -f "$DIST/$f" ] || { fail "no $f in $DIST"; return 1; }
+  done
+  new_case_dir "$DIST/code.txt"
+  cp "$DIST/sinhala.lex" "$CASE_DIR/"
+  write_settings 0 1 1 0 144 0
+  default_wine_begin
+  start_kelvane || return 1
+  expect_checked "Smart typing" 0
+  click "Smart typing" && expect_checked "Smart typing" 1 || return 1
+  [ "$(cat "$CASE_DIR/kelvane.ini")" = $'SmartTyping=1\r' ] || { fail "kelvane.ini: $(cat -A "$CASE_DIR/kelvane.ini")"; return 1; }
+  start_notepad || return 1
+  keys Scroll_Lock
+}
+
+# Ad hoc words become the words meant (a word the rules already give stays);
+# Ctrl+2 right after a word picks its second candidate; Backspace right after
+# a replacement puts back what the rules gave; both choices are learned.
+case_smart_typing() {
+  start_smart_typing || { default_wine_end; return 1; }
+  default_wine_end
+  type_text 'mama gedara yanawa '
+  # මම ගෙදර යනව = U+0DB8 U+0DB8 U+0020 U+0D9C U+0DD9 U+0DAF U+0DBB U+0020 U+0DBA U+0DB1 U+0DC0
+  # (gedara replaced; යනව is what the rules give and a word: kept)
+  expect_notepad 'මම ගෙදර යනව ' || return 1
+  expect_helper_text '1 යනව  2 යනවා  3 යානාව  4 යන්වා  5 යනවයි' || return 1
+  keys ctrl+2
+  # යනවා = U+0DBA U+0DB1 U+0DC0 U+0DCF
+  expect_notepad 'මම ගෙදර යනවා ' || return 1
+  type_text 'gedara '
+  expect_notepad 'මම ගෙදර යනවා ගෙදර ' || return 1
+  keys BackSpace
+  # ගෙඩර = U+0D9C U+0DD9 U+0DA9 U+0DBB: the rules' text, the space kept
+  expect_notepad 'මම ගෙදර යනවා ගෙඩර ' || return 1
+  poll 3000 grep -q $'^ගෙඩර\t1$' "$CASE_DIR/userwords.txt" || fail "userwords.txt: $(cat "$CASE_DIR/userwords.txt" 2>&1)"
+  grep -q $'^යනවා\t1$' "$CASE_DIR/userwords.txt" || fail "userwords.txt: $(cat "$CASE_DIR/userwords.txt" 2>&1)"
+}
+
+# The same sentence at xdotool's full speed: no key lost or out of order.
+case_smart_typing_fast() {
+  start_smart_typing || { default_wine_end; return 1; }
+  default_wine_end
+  TYPE_DELAY=0
+  type_text 'mama gedara yanawa. ammaa gedara giyaa 12 '
+  # මම ගෙදර යනව. අම්මා ගෙදර ගියා 12
+  expect_notepad 'මම ගෙදර යනව. අම්මා ගෙදර ගියා 12 ' 10000
+}
+
 ALL_CASES=(first_run sendinput_words clipboard_words clipboard_restored scroll_lock shifter_key smiley joiner ctrl_letter
-  word_break another_window helper_bar main_window_options second_instance turn_off_on real_data)
+  word_break another_window helper_bar main_window_options second_instance turn_off_on real_data smart_typing
+  smart_typing_fast)
 
 # ---- the run ------------------------------------------------------------------------
 

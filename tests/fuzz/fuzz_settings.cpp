@@ -1,7 +1,7 @@
 // settings.ini of any size and content: defaults, load, save. Afterwards the
 // file holds exactly the 27-byte record, the record holds the file's leading
-// bytes over the defaults, and the language file's name never comes from
-// beyond its 20-byte field.
+// bytes over the defaults (or the defaults, for bytes that are no record),
+// and the language file's name never comes from beyond its 20-byte field.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -32,16 +32,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     LoadSettings();
 
-    // The record: the file's first 27 bytes, or its bytes over the defaults.
+    // The record: the file's first 27 bytes, or its bytes over the defaults;
+    // bytes that are no record give the defaults of a clean record.
     std::string expected = defaults;
     std::memcpy(expected.data(), data, std::min(size, kRecord));
+    TSettingsRec candidate;
+    std::memcpy(&candidate, expected.data(), kRecord);
+    const bool isRecord = IsSettingsRecord(candidate);
+    if (!isRecord) {
+        const TSettingsRec loaded = Settings;
+        Settings = TSettingsRec{};
+        SetDefaultSettings();
+        expected = RecordBytes();
+        Settings = loaded;
+    }
     FUZZ_CHECK(RecordBytes() == expected);
     const auto& boxes = sim::Messages();
-    if (size >= kRecord) {
+    if (size >= kRecord && isRecord) {
         FUZZ_CHECK(boxes.empty());
     } else {
-        FUZZ_CHECK(boxes.size() == 1 && boxes[0].caption == u"Error");
-        FUZZ_CHECK(fuzzing::ReadFile("settings.ini") == expected, "the short file is replaced at once");
+        FUZZ_CHECK(!boxes.empty() && boxes[0].caption == u"Error");
+        FUZZ_CHECK(fuzzing::ReadFile("settings.ini") == expected, "the file is replaced at once");
     }
 
     // The name: at most the field's 20 bytes, exactly the counted ones.

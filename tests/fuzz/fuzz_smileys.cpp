@@ -1,5 +1,5 @@
-// Any bytes as smileys.txt: loading ends normally or with a conversion or
-// input/output error, and the table it leaves behind is usable: every symbol
+// Any bytes as smileys.txt: loading ends normally, naming the lines it
+// skipped, and the table it leaves behind is usable: every symbol
 // is found at the end of a history that holds it, and its replacement erases
 // and pastes exactly as the entry says.
 #include <algorithm>
@@ -66,12 +66,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzing::FreshState();
     fuzzing::WriteFile("smileys.txt", data, size);
 
+    std::vector<SymbolFileProblem> problems;
     try {
-        LoadSymbolTable();
-    } catch (const EConvertError&) {
-        // A count that is no integer: the entries before it stay.
-    } catch (const EInOutError&) {
-        fuzzing::Fail("smileys.txt exists and is readable, yet loading reported an input/output error");
+        problems = LoadSymbolTable();
+    } catch (const std::exception& e) {
+        fuzzing::Fail("loading a readable smileys.txt threw", e.what());
+    }
+    // A skipped line is named by its place in the file, in order.
+    std::int32_t previous = 0;
+    for (const auto& p : problems) {
+        FUZZ_CHECK(p.line > previous && !p.reason.empty(), std::to_string(p.line));
+        previous = p.line;
     }
     CheckTable();
 

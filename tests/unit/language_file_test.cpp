@@ -202,9 +202,13 @@ TEST_F(LanguageFile, LineEndingsAndCtrlZ) {
     Load("h\n<end>,<end>\nka,1");
     EXPECT_EQ(Keys(), (std::vector<std::u16string>{u"ka"}));
 
-    // A byte-order mark stays part of the first line, which then is no "ex".
+    // A UTF-8 byte-order mark (as editors save it) is no part of the "ex"
+    // line; one anywhere else is text.
     Load("\xEF\xBB\xBF" "ex,3530\n<end>,<end>\nka,1\n");
-    EXPECT_TRUE(ExtraSuffix.empty());
+    EXPECT_TEXT(ExtraSuffix, u"\u0DCA");
+    EXPECT_EQ(Keys(), (std::vector<std::u16string>{u"ka"}));
+    Load("ex,3530\n\xEF\xBB\xBF" "<end>,<end>\nka,1\n");
+    EXPECT_EQ(LastLanguageFileReport().separators, 0);
 }
 
 TEST_F(LanguageFile, EmptyFileGivesEmptyTables) {

@@ -338,16 +338,18 @@ TEST_F(OutputEngines, EveryPastingPathBeepsOnceWhenTheClipboardFails) {
 }
 
 TEST_F(OutputEngines, SaveAndRestoreBeepWhenTheClipboardFails) {
-    SavedClipboardText = u"saved before";
-    sim::SetClipboard(u"on the clipboard");
+    sim::SetClipboard(u"user's");
     sim::SetClipboardFails(true);
-
     SaveClipboardText();
-    EXPECT_TEXT(SavedClipboardText, u"saved before");
+    EXPECT_TEXT(SavedClipboardText, u"");
     EXPECT_EQ(sim::Beeps(), 1);
 
+    sim::SetClipboardFails(false);
+    PasteText(u"ours");
+    sim::ClearEvents();
+    sim::SetClipboardFails(true);
     RestoreClipboardText();
-    EXPECT_TEXT(sim::Clipboard(), u"on the clipboard");
+    EXPECT_TEXT(sim::Clipboard(), u"ours");
     EXPECT_EQ(sim::Beeps(), 2);
     EXPECT_TRUE(sim::Events().empty());
     EXPECT_TRUE(sim::Messages().empty());
@@ -374,7 +376,7 @@ TEST_F(OutputEngines, AnEmptyClipboardIsSavedAndRestoredAsEmptyText) {
     SavedClipboardText = u"stale";
     SaveClipboardText();  // a fresh desktop's clipboard holds no text
     EXPECT_TEXT(SavedClipboardText, u"");
-    sim::SetClipboard(u"pasted");
+    PasteText(u"pasted");
     RestoreClipboardText();
     EXPECT_TEXT(sim::Clipboard(), u"");
     EXPECT_EQ(sim::Beeps(), 0);

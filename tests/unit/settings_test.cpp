@@ -21,6 +21,12 @@ const std::u16string kReplacedText =
 
 std::string RecordBytes() { return std::string(reinterpret_cast<const char*>(&Settings), sizeof Settings); }
 
+// A record the program could have written, with no field at its default:
+// Sinhala at start, no helper, "CODE.TXT", Clipboard, not minimized,
+// shifter key 123, smart switch on.
+const std::string kOtherRecord = std::string("\x01\x00\x08", 3) + "CODE.TXT" + std::string(12, '\0') +
+                                 std::string("\x02\x00\x7B\x01", 4);
+
 // 0x40, 0x41, ...: bytes that no default has.
 std::string Pattern(std::size_t size) {
     std::string bytes;
@@ -65,11 +71,11 @@ TEST_F(SettingsFile, ShortFileIsReplacedByItsBytesOverTheDefaults) {
         sim::Reset();
         Settings = TSettingsRec{};
         SetDefaultSettings();
-        WriteFile(kFileName, Pattern(size));
+        WriteFile(kFileName, kOtherRecord.substr(0, size));
 
         LoadSettings();
 
-        const std::string expected = Pattern(size) + kDefaultRecord.substr(size);
+        const std::string expected = kOtherRecord.substr(0, size) + kDefaultRecord.substr(size);
         EXPECT_EQ(RecordBytes(), expected);
         EXPECT_EQ(ReadFile(kFileName), expected);
         ASSERT_EQ(sim::Messages().size(), 1u);
@@ -81,17 +87,17 @@ TEST_F(SettingsFile, ShortFileIsReplacedByItsBytesOverTheDefaults) {
 TEST_F(SettingsFile, FullOrLongerFileIsTakenSilentlyAndCutAtTheNextSave) {
     for (std::size_t size : {27u, 28u, 40u}) {
         SCOPED_TRACE(::testing::Message() << size << "-byte file");
-        WriteFile(kFileName, Pattern(size));
+        WriteFile(kFileName, kOtherRecord + Pattern(size - 27));
 
         LoadSettings();
 
-        EXPECT_EQ(RecordBytes(), Pattern(27));
+        EXPECT_EQ(RecordBytes(), kOtherRecord);
         EXPECT_TRUE(sim::Messages().empty());
         EXPECT_EQ(ReadFile(kFileName).size(), size);  // not written on loading
 
-        Settings.SmartSwitch = 1;
+        Settings.SmartSwitch = 0;
         SaveSettings();
-        EXPECT_EQ(ReadFile(kFileName), Pattern(26) + '\x01');
+        EXPECT_EQ(ReadFile(kFileName), kOtherRecord.substr(0, 26) + '\0');
     }
 }
 
@@ -121,10 +127,10 @@ TEST_F(SettingsFile, FailedWritesGoToTheCallerAndLeaveTheRecordAlone) {
     EXPECT_EQ(ReadFile(kFileName), Pattern(27));
 
     // Replacing a short file: the message comes first, the read bytes stay.
-    WriteFile(kFileName, Pattern(5));
+    WriteFile(kFileName, kOtherRecord.substr(0, 5));
     SetDefaultSettings();
     EXPECT_THROW(LoadSettings(), EInOutError);
-    EXPECT_EQ(RecordBytes(), Pattern(5) + kDefaultRecord.substr(5));
+    EXPECT_EQ(RecordBytes(), kOtherRecord.substr(0, 5) + kDefaultRecord.substr(5));
     ASSERT_EQ(sim::Messages().size(), 2u);
     EXPECT_EQ(sim::Messages()[1].caption, u"Error");
 }
@@ -151,14 +157,66 @@ TEST_F(SettingsFile, LanguageFileNameReadsNoMoreThanTheField) {
     }
 }
 
-TEST_F(SettingsFile, DamagedLengthByteFromTheFileIsCappedAtTwenty) {
-    std::string record = kDefaultRecord;
-    record[2] = '\xFF';
-    record.replace(3, 20, "codeA.txt-and-a-tail");
-    WriteFile(kFileName, record);
+// Bytes that no run of the program wrote: the "doesn't match" message, and
+// the whole record takes its defaults (not the file's leading bytes, whose
+// name would stop start-up with an invalid file name), written back at once.
+TEST_F(SettingsFile, FileThatIsNoRecordGivesTheMessageAndTheDefaults) {
+    const auto withName = [](std::uint8_t length, const std::string& chars) {
+        std::string record = kOtherRecord;
+        record[2] = static_cast<char>(length);
+        record.replace(3, 20, (chars + std::string(20, '\0')).substr(0, 20));
+        return record;
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"edited as text", "[kelvane]\r\nStartInSinhala=1\r\nHelper=1\r\nLanguageFile=code.txt\r\n"},
+        {"short text", "Sinhala=1\r\n"},
+        {"length above the field", withName(255, "codeA.txt-and-a-tail")},
+        {"length 21", withName(21, "codeA.txt-and-a-tail")},
+        {"no name", withName(0, "")},
+        {"control character", withName(9, "code\r.txt")},
+        {"slash", withName(9, "code/.txt")},
+        {"zero byte", withName(9, std::string("code\0.txt", 9))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim::Reset();
+        std::memset(&Settings, 0xA5, sizeof Settings);
+        SetDefaultSettings();
+        WriteFile(kFileName, c.bytes);
+
+        LoadSettings();
+
+        EXPECT_EQ(RecordBytes(), kDefaultRecord);
+        EXPECT_EQ(ReadFile(kFileName), kDefaultRecord);
+        ASSERT_EQ(sim::Messages().size(), 1u);
+        EXPECT_EQ(sim::Messages()[0].text, kReplacedText);
+        EXPECT_EQ(sim::Messages()[0].caption, u"Error");
+    }
+    // Names the program can store pass, ANSI letters included.
+    for (const std::string& name : {std::string("code.txt"), std::string("code-\xE9t\xE9.txt"),
+                                    std::string("code-0123456789-.txt")}) {
+        SCOPED_TRACE(name);
+        sim::Reset();
+        WriteFile(kFileName, withName(static_cast<std::uint8_t>(name.size()), name));
+        LoadSettings();
+        EXPECT_TRUE(sim::Messages().empty());
+        EXPECT_EQ(Settings.LanguageFile.Length, name.size());
+    }
+}
+
+// A read that fails once the file is open is the "doesn't match" case too,
+// not a stop of start-up.
+TEST_F(SettingsFile, ReadErrorAfterOpeningIsTheDoesNotMatchCase) {
+    WriteFile(kFileName, kOtherRecord);
+    sim::SetUnreadableFile(u"settings.ini");
     LoadSettings();
-    EXPECT_EQ(Settings.LanguageFile.Length, 255);
-    EXPECT_TEXT(SettingsLanguageFileName(), u"codeA.txt-and-a-tail");
+    ASSERT_EQ(sim::Messages().size(), 1u);
+    EXPECT_EQ(sim::Messages()[0].text, kReplacedText);
+    EXPECT_EQ(RecordBytes(), kDefaultRecord);
+    EXPECT_EQ(ReadFile(kFileName), kDefaultRecord);
 }
 
 }  // namespace
@@ -168,12 +226,12 @@ namespace {
 // A save that dies halfway (the disk fills up after 10 bytes) leaves the
 // settings of the last good save, and no stray temporary file.
 TEST_F(SettingsFile, AnInterruptedSaveKeepsTheOldFile) {
-    WriteFile(kFileName, Pattern(27));
+    WriteFile(kFileName, kOtherRecord);
     LoadSettings();
-    Settings.SmartSwitch = 1;
+    Settings.SmartSwitch = 0;
     sim::SetDiskSpace(10);
     EXPECT_THROW(SaveSettings(), EInOutError);
-    EXPECT_EQ(ReadFile(kFileName), Pattern(27));
+    EXPECT_EQ(ReadFile(kFileName), kOtherRecord);
     std::size_t files = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(".")) ++files;
     EXPECT_EQ(files, 1u);

@@ -6,6 +6,7 @@
 #include "app/portable/Shell.h"
 #include "engine/Errors.h"
 #include "engine/LanguageFile.h"
+#include "input/KeyboardHook.h"
 #include "tests/unit/TestSupport.h"
 
 namespace {
@@ -146,21 +147,48 @@ TEST_F(Shell, SetStoresTheLowByteOfTheDisplayedNumber) {
     EXPECT_EQ(Settings.ShifterKey, 44);
 }
 
-TEST_F(Shell, LanguageFileChoiceTakesNamesOfUpTo19Characters) {
-    form1::fListClick(u"C:\\kelvane\\code-for-long-names.txt");  // 23 characters: ignored
+TEST_F(Shell, LanguageFileChoiceTakesNamesThatFitTheFieldAndSaysSoOtherwise) {
+    form1::fListClick(u"C:\\kelvane\\code-for-long-names.txt");  // 22 characters
     EXPECT_EQ(SettingsLanguageFileName(), u"code.txt");
+    ASSERT_EQ(sim::Messages().size(), 1u);
+    EXPECT_EQ(sim::Messages()[0].caption, u"kelvane");
+    EXPECT_EQ(sim::Messages()[0].text,
+              u"The file name \"code-for-long-names.txt\" cannot be kept in the settings: it must be at most 20 "
+              u"letters long, in letters of the system's code page. kelvane goes on with \"code.txt\"; rename the "
+              u"file and pick it again.");
 
-    form1::fListClick(u"C:\\kelvane\\code-01234567890.txt");  // exactly 20: ignored
+    form1::fListClick(u"C:\\kelvane\\code-\u0DC3\u0DD2.txt");  // no ANSI bytes for Sinhala
     EXPECT_EQ(SettingsLanguageFileName(), u"code.txt");
+    EXPECT_EQ(sim::Messages().size(), 2u);
 
-    form1::fListClick(u"C:\\kelvane\\code-0123456789.txt");  // 19: stored
-    EXPECT_EQ(SettingsLanguageFileName(), u"code-0123456789.txt");
-    EXPECT_EQ(Settings.LanguageFile.Length, 19);
+    form1::fListClick(u"C:\\kelvane\\code-01234567890.txt");  // exactly 20: the field holds it
+    EXPECT_EQ(SettingsLanguageFileName(), u"code-01234567890.txt");
+    EXPECT_EQ(Settings.LanguageFile.Length, 20);
 
     form1::fListClick(u"C:\\a\\b\\code.txt");  // the old tail stays behind the length
     EXPECT_EQ(Settings.LanguageFile.Length, 8);
     EXPECT_EQ(SettingsLanguageFileName(), u"code.txt");
-    EXPECT_EQ(LanguageFileBytes().substr(0, 19), "code.txt3456789.txt");
+    EXPECT_EQ(LanguageFileBytes(), "code.txt34567890.txt");
+    EXPECT_EQ(sim::Messages().size(), 2u);
+}
+
+TEST_F(Shell, TrayMenuSwitchesLikeScrollLockOnlyToTheOtherLanguage) {
+    InstallKeyboardHook();
+    Settings.OutputEngine = 2;
+    sim::SetClipboard(u"mine");
+    form1::TrayMenuLanguage(false);
+    EXPECT_FALSE(SinhalaMode);
+    form1::TrayMenuLanguage(true);
+    EXPECT_TRUE(SinhalaMode);
+    EXPECT_EQ(sim::TrayIcon(), u"si");
+    EXPECT_TRUE(sim::HelperBarVisible());
+    sim::Type(u"k");  // no rules: nothing pasted, the clipboard stays the user's
+    form1::TrayMenuLanguage(true);
+    EXPECT_TRUE(SinhalaMode);
+    form1::TrayMenuLanguage(false);
+    EXPECT_FALSE(SinhalaMode);
+    EXPECT_EQ(sim::TrayIcon(), u"en");
+    EXPECT_EQ(sim::Clipboard(), u"mine");
 }
 
 TEST_F(Shell, OpenButtonRemovesAndReinstallsTheHook) {

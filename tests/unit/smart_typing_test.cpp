@@ -30,6 +30,8 @@ const std::u16string kYanawaStrict = u"\u0DBA\u0DB1\u0DC0";         // යනව
 const std::u16string kYanawa = u"\u0DBA\u0DB1\u0DC0\u0DCF";         // යනවා
 const std::u16string kGedStrict = u"\u0D9C\u0DD9\u0DA9\u0DCA";      // ged
 const std::u16string kAra = u"\u0D86\u0DBB";                        // ara meant as ආර
+const std::u16string kKaa = u"\u0D9A\u0DCF";                        // කා
+const std::u16string kKae = u"\u0D9A\u0DD1";                        // කෑ
 
 // A stand-in for the lexicon decoder: a fixed table, the user's words first.
 struct StandInDecoder {
@@ -38,6 +40,7 @@ struct StandInDecoder {
         {u"gedara", {kGedara, kGaedara, kGedaraStrict}},
         {u"yanawa", {kYanawa, kYanawaStrict}},
         {u"ara", {kAra}},
+        {u"kaa", {kKaa, kKae}},  // the rules' text first: kept
         {u"kohomada", {u"hello"}},  // no Sinhala: never typed
     };
     std::vector<std::pair<std::u16string, std::uint32_t>> userWords;
@@ -207,6 +210,12 @@ TEST_F(SmartTyping, CtrlAndANumberPicksACandidateDuringOrRightAfterTheWord) {
     CtrlKey(u'3');  // during the word: the rules' own text, kept as it is
     sim::Type(u" ");
     EXPECT_TEXT(sim::AppText(), kGedaraStrict + u" ");
+
+    // Right after a word the rules gave, too; Backspace there is an ordinary one.
+    sim::SetAppText(u"");
+    sim::Type(u"kaa \b kaa ");
+    CtrlKey(u'2');
+    EXPECT_TEXT(sim::AppText(), kKaa + u" " + kKae + u" ");
 
     // A number without a candidate, and Ctrl+digit with no list up, reach the
     // application as shortcuts.

@@ -2,6 +2,7 @@
 // at the end of the typed history.
 #include "engine/Errors.h"
 #include "engine/Symbols.h"
+#include "engine/Utf8.h"
 #include "tests/unit/TestSupport.h"
 
 namespace {
@@ -46,28 +47,30 @@ TEST_F(Symbols, AnEmptyFileReplacesTheBuiltInTable) {
     EXPECT_EQ(MaxSymbolLength, 0);
 }
 
-TEST_F(Symbols, BadCountsStopLoadingWithAClearErrorKeepingEarlierEntries) {
+// A bad line is skipped and named with its reason; the lines around it load.
+TEST_F(Symbols, BadCountsSkipTheirLineAndNameIt) {
     struct Case {
         const char* line;
-        const char* message;
+        const char* reason;
     };
     const Case cases[] = {
-        {"a,b,3", "''b,3'' is not a valid integer value"},
-        {":x,3x", "''3x'' is not a valid integer value"},
+        {":),smile", "\"smile\" is not a valid integer value"},
+        {"a,b,3", "\"b,3\" is not a valid integer value"},
+        {":x,3x", "\"3x\" is not a valid integer value"},
         // Counts beyond one byte would erase an arbitrary part of the user's text.
-        {":(,300", "''300'' is not a valid erase count (0 to 255) for the smiley '':(''"},
-        {":(,-1", "''-1'' is not a valid erase count (0 to 255) for the smiley '':(''"},
+        {":(,300", "\"300\" is not a valid erase count (0 to 255)"},
+        {":(,-1", "\"-1\" is not a valid erase count (0 to 255)"},
     };
     for (const auto& c : cases) {
-        WriteFile("smileys.txt", std::string(":),2\n") + c.line + "\n:|,1\n");
-        try {
-            LoadSymbolTable();
-            ADD_FAILURE() << c.line << " loaded";
-        } catch (const EConvertError& e) {
-            EXPECT_STREQ(e.what(), c.message);
-        }
-        EXPECT_EQ(Table(), (std::vector<std::pair<std::u16string, int>>{{u":)", 2}})) << c.line;
-        EXPECT_EQ(MaxSymbolLength, 2);
+        SCOPED_TRACE(c.line);
+        WriteFile("smileys.txt", std::string(":),2\n") + c.line + "\n:-|,1\n");
+        const std::vector<SymbolFileProblem> problems = LoadSymbolTable();
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_EQ(problems[0].line, 2);
+        EXPECT_EQ(problems[0].text, Utf8ToUtf16(c.line));
+        EXPECT_EQ(problems[0].reason, c.reason);
+        EXPECT_EQ(Table(), (std::vector<std::pair<std::u16string, int>>{{u":)", 2}, {u":-|", 1}}));
+        EXPECT_EQ(MaxSymbolLength, 3);
     }
 }
 

@@ -1,49 +1,11 @@
 #include "tools/lab/Check.h"
 
-#include <cstdio>
-#include <map>
-#include <set>
-
-#include "engine/Errors.h"
 #include "engine/Global.h"
+#include "engine/LanguageCheck.h"
 #include "engine/LanguageFile.h"
-#include "engine/Utf8.h"
 #include "platform/sim/SimPlatform.h"
 
 namespace lab {
-
-namespace {
-
-bool IsLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
-
-std::string Quote(const std::u16string& text) {
-    std::string out(1, '"');
-    out += Utf16ToUtf8(text);
-    out += '"';
-    return out;
-}
-
-std::string CodePoint(char16_t c) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(c));
-    return std::string(buf) + " (" + Utf16ToUtf8(std::u16string(1, c)) + ")";
-}
-
-// The assigned characters of the Sinhala block, and those modern writing
-// does without (candrabindu, the vocalic L letters and signs, the Lith
-// digits, kunddaliya).
-bool IsAssignedSinhala(char16_t c) {
-    return (c >= 0x0D81 && c <= 0x0D83) || (c >= 0x0D85 && c <= 0x0D96) || (c >= 0x0D9A && c <= 0x0DB1) ||
-           (c >= 0x0DB3 && c <= 0x0DBB) || c == 0x0DBD || (c >= 0x0DC0 && c <= 0x0DC6) || c == 0x0DCA ||
-           (c >= 0x0DCF && c <= 0x0DD4) || c == 0x0DD6 || (c >= 0x0DD8 && c <= 0x0DDF) ||
-           (c >= 0x0DE6 && c <= 0x0DEF) || (c >= 0x0DF2 && c <= 0x0DF4);
-}
-bool IsRarelyUsed(char16_t c) {
-    return c == 0x0D81 || c == 0x0D8F || c == 0x0D90 || c == 0x0DDF || c == 0x0DF3 || (c >= 0x0DE6 && c <= 0x0DEF) ||
-           c == 0x0DF4;
-}
-
-}  // namespace
 
 int CheckLanguageFile(const std::u16string& fileName, std::ostream& out, bool verbose) {
     sim::Reset();
@@ -54,75 +16,11 @@ int CheckLanguageFile(const std::u16string& fileName, std::ostream& out, bool ve
         out << "error: " << e.what() << "\n";
         return 1;
     }
-    const LanguageFileReport& report = LastLanguageFileReport();
-    int errors = 0;
-    const auto error = [&](const std::string& message) {
-        out << "error: " << message << "\n";
-        ++errors;
-    };
-
-    if (!report.headerIsEx)
-        error("line 1 is the header and no \"ex\" line: it is consumed, and " + Quote(report.headerLine) +
-              " neither sets the consonant suffix nor becomes a rule");
-    if (report.separators < 3)
-        error("only " + std::to_string(report.separators) + " \"<end>,<end>\" separators: sections 0 to 3 need three");
-    for (auto line : report.emptyKeyLines) error("line " + std::to_string(line) + ": a rule without a key is skipped");
-    for (auto line : report.ignoredLines)
-        error("line " + std::to_string(line) + ": after the fourth separator, ignored");
-    for (const auto& v : report.undecodableValues)
-        error("line " + std::to_string(v.line) + ": value " + Quote(v.value) + " of key " + Quote(v.key) +
-              " holds a piece that is no number; it becomes U+0000");
-
-    std::map<std::u16string, int> counts;
-    for (const auto& rule : RuleTable) ++counts[rule.Latin];
-    for (const auto& [key, n] : counts)
-        if (n > 1)
-            error("key " + Quote(key) + " is defined " + std::to_string(n) + " times: the program shows " +
-                  std::to_string(n * (n - 1)) + " error boxes at every start, and only the last is used");
-
-    std::set<std::u16string> vanishing;
-    for (const auto& [key, n] : counts) {
-        bool typeable = true;
-        for (char16_t c : key) typeable = typeable && IsLetter(c);
-        if (!typeable) {
-            error("key " + Quote(key) + " holds a character that is no letter A-Z or a-z: no typing reaches it");
-            continue;
-        }
-        if (key.find_first_of(u"xX") != std::u16string::npos) {
-            error("key " + Quote(key) + " holds x or X: that key types the joiner and never reaches the rules");
-            continue;
-        }
-        for (std::size_t len = 2; len < key.size(); ++len) {
-            const std::u16string prefix = key.substr(0, len);
-            if (counts.count(prefix) || !vanishing.insert(prefix).second) continue;
-            error("no key " + Quote(prefix) + ", but " + Quote(key) + " begins with it: typing " + Quote(prefix) +
-                  " and then a letter that continues no key loses the letters after the last key matched");
-        }
-    }
-
-    for (const auto& e : report.exceptions) {
-        bool names = false;
-        for (const auto& c : report.consonants) names = names || c.Latin == e.Latin;
-        bool sign = false;
-        for (const auto& v : report.vowelSigns) sign = sign || v.Latin == e.Sinhala;
-        if (!names || !sign)
-            error("exception " + Quote(e.Latin) + ", " + Quote(e.Sinhala) + " names no consonant and vowel sign pair");
-    }
-
-    std::set<char16_t> produced;
-    for (const auto& rule : RuleTable) {
-        bool typeable = rule.Latin.find_first_of(u"xX") == std::u16string::npos;
-        for (char16_t c : rule.Latin) typeable = typeable && IsLetter(c);
-        if (typeable) produced.insert(rule.Sinhala.begin(), rule.Sinhala.end());
-    }
-    std::string rare, missing;
-    for (char16_t c = 0x0D80; c <= 0x0DFF; ++c) {
-        if (!IsAssignedSinhala(c) || produced.count(c)) continue;
-        (IsRarelyUsed(c) ? rare : missing).append(" ").append(CodePoint(c));
-    }
-    if (!missing.empty()) error("no key sequence produces:" + missing);
-    if (verbose && !rare.empty()) out << "note: rarely used characters no key produces:" << rare << "\n";
-    return errors;
+    const LanguageFileCheck check = CheckLoadedLanguageFile();
+    for (const auto& finding : check.findings) out << "error: " << finding.text << "\n";
+    if (verbose && !check.rarelyUsedMissing.empty())
+        out << "note: rarely used characters no key produces:" << check.rarelyUsedMissing << "\n";
+    return static_cast<int>(check.findings.size());
 }
 
 }  // namespace lab

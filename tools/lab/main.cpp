@@ -3,6 +3,7 @@
 // files and prints the typing guide of one.
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "tools/lab/Check.h"
 #include "tools/lab/Guide.h"
 #include "tools/lab/KeySearch.h"
+#include "tools/lab/Smart.h"
 #include "tools/lab/Typing.h"
 
 namespace {
@@ -25,6 +27,8 @@ const char kUsage[] =
     "       kvlab [-f FILE] keys [TEXT...]\n"
     "       kvlab check [-v] [FILE]\n"
     "       kvlab [-f FILE] guide\n"
+    "       kvlab [-f FILE] [-l LEXICON] smart [--top N] [--stats] [--set NAME=VALUE]... [LETTERS...]\n"
+    "       kvlab lexicon WORDS.TSV OUTPUT\n"
     "\n"
     "  type   prints (UTF-8) what typing LETTERS in Sinhala mode leaves in an\n"
     "         application: letters (capitals with Shift), Space, X or x for the\n"
@@ -36,11 +40,22 @@ const char kUsage[] =
     "         with FILE, and the Sinhala letters no key sequence produces; exits\n"
     "         non-zero on errors, prints nothing when the file is clean.\n"
     "  guide  prints the typing guide of the file as Markdown tables.\n"
+    "  smart  answers romanized text typed ad hoc with Sinhala words: every run\n"
+    "         of letters becomes the decoder's best word (--top N: up to N\n"
+    "         candidates joined by '|'), everything else stays as typed.\n"
+    "         --stats reports the lexicon's load time and memory on stderr;\n"
+    "         --set NAME=VALUE changes a weight of the ranking (for tuning).\n"
+    "  lexicon  compiles a word list (WORD<TAB>COUNT<TAB>SOURCES) into a\n"
+    "         lexicon file for smart typing.\n"
     "\n"
     "  -f FILE      the language file (default: code.txt in the current directory)\n"
+    "  -l LEXICON   the lexicon (default: sinhala.lex in the current directory,\n"
+    "               else build/lexicon/sinhala.lex)\n"
     "  --clipboard  type with the Clipboard engine instead of SendInput\n"
     "With no LETTERS or TEXT, type and keys answer each line of standard input\n"
     "with one line, each typed from a fresh state.\n";
+
+bool FileExists(const std::string& path) { return std::ifstream(path).good(); }
 
 std::string JoinArgs(const std::vector<std::string>& args) {
     std::string line;
@@ -120,23 +135,46 @@ int main(int argc, char** argv) {
     const std::vector<std::string> argList = Arguments(argc, argv);
     argc = static_cast<int>(argList.size());
     std::string file = "code.txt";
+    bool fileGiven = false;
+    lab::SmartOptions smartOptions;
     bool clipboard = false, events = false, verbose = false;
     std::string command;
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argList[i];
-        if (command.empty() && a == "-f" && i + 1 < argc) file = argList[++i];
+        if (command.empty() && a == "-f" && i + 1 < argc) { file = argList[++i]; fileGiven = true; }
+        else if (command.empty() && a == "-l" && i + 1 < argc) smartOptions.lexicon = argList[++i];
         else if (command.empty() && a == "--clipboard") clipboard = true;
         else if (command.empty() && (a == "-h" || a == "--help")) { std::cout << kUsage; return 0; }
         else if (command.empty()) command = a;
         else if (command == "type" && a == "--events" && args.empty()) events = true;
         else if (command == "check" && a == "-v" && args.empty()) verbose = true;
+        else if (command == "smart" && a == "--top" && i + 1 < argc && args.empty()) smartOptions.top = std::stoul(argList[++i]);
+        else if (command == "smart" && a == "--stats" && args.empty()) smartOptions.stats = true;
+        else if (command == "smart" && a == "--set" && i + 1 < argc && args.empty()) smartOptions.weights.push_back(argList[++i]);
         else args.push_back(a);
     }
     try {
         if (command == "check") {
             const std::string target = args.empty() ? file : args[0];
             return lab::CheckLanguageFile(Utf8ToUtf16(target), std::cout, verbose) == 0 ? 0 : 1;
+        }
+        if (command == "lexicon") {
+            if (args.size() != 2) {
+                std::cerr << kUsage;
+                return 2;
+            }
+            return lab::CompileLexiconFile(args[0], args[1], std::cerr);
+        }
+        if (command == "smart") {
+            // From the source tree the shipped files are found where the build puts them.
+            if (!fileGiven && !FileExists(file) && FileExists("data/code.txt")) file = "data/code.txt";
+            if (smartOptions.lexicon.empty())
+                smartOptions.lexicon = FileExists("sinhala.lex") || !FileExists("build/lexicon/sinhala.lex")
+                                           ? "sinhala.lex"
+                                           : "build/lexicon/sinhala.lex";
+            lab::LoadLanguage(Utf8ToUtf16(file));
+            return lab::SmartLines(args, smartOptions, std::cin, std::cout, std::cerr);
         }
         if (command != "type" && command != "keys" && command != "guide") {
             std::cerr << kUsage;

@@ -6,7 +6,7 @@
 # script) and OUTDIR/LICENSES/ (the copyright files of the packages the words
 # come from). The data packages are fetched with `apt-get download` into
 # OUTDIR/debs (kept as a cache) and unpacked under OUTDIR/work; nothing but the
-# tools (tesseract-ocr, gettext, unzip, python3) is installed system-wide.
+# tools (tesseract-ocr, python3) are installed system-wide.
 set -euo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
 [ $# -eq 1 ] || { echo "usage: $0 OUTDIR" >&2; exit 2; }
@@ -24,7 +24,7 @@ DATA_PACKAGES=(
   iso-codes libglib2.0-data libgtk2.0-common libgdk-pixbuf2.0-common
   at-spi2-common libpam-runtime packagekit systemd
 )
-TOOLS=(tesseract-ocr gettext unzip python3)
+TOOLS=(tesseract-ocr python3)
 
 log() { printf 'build-lexicon: %s\n' "$*" >&2; }
 
@@ -109,6 +109,18 @@ licenses() {
     c=$WORK/root/usr/share/doc/$p/copyright
     [ -f "$c" ] || { log "missing copyright file of $p"; return 1; }
     cp "$c" "$OUT/LICENSES.tmp/$p.txt"
+  done
+  # The full texts of the licences the copyright files point to in
+  # /usr/share/common-licenses (base-files), so the notices stand on their own.
+  local name
+  mkdir -p "$OUT/LICENSES.tmp/common-licenses"
+  for name in $(grep -ho '/usr/share/common-licenses/[A-Za-z0-9.+_-]*[A-Za-z0-9]' "$OUT"/LICENSES.tmp/*.txt |
+                sed 's|.*/||' | sort -u); do
+    if [ -f "/usr/share/common-licenses/$name" ]; then
+      cp -L "/usr/share/common-licenses/$name" "$OUT/LICENSES.tmp/common-licenses/$name.txt"
+    else
+      log "warning: /usr/share/common-licenses/$name is missing"
+    fi
   done
   cp "$HERE/NOTICE.txt" "$OUT/LICENSES.tmp/README.txt"
   rm -rf "$OUT/LICENSES"

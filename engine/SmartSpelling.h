@@ -1,0 +1,56 @@
+// How Sinhala words are spelt in Latin letters by people who type ad hoc:
+// the consonant skeletons that find candidate words, and the weighted
+// alignment of typed letters against a word's letters that ranks them.
+//
+// Sinhala words are handled in their compact lexicon form: one byte per
+// UTF-16 unit, the offset from U+0D80 (0x00-0x7F), 0x80 for the zero-width
+// joiner and 0x81 for the zero-width non-joiner.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace smart {
+
+constexpr std::uint8_t kZwjByte = 0x80;
+constexpr std::uint8_t kZwnjByte = 0x81;
+
+// Sinhala text (the Sinhala block, ZWJ, ZWNJ only) to its compact form;
+// false when another unit occurs.
+bool PackSinhala(std::u16string_view text, std::string& packed);
+std::u16string UnpackSinhala(std::string_view packed);
+
+// The skeleton of typed letters: vowels dropped, case folded, aspiration
+// marks (the h of kh, th, dh, ...) dropped, dental and retroflex alike,
+// w = v, doubled letters collapsed. `yanawa` -> "ynv".
+std::string LatinSkeleton(std::u16string_view latin);
+
+// The skeletons under which a word can be typed, the commonest spelling
+// first (ඳ as "nd" or "d", ං as "n" or "m", a ය after a vowel kept or
+// dropped, ...); at most `maxCount`.
+std::vector<std::string> SinhalaSkeletons(std::string_view packed, std::size_t maxCount);
+
+// The weights of the alignment; the defaults are fitted on real ad hoc text.
+struct AlignWeights {
+    float insertVowel = 1.2f;      // a typed vowel letter the word has no place for
+    float insertH = 0.7f;          // a typed h the word has no place for
+    float insertOther = 2.2f;      // any other typed letter the word has no place for
+    float dropInherent = 0.6f;     // the vowel of a bare consonant not typed
+    float dropSign = 0.85f;        // a short vowel sign not typed
+    float dropLongSign = 1.2f;     // a long vowel sign not typed
+    float shortForLong = 0.3f;     // a long vowel typed short (a for ා, e for ේ)
+    float geminate = 0.3f;         // the first of two equal consonants not typed
+    float retroflex = 0.1f;        // ට, ඩ, ණ, ළ typed like their dental twins
+    float dropConsonant = 2.5f;    // a consonant not typed at all
+};
+
+// The cost of typing `latin` (lower-case letters) for the word; 0 for the
+// word's own spelling, more for every liberty taken. Stops early with some
+// cost above `budget` once the result is sure to exceed it.
+float AlignmentCost(std::string_view latin, std::string_view packed, const AlignWeights& w,
+                    float budget = 1e30f);
+
+}  // namespace smart

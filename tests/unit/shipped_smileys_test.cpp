@@ -1,0 +1,55 @@
+// The shipped smileys.txt fits the shipped code.txt: every smiley typed in
+// Sinhala mode comes out as typed, and its erase count is exactly what its
+// keys leave in the application before it is recognized.
+#include <filesystem>
+#include <string>
+
+#include "engine/LanguageFile.h"
+#include "engine/Symbols.h"
+#include "input/KeyboardHook.h"
+#include "tests/unit/TestSupport.h"
+
+namespace {
+
+class ShippedSmileys : public testing_support::FreshDesktop {
+protected:
+    void SetUp() override {
+        FreshDesktop::SetUp();
+        std::filesystem::copy_file(KELVANE_SOURCE_DIR "/data/code.txt", "code.txt");
+        std::filesystem::copy_file(KELVANE_SOURCE_DIR "/data/smileys.txt", "smileys.txt");
+        LoadLanguageFile(u"code.txt");
+        ASSERT_TRUE(LoadSymbolTable().empty());
+        ASSERT_FALSE(SymbolTable.empty());
+        InstallKeyboardHook();
+        sim::Press(sim::kScanScrollLock);
+        sim::Release(sim::kScanScrollLock);
+        ASSERT_TRUE(SinhalaMode);
+    }
+};
+
+TEST_F(ShippedSmileys, EveryOneComesOutAsTypedAndErasesExactlyItsKeysOutput) {
+    const std::vector<TSymbolRec> table = SymbolTable;
+    for (std::uint8_t engine : {1, 2}) {
+        Settings.OutputEngine = engine;
+        for (const TSymbolRec& smiley : table) {
+            SCOPED_TRACE(::testing::Message() << "engine " << int(engine) << " smiley "
+                                              << testing_support::CodePoints(smiley.Symbol));
+            // What its keys leave before it is recognized: all of them but a
+            // last key that is no letter, typed with no smileys known.
+            SymbolTable.clear();
+            sim::SetAppText(u"");
+            const std::u16string& s = smiley.Symbol;
+            const bool lastIsLetter = (s.back() | 0x20) >= u'a' && (s.back() | 0x20) <= u'z';
+            sim::Type(lastIsLetter ? s : s.substr(0, s.size() - 1));
+            sim::Type(u" ");
+            EXPECT_EQ(sim::AppText().size() - 1, static_cast<std::size_t>(smiley.EraseCount));
+
+            SymbolTable = table;
+            sim::SetAppText(u"");
+            sim::Type(u"mama " + s + u" gedhara");
+            EXPECT_TEXT(sim::AppText(), u"\u0DB8\u0DB8 " + s + u" \u0D9C\u0DD9\u0DAF\u0DBB");
+        }
+    }
+}
+
+}  // namespace

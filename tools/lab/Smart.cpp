@@ -1,0 +1,157 @@
+#include "tools/lab/Smart.h"
+
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "engine/Lexicon.h"
+#include "engine/SmartDecoder.h"
+#include "engine/Utf8.h"
+
+namespace lab {
+
+namespace {
+
+bool ReadWhole(const std::string& path, std::string& bytes) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    bytes.assign(static_cast<std::size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    return static_cast<bool>(in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())));
+}
+
+bool IsLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+
+// The resident memory of this process in kB (Linux), 0 when unknown.
+long ResidentKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+// Applies NAME=VALUE settings to the decoder's weights; false on an unknown name.
+bool ApplyWeights(smart::Decoder& decoder, const std::vector<std::string>& settings, std::ostream& log) {
+    smart::RankWeights rank = decoder.RankWeightsInUse();
+    smart::AlignWeights align = decoder.AlignWeightsInUse();
+    const std::pair<const char*, float*> names[] = {
+        {"frequency", &rank.frequency}, {"common", &rank.common}, {"commonClass", &rank.commonClass},
+        {"hunspell", &rank.hunspell}, {"hunspellForm", &rank.hunspellForm}, {"ocr", &rank.ocr}, {"interface", &rank.interface}, {"userWord", &rank.userWord},
+        {"userCount", &rank.userCount}, {"guessFloor", &rank.guessFloor}, {"strictBonus", &rank.strictBonus},
+        {"insertVowel", &align.insertVowel}, {"insertH", &align.insertH}, {"insertOther", &align.insertOther},
+        {"dropInherent", &align.dropInherent}, {"dropSign", &align.dropSign}, {"dropLongSign", &align.dropLongSign},
+        {"shortForLong", &align.shortForLong}, {"geminate", &align.geminate}, {"retroflex", &align.retroflex},
+        {"dropConsonant", &align.dropConsonant},
+    };
+    for (const std::string& setting : settings) {
+        const std::size_t eq = setting.find('=');
+        const std::string name = setting.substr(0, eq);
+        bool found = false;
+        if (eq != std::string::npos && (name == "maxEvaluated" || name == "strictSources")) {
+            (name == "maxEvaluated" ? rank.maxEvaluated : rank.strictSources) =
+                static_cast<std::uint32_t>(std::stoul(setting.substr(eq + 1), nullptr, 0));
+            found = true;
+        }
+        for (const auto& [n, at] : names) {
+            if (eq != std::string::npos && name == n) {
+                *at = std::stof(setting.substr(eq + 1));
+                found = true;
+            }
+        }
+        if (!found) {
+            log << "kvlab: unknown weight setting '" << setting << "'\n";
+            return false;
+        }
+    }
+    decoder.SetWeights(rank, align);
+    return true;
+}
+
+}  // namespace
+
+int CompileLexiconFile(const std::string& wordList, const std::string& output, std::ostream& log) {
+    std::string list;
+    if (!ReadWhole(wordList, list)) {
+        log << "kvlab: cannot read " << wordList << '\n';
+        return 1;
+    }
+    std::string file, error;
+    smart::CompileReport report;
+    if (!smart::CompileLexicon(list, file, report, error)) {
+        log << "kvlab: " << wordList << ": " << error << '\n';
+        return 1;
+    }
+    std::ofstream out(output, std::ios::binary | std::ios::trunc);
+    out.write(file.data(), static_cast<std::streamsize>(file.size()));
+    if (!out.flush()) {
+        log << "kvlab: cannot write " << output << '\n';
+        return 1;
+    }
+    log << output << ": " << report.words << " words, " << report.keys << " skeletons, " << report.postings
+        << " entries, " << file.size() << " bytes";
+    if (report.skipped) {
+        log << "; " << report.skipped << " lines skipped (not Sinhala or too long), e.g. line";
+        for (const std::size_t l : report.skippedLines) log << ' ' << l;
+    }
+    log << '\n';
+    return 0;
+}
+
+int SmartLines(const std::vector<std::string>& args, const SmartOptions& options, std::istream& in,
+               std::ostream& out, std::ostream& log) {
+    smart::Decoder decoder;
+    const long rssBefore = ResidentKb();
+    const auto start = std::chrono::steady_clock::now();
+    std::string bytes, error;
+    if (!ReadWhole(options.lexicon, bytes)) {
+        log << "kvlab: cannot read the lexicon " << options.lexicon << "; typing strictly\n";
+    } else if (!decoder.LoadLexicon(std::move(bytes), error)) {
+        log << "kvlab: " << options.lexicon << ": " << error << "; typing strictly\n";
+    }
+    if (!ApplyWeights(decoder, options.weights, log)) return 2;
+    if (options.stats) {
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        log << "lexicon: " << decoder.LexiconWordCount() << " words, read and checked in " << ms << " ms; decoder holds "
+            << decoder.MemoryBytes() / 1024 << " kB; resident memory grew by " << (ResidentKb() - rssBefore)
+            << " kB\n";
+    }
+
+    const std::size_t count = options.top == 0 ? 1 : options.top;
+    const auto answer = [&](const std::string& line) {
+        const std::u16string text = Utf8ToUtf16(line);
+        std::u16string result, previous;
+        std::size_t i = 0;
+        while (i < text.size()) {
+            std::size_t j = i;
+            if (IsLetter(text[i])) {
+                while (j < text.size() && IsLetter(text[j])) ++j;
+                const auto found = decoder.Candidates(std::u16string_view(text).substr(i, j - i), previous, count);
+                for (std::size_t k = 0; k < found.size(); ++k) result += (k ? u"|" : u"") + found[k].text;
+                previous = found.empty() ? u"" : found[0].text;
+            } else {
+                while (j < text.size() && !IsLetter(text[j])) ++j;
+                const std::u16string_view gap = std::u16string_view(text).substr(i, j - i);
+                result += gap;
+                if (gap.find_first_not_of(u' ') != std::u16string_view::npos) previous.clear();
+            }
+            i = j;
+        }
+        out << Utf16ToUtf8(result) << '\n';
+    };
+    if (!args.empty()) {
+        std::string line;
+        for (const auto& a : args) line += (line.empty() ? "" : " ") + a;
+        answer(line);
+        return 0;
+    }
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        answer(line);
+    }
+    return 0;
+}
+
+}  // namespace lab

@@ -1,0 +1,30 @@
+// The smart typing decoder in the lab: compiling a word list into a lexicon
+// file, and answering romanized sentences with Sinhala words.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace lab {
+
+// Compiles WORDS.TSV into a lexicon file; a summary goes to `log`.
+// Returns 0, or 1 when the list cannot be read or compiled.
+int CompileLexiconFile(const std::string& wordList, const std::string& output, std::ostream& log);
+
+struct SmartOptions {
+    std::string lexicon;   // the lexicon file
+    std::size_t top = 0;   // 0: the best word; otherwise up to this many, joined by '|'
+    bool stats = false;    // load time and memory on standard error
+    std::vector<std::string> weights;  // NAME=VALUE settings of the ranking's weights, for tuning
+};
+
+// Answers each sentence (the joined arguments, or each line of standard
+// input) with one line: every run of letters replaced by its best Sinhala
+// word (or its candidates), everything else as typed. The language file must
+// be loaded. A lexicon that cannot be loaded is reported on `log` and the
+// words are typed strictly.
+int SmartLines(const std::vector<std::string>& args, const SmartOptions& options, std::istream& in,
+               std::ostream& out, std::ostream& log);
+
+}  // namespace lab
