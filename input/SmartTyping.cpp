@@ -103,6 +103,11 @@ std::vector<std::u16string> Decode(const std::u16string& latin, const std::u16st
         words.push_back(std::move(c.text));
         if (words.size() == kMaxCandidates) break;
     }
+    // A word the user chose goes before those chosen less often, the rules'
+    // own word included: the choice was made against it.
+    std::stable_sort(words.begin(), words.end(), [&s](const std::u16string& a, const std::u16string& b) {
+        return s.store.Count(a) > s.store.Count(b);
+    });
     return words;
 }
 

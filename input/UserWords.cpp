@@ -89,6 +89,12 @@ bool UserWords::Add(std::u16string_view word) {
     return true;
 }
 
+std::uint32_t UserWords::Count(std::u16string_view word) const {
+    for (const Entry& e : entries_)
+        if (e.word == word) return e.count;
+    return 0;
+}
+
 void UserWords::Clear() {
     entries_.clear();
     clock_ = 0;

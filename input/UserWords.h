@@ -44,6 +44,8 @@ public:
     // Most used first (ties: most recently used first).
     std::vector<std::pair<std::u16string, std::uint32_t>> Entries() const;
     std::size_t Size() const { return entries_.size(); }
+    // How often `word` was chosen (0: never).
+    std::uint32_t Count(std::u16string_view word) const;
 
     // From and to kUserWordsFile through the platform seam. A missing file is
     // an empty store. Reading stops at a bound past kMaxUserWordsBytes.

@@ -44,6 +44,7 @@ struct StandInDecoder {
         {u"kohomada", {u"hello"}},  // no Sinhala: never typed
     };
     std::vector<std::pair<std::u16string, std::uint32_t>> userWords;
+    bool rankUserWords = true;  // false: the rules' word first whatever was chosen
     int calls = 0;
 
     std::vector<smart::Candidate> Candidates(std::u16string_view latin, std::size_t max) {
@@ -51,7 +52,7 @@ struct StandInDecoder {
         std::vector<smart::Candidate> out;
         const auto found = table.find(std::u16string(latin));
         if (found == table.end()) return out;
-        for (const auto& [word, count] : userWords)  // most used first
+        for (const auto& [word, count] : rankUserWords ? userWords : decltype(userWords){})  // most used first
             for (const auto& w : found->second)
                 if (w == word) out.push_back({w, 1000.0f + count});
         for (const auto& w : found->second) out.push_back({w, 0});
@@ -190,12 +191,12 @@ TEST_F(SmartTyping, BackspaceRightAfterAReplacementPutsBackTheRulesText) {
 
     // Not right after: an ordinary Backspace.
     sim::SetAppText(u"");
-    sim::Type(u"gedara a\b");
-    EXPECT_TEXT(sim::AppText(), kGedara + u" ");
+    sim::Type(u"yanawa a\b");
+    EXPECT_TEXT(sim::AppText(), kYanawa + u" ");
     // After Enter (which may have sent or moved on) there is no undo.
     sim::SetAppText(u"");
-    sim::Type(u"gedara\n\b");
-    EXPECT_TEXT(sim::AppText(), kGedara);
+    sim::Type(u"yanawa\n\b");
+    EXPECT_TEXT(sim::AppText(), kYanawa);
 }
 
 // ---- picking ----
@@ -268,6 +269,17 @@ TEST_F(SmartTyping, PickedAndRestoredWordsAreLearnedAndKeptAcrossARestart) {
     sim::SetAppText(u"");
     sim::Type(u"gedara ");
     EXPECT_TEXT(sim::AppText(), kGedara + u" ");
+}
+
+TEST_F(SmartTyping, AChosenWordGoesBeforeTheRulesWordNextTime) {
+    decoder_.rankUserWords = false;
+    sim::Type(u"kaa ");
+    CtrlKey(u'2');
+    sim::Type(u"kaa ");
+    EXPECT_TEXT(sim::AppText(), kKae + u" " + kKae + u" ");
+    sim::Type(u"\b");  // put back: chosen as often now, the rules' word leads again
+    sim::Type(u"kaa kaa ");
+    EXPECT_TEXT(sim::AppText(), kKae + u" " + kKaa + u" " + kKaa + u" " + kKaa + u" ");
 }
 
 TEST_F(SmartTyping, WordsTypedWithoutAChoiceAreNeverKept) {
