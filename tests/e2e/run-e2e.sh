@@ -500,9 +500,8 @@ case_main_window_options() {
   click "Start minimized" && expect_checked "Start minimized" 1
   [ -z "$CASE_ERROR" ] || return 1
   # The Clipboard engine is in effect at once: the last output is on the clipboard.
-  # With the smart switch and "Start with Sinhala" now on, a window never
-  # switched takes the start-up language: the target starts in Sinhala.
   start_target || return 1
+  keys Scroll_Lock
   type_awaited k 'ක්' a 'ක' a 'කා' || return 1
   # කා = U+0D9A U+0DCF
   expect_target 'කා' && expect_clipboard 'කා'
