@@ -32,6 +32,7 @@ struct Desktop {
     std::u16string keyDisplay;
     bool helperVisible = false;
     std::u16string helperText;
+    std::vector<std::u16string> helperCandidates;
     platform::KeyHookCallback hook = nullptr;
     platform::HookHandle hookHandle = 0;
     platform::HookHandle nextHookHandle = 1;
@@ -451,6 +452,7 @@ void SetTrayIconFile(const std::u16string& name) {
 void SetKeyDisplayText(const std::u16string& text) { D().keyDisplay = text; }
 void SetHelperBarVisible(bool visible) { D().helperVisible = visible; }
 void SetHelperBarText(const std::u16string& text) { D().helperText = text; }
+void SetHelperBarCandidates(const std::vector<std::u16string>& words) { D().helperCandidates = words; }
 
 }  // namespace platform
 
@@ -487,13 +489,14 @@ const std::u16string& TrayIcon() { return D().trayIcon; }
 const std::u16string& KeyDisplay() { return D().keyDisplay; }
 bool HelperBarVisible() { return D().helperVisible; }
 const std::u16string& HelperBarText() { return D().helperText; }
+const std::vector<std::u16string>& HelperBarCandidates() { return D().helperCandidates; }
 platform::KeyHookCallback InstalledHook() { return D().hook; }
 platform::MouseHookCallback InstalledMouseHook() { return D().mouseHook; }
 
-void MouseEvent(bool buttonDown) {
+void MouseEvent(bool buttonDown, bool onOwnNoFocusWindow) {
     Desktop& d = D();
     d.lastInputTick = ++d.tick;
-    if (d.mouseHook && !d.hookDropped) d.mouseHook(buttonDown);
+    if (d.mouseHook && !d.hookDropped) d.mouseHook(buttonDown, onOwnNoFocusWindow);
 }
 
 void Click(std::size_t caret) {

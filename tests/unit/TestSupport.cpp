@@ -1,5 +1,7 @@
 #include "tests/unit/TestSupport.h"
 
+#include "input/SmartTyping.h"
+
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -12,6 +14,7 @@ namespace testing_support {
 void FreshDesktop::SetUp() {
     sim::Reset();
     ResetGlobalState();
+    smart::Reset();
     Settings = TSettingsRec{};
     SetDefaultSettings();
     SetHookReports(&WindowWork());  // the hook's reports change the simulated windows at once
