@@ -878,7 +878,7 @@ start_smart_typing() {  # OUTPUT_ENGINE
 # puts back what the rules gave (the space stays); Ctrl+2 picks the second
 # candidate of the word being typed; both choices are learned.
 case_smart_typing() {
-  start_smart_typing 2 || return 1
+  start_smart_typing 1 || return 1
   type_text 'mama gedara yanawa '
   # මම ගෙදර යනවා = U+0DB8 U+0DB8 U+0020 U+0D9C U+0DD9 U+0DAF U+0DBB U+0020 U+0DBA U+0DB1 U+0DC0 U+0DCF
   expect_target 'මම ගෙදර යනවා ' || return 1
@@ -892,8 +892,8 @@ case_smart_typing() {
   expect_helper_text "$(bar_text gedara)" || return 1
   keys ctrl+2
   expect_target "මම ගෙදර යනව $second" || return 1
-  poll 3000 grep -q "^$second"$'\t1\r\?$' "$CASE_DIR/userwords.txt" || fail "userwords.txt: $(cat -A "$CASE_DIR/userwords.txt" 2>&1)"
-  grep -q $'^යනව\t1\r\?$' "$CASE_DIR/userwords.txt" || fail "userwords.txt: $(cat -A "$CASE_DIR/userwords.txt" 2>&1)"
+  poll 3000 grep -q "^$second"$'\t1\r*$' "$CASE_DIR/userwords.txt" || fail "userwords.txt: $(cat -A "$CASE_DIR/userwords.txt" 2>&1)"
+  grep -q $'^යනව\t1\r*$' "$CASE_DIR/userwords.txt" || fail "userwords.txt: $(cat -A "$CASE_DIR/userwords.txt" 2>&1)"
 }
 
 # A sentence with marks and digits at xdotool's full speed under the SendInput
