@@ -162,11 +162,12 @@ void ClearWord() {
     OwnTextLength = 0;
 }
 
-// Shift, Ctrl and Alt as the desktop has them now, for when the hook may have
+// Shift, Ctrl, Alt and the Windows keys as the desktop has them now, for when the hook may have
 // missed their presses or releases.
 void ReadModifiers() {
     ShiftDown = platform::KeyIsDown(kVkShift);
     CtrlAltDown = platform::KeyIsDown(kVkControl) || platform::KeyIsDown(kVkMenu);
+    WindowsKeyDown = platform::KeyIsDown(kVkLeftWindows) || platform::KeyIsDown(kVkRightWindows);
 }
 
 void SetLanguage(bool sinhala) {
@@ -280,19 +281,23 @@ int Decide(const platform::KeyHookEvent& event) {
     if (isShiftKey) ShiftDown = (flags & kFlagUp) == 0;
     if (vk == kVkControl || vk == kVkMenu) CtrlAltDown = (flags & kFlagUp) == 0;
     if (vk == kVkControl) smart::NoteControlKey(event);
+    // The Windows keys by the key the event names: their scan codes need the
+    // extended prefix to map.
+    if (event.vkCode == kVkLeftWindows || event.vkCode == kVkRightWindows) WindowsKeyDown = (flags & kFlagUp) == 0;
     const bool isModifier = isShiftKey || IsModifierOrLock(vk);
     const bool goesDown = (flags & kFlagUp) == 0;
 
     BeforeUsersPaste(vk, flags);
 
-    // A shortcut reaches the application untouched. It may paste, undo,
-    // delete a word or move the caret, so any key but a modifier that goes
-    // down with Ctrl or Alt held ends the word. With smart typing, Ctrl+1 to
-    // Ctrl+5 pick a candidate while there is a list, and go no further.
-    if (CtrlAltDown || (flags & kFlagAltDown) != 0) {
+    // A shortcut reaches the application (or, with a Windows key, the
+    // system) untouched. It may paste, undo, delete a word or move the caret,
+    // so any key but a modifier that goes down with Ctrl, Alt or a Windows key
+    // held ends the word. With smart typing, Ctrl+1 to Ctrl+5 pick a
+    // candidate while there is a list, and go no further.
+    if (CtrlAltDown || WindowsKeyDown || (flags & kFlagAltDown) != 0) {
         if (goesDown && !isModifier) {
             bool picked = false;
-            if ((flags & kFlagAltDown) == 0) Guarded([&] { picked = smart::OnPickKey(vk); });
+            if ((flags & kFlagAltDown) == 0 && !WindowsKeyDown) Guarded([&] { picked = smart::OnPickKey(vk); });
             if (picked) gSyllableEndBreaksWord = false;  // the pick has ended the word itself
             ClearWord();
             if (picked) return kSwallow;

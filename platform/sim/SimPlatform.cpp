@@ -45,6 +45,7 @@ struct Desktop {
     std::vector<platform::KeyHookEvent> queue;  // synthesized, waiting for the hook
     std::size_t queueHead = 0;
     bool appCtrlDown = false;              // the application's view of Ctrl
+    bool systemWinDown = false;            // a Windows key held: the system takes the keys
     bool appShiftDown = false;             // and of Shift
 };
 
@@ -77,7 +78,7 @@ constexpr KeyDef kKeys[] = {
     {0x39, 0x20, u' ', u' '}, {0x1C, 0x0D, u'\r', u'\r'}, {0x0E, 0x08, u'\b', u'\b'}, {0x0F, 0x09, u'\t', u'\t'},
     {0x01, 0x1B, 0x1B, 0x1B},
     {0x2A, 0x10, 0, 0}, {0x1D, 0x11, 0, 0}, {0x38, 0x12, 0, 0}, {0x3A, 0x14, 0, 0},
-    {0x45, 0x90, 0, 0}, {0x46, 0x91, 0, 0},
+    {0x45, 0x90, 0, 0}, {0x46, 0x91, 0, 0}, {0x5B, 0x5B, 0, 0}, {0x5C, 0x5C, 0, 0},
     {0x3B, 0x70, 0, 0}, {0x3C, 0x71, 0, 0}, {0x3D, 0x72, 0, 0}, {0x3E, 0x73, 0, 0},
     {0x48, 0x26, 0, 0}, {0x4B, 0x25, 0, 0}, {0x4D, 0x27, 0, 0}, {0x50, 0x28, 0, 0},
     {0x47, 0x24, 0, 0}, {0x4F, 0x23, 0, 0}, {0x53, 0x2E, 0, 0}, {0x52, 0x2D, 0, 0},
@@ -182,7 +183,11 @@ void Deliver(const platform::KeyHookEvent& e) {
         d.appShiftDown = !up;
         return;
     }
-    if (up) return;
+    if (e.vkCode == 0x5B || e.vkCode == 0x5C) {
+        d.systemWinDown = !up;
+        return;
+    }
+    if (up || d.systemWinDown) return;  // Windows+key is the system's shortcut
     if (e.vkCode == kVkBack) {
         if (d.caret > 0) d.appText.erase(--d.caret, 1);
         return;
