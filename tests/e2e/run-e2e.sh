@@ -137,6 +137,8 @@ expect_bytes() {  # FILE "HEX BYTES"
 # A fresh case directory: the program, the language file, icons and picture.
 new_case_dir() {  # [LANGUAGE_FILE]
   CASE_DIR=$WORK/cases/$CASE_NAME
+  # A case run again starts from nothing (no settings or learned words left).
+  rm -rf "$CASE_DIR"
   mkdir -p "$CASE_DIR"
   cp "$DIST/kelvane.exe" "$CASE_DIR/"
   cp "${1:-$FIXTURES/code.txt}" "$CASE_DIR/code.txt"
