@@ -65,15 +65,9 @@ class SmartTyping : public FreshDesktop {
 protected:
     void SetUp() override {
         FreshDesktop::SetUp();
-        std::filesystem::copy_file(KELVANE_SOURCE_DIR "/data/code.txt", "code.txt");
-        LoadLanguageFile(u"code.txt");
-        LoadSymbolTable();
         ConnectDecoder();
         SmartTypingEnabled = true;
-        InstallKeyboardHook();
-        sim::Press(sim::kScanScrollLock);
-        sim::Release(sim::kScanScrollLock);
-        ASSERT_TRUE(SinhalaMode);
+        TypeWithShippedRules();
         sim::ClearEvents();
     }
 

@@ -24,13 +24,7 @@ class TextSafety : public testing_support::FreshDesktop {
 protected:
     void SetUp() override {
         FreshDesktop::SetUp();
-        std::filesystem::copy_file(KELVANE_SOURCE_DIR "/data/code.txt", "code.txt");
-        LoadLanguageFile(u"code.txt");
-        LoadSymbolTable();
-        InstallKeyboardHook();
-        sim::Press(sim::kScanScrollLock);
-        sim::Release(sim::kScanScrollLock);
-        ASSERT_TRUE(SinhalaMode);
+        TypeWithShippedRules();
     }
 
     // A key pressed and released while the modifier key is held; `flags`
