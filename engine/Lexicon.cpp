@@ -290,32 +290,36 @@ std::string_view Lexicon::Key(std::uint32_t k) const {
     return std::string_view(bytes_.data() + keyTextAt_ + a, b - a);
 }
 
-std::int64_t Lexicon::Find(std::string_view packed) const {
-    std::uint32_t lo = 0, hi = wordCount_;
+namespace {
+
+// The index of `wanted` in a sorted table of `count` strings read by `at`,
+// or -1.
+template <typename At>
+std::int64_t SortedIndex(std::uint32_t count, std::string_view wanted, At at) {
+    std::uint32_t lo = 0, hi = count;
     while (lo < hi) {
         const std::uint32_t mid = lo + (hi - lo) / 2;
-        const std::string_view w = Word(mid);
-        if (w < packed) lo = mid + 1;
-        else if (packed < w) hi = mid;
+        const std::string_view s = at(mid);
+        if (s < wanted) lo = mid + 1;
+        else if (wanted < s) hi = mid;
         else return mid;
     }
     return -1;
 }
 
+}  // namespace
+
+std::int64_t Lexicon::Find(std::string_view packed) const {
+    return SortedIndex(wordCount_, packed, [this](std::uint32_t i) { return Word(i); });
+}
+
 Lexicon::Postings Lexicon::Lookup(std::string_view skeleton) const {
-    std::uint32_t lo = 0, hi = keyCount_;
-    while (lo < hi) {
-        const std::uint32_t mid = lo + (hi - lo) / 2;
-        const std::string_view k = Key(mid);
-        if (k < skeleton) lo = mid + 1;
-        else if (skeleton < k) hi = mid;
-        else {
-            const std::uint32_t p = U32(postingOffsetsAt_ + 4 * static_cast<std::size_t>(mid));
-            const std::uint32_t q = U32(postingOffsetsAt_ + 4 * (static_cast<std::size_t>(mid) + 1));
-            return Postings{bytes_.data() + postingsAt_ + 4 * static_cast<std::size_t>(p), q - p};
-        }
-    }
-    return {};
+    const std::int64_t k = SortedIndex(keyCount_, skeleton, [this](std::uint32_t i) { return Key(i); });
+    if (k < 0) return {};
+    const std::size_t key = static_cast<std::size_t>(k);
+    const std::uint32_t p = U32(postingOffsetsAt_ + 4 * key);
+    const std::uint32_t q = U32(postingOffsetsAt_ + 4 * (key + 1));
+    return Postings{bytes_.data() + postingsAt_ + 4 * static_cast<std::size_t>(p), q - p};
 }
 
 }  // namespace smart
