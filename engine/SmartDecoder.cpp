@@ -30,6 +30,18 @@ std::string LowerLetters(std::u16string_view latin) {
     return out;
 }
 
+// Whether the letters carry what the rules read and ad hoc typing mostly
+// leaves out: a doubled vowel (a long vowel) or a capital after the first
+// letter (an aspirate or a retroflex). Such letters mean the rules' word.
+bool MarksLikeTheRules(std::u16string_view latin) {
+    for (std::size_t i = 1; i < latin.size(); ++i) {
+        const char16_t c = latin[i];
+        if (c >= u'A' && c <= u'Z') return true;
+        if ((c == u'a' || c == u'e' || c == u'i' || c == u'o' || c == u'u') && latin[i - 1] == c) return true;
+    }
+    return false;
+}
+
 // The rules' guess for letters typed ad hoc: lower case (a capital at the
 // start of a sentence is no aspirate), and a lone d is the dental ද, which
 // ad hoc typing means far more often than ඩ.
@@ -195,7 +207,8 @@ std::vector<Candidate> Decoder::Candidates(std::u16string_view latin, std::u16st
         const float own = -AlignmentCost(letters, packed, *d.spelling) + (id >= 0 ? d.Prior(static_cast<std::uint32_t>(id)) : 0) +
                           d.UserBonus(packed);
         extras.text[0] = packed;
-        scored.push_back({extras.text[0], std::min(best + 1, own + d.rank.strictBonus)});
+        const float bonus = MarksLikeTheRules(latin) ? d.rank.strictMarkedBonus : d.rank.strictBonus;
+        scored.push_back({extras.text[0], std::min(best + 1, own + bonus)});
     }
     // Otherwise the rules' guess leads when nothing fits well, and follows
     // the good words when something does; the strict result comes after it.

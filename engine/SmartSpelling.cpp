@@ -203,7 +203,7 @@ struct Spelling {
 };
 
 struct Spellings {
-    std::array<Spelling, 6> items;
+    std::array<Spelling, 7> items;
 };
 
 // The ways each letter of the Sinhala block is typed ({nullptr} ends a list).
@@ -259,7 +259,7 @@ const Spellings* SpellingsOf(std::uint8_t b) {
         {{{{"a", 0}, {"", 1.f}}}},                                            // අ
         {{{{"aa", 0}, {"a", 0, &AlignWeights::vowelShortForLong}}}},               // ආ
         {{{{"ae", 0}, {"e", .15f}, {"a", .5f}, {"", 1.2f}}}},                 // ඇ
-        {{{{"aae", 0}, {"ae", .1f}, {"e", .4f}, {"a", .6f}}}},                // ඈ
+        {{{{"aae", 0}, {"ae", .1f}, {"e", .4f}, {"aa", .5f}, {"a", .6f}}}},   // ඈ
         {{{{"i", 0}, {"e", .8f}}}},                                           // ඉ
         {{{{"ii", 0}, {"ee", .1f}, {"i", 0, &AlignWeights::vowelShortForLong}}}},  // ඊ
         {{{{"u", 0}, {"o", .9f}}}},                                           // උ
@@ -278,7 +278,7 @@ const Spellings* SpellingsOf(std::uint8_t b) {
     static const Spellings kSigns[] = {
         {{{{"aa", 0}, {"a", 0, &AlignWeights::shortForLong}, {"", 0, &AlignWeights::dropLongSign}}}},  // ා
         {{{{"ae", 0}, {"e", .2f}, {"a", .5f}, {"", 0, &AlignWeights::dropSign}}}},                     // ැ
-        {{{{"aae", 0}, {"ae", .1f}, {"ee", .3f}, {"e", .4f}, {"a", .6f}, {"", 0, &AlignWeights::dropLongSign}}}},  // ෑ
+        {{{{"aae", 0}, {"ae", .1f}, {"ee", .3f}, {"e", .4f}, {"aa", .5f}, {"a", .6f}, {"", 0, &AlignWeights::dropLongSign}}}},  // ෑ
         {{{{"i", 0}, {"e", .8f}, {"", 0, &AlignWeights::dropSign}}}},                                  // ි
         {{{{"ii", 0}, {"ee", .1f}, {"i", 0, &AlignWeights::shortForLong}, {"", 0, &AlignWeights::dropLongSign}}}},  // ී
         {{{{"u", 0}, {"o", .9f}, {"", 0, &AlignWeights::dropSign}}}},                                  // ු
@@ -356,7 +356,7 @@ struct SpellingTable {
     Token plain[256];     // a letter inside the word
     Token last[256];      // ... at its end
     Token geminate[256];  // a consonant doubled after it (ත of ත්ත)
-    Token inherent, virama, viramaJoin;
+    Token inherent, inherentLast, virama, viramaJoin;
     float insert[128];    // a typed letter the word has no place for
 };
 
@@ -378,14 +378,17 @@ std::shared_ptr<const SpellingTable> MakeSpellingTable(const AlignWeights& w) {
             last.Add("", w.dropConsonant);
         }
     }
-    Token& a = table->inherent;
-    a.count = 0;
-    a.Add("a", 0);
-    a.Add("", w.dropInherent);
-    a.Add("aa", 1.f);
-    a.Add("e", 1.3f);
-    a.Add("u", 1.3f);
-    a.Add("o", 1.3f);
+    for (const bool last : {false, true}) {
+        Token& a = last ? table->inherentLast : table->inherent;
+        const float other = last ? w.finalOtherInherent : w.otherInherent;
+        a.count = 0;
+        a.Add("a", 0);
+        a.Add("", w.dropInherent);
+        a.Add("aa", 1.f);
+        a.Add("e", other);
+        a.Add("u", other);
+        a.Add("o", other);
+    }
     Token& v = table->virama;
     v.count = 0;
     v.Add("", 0);
@@ -419,7 +422,7 @@ float AlignmentCost(std::string_view latin, std::string_view packed, const Spell
         if (IsConsonant(b)) {
             const auto after = i + 2 < packed.size() ? static_cast<std::uint8_t>(packed[i + 2]) : 0xFF;
             tokens[m++] = next == kVirama && after == b ? &table.geminate[b] : &table.plain[b];
-            if (next != kVirama && !IsSign(next)) tokens[m++] = &table.inherent;
+            if (next != kVirama && !IsSign(next)) tokens[m++] = i + 1 == packed.size() ? &table.inherentLast : &table.inherent;
         } else if (b == kVirama) {
             tokens[m++] = next == kZwjByte ? &table.viramaJoin : &table.virama;
         } else {

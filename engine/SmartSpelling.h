@@ -48,6 +48,8 @@ struct AlignWeights {
     float geminate = 3.0f;  // the first of two equal consonants not typed
     float retroflex = 0.15f;  // ට, ඩ, ණ, ළ typed like their dental twins
     float dropConsonant = 3.5f;  // a consonant not typed at all
+    float otherInherent = 3.5f;  // the vowel of a bare consonant typed e, u or o inside a word
+    float finalOtherInherent = 4.0f;  // ... at the end of a word (yanne for යන්න)
 };
 
 // The cost of typing `latin` (lower-case letters) for the word; 0 for the

@@ -183,14 +183,23 @@ TEST_F(ShippedLexicon, AdHocSpellingsGiveTheWord) {
         {u"wgema", u"වගේම"},
         {u"adath", u"අදත්"},
         {u"Mama", u"මම"},              // a capital at the start of a sentence
+        // A final a typed for ා: the colloquial long forms are the everyday
+        // words, over the rules' rarer ඔය, එය, කියල, ගිය.
+        {u"oya", u"ඔයා"},
+        {u"eya", u"එයා"},
+        {u"kiyala", u"කියලා"},
+        {u"giya", u"ගියා"},
+        {u"yanne", u"යන්නේ"},          // a final e is no bare consonant's vowel (යන්න)
+        {u"naa", u"නෑ"},               // aa for ෑ
     };
     for (const auto& [typed, word] : cases) EXPECT_TEXT(Best(typed), std::u16string(word)) << Utf16ToUtf8(typed);
 }
 
 TEST_F(ShippedLexicon, RulesResultThatIsAWordComesFirst) {
     // Typed by the rules, each of these leaves a word of the lexicon, which
-    // comes first; for kala the spelling alone would favour කාලා.
-    for (const char16_t* typed : {u"oyaa", u"gedhara", u"dhaen", u"kaLaa", u"eeka", u"mee", u"kala", u"oya"}) {
+    // comes first; for kala the spelling alone would favour කළා, for eeka
+    // the commoner එක.
+    for (const char16_t* typed : {u"oyaa", u"gedhara", u"dhaen", u"kaLaa", u"eeka", u"mee", u"kala", u"oyaalaa"}) {
         const std::u16string strict = StrictTyping(typed);
         ASSERT_TRUE(decoder_.IsLexiconWord(strict)) << Utf16ToUtf8(typed);
         EXPECT_TEXT(Best(typed), strict) << Utf16ToUtf8(typed);
