@@ -433,15 +433,22 @@ float AlignmentCost(std::string_view latin, std::string_view packed, const Spell
     // cost[i][j]: the first i letters typed for the first j tokens.
     const std::size_t n = latin.size();
     float cost[kMaxLetters + 1][kMaxTokens + 1];
-    for (std::size_t i = 0; i <= n; ++i) std::fill_n(cost[i], m + 1, kInf);
-    cost[0][0] = 0;
+    float rowLeast[kMaxLetters + 1];  // the least cost written into each row so far
     for (std::size_t i = 0; i <= n; ++i) {
+        std::fill_n(cost[i], m + 1, kInf);
+        rowLeast[i] = kInf;
+    }
+    cost[0][0] = 0;
+    rowLeast[0] = 0;
+    for (std::size_t i = 0; i <= n; ++i) {
+        const float ins = i < n ? table.insert[static_cast<std::uint8_t>(latin[i]) & 0x7F] : kInf;
         for (std::size_t j = 0; j <= m; ++j) {
             const float here = cost[i][j];
-            if (here == kInf) continue;
+            if (here > budget) continue;  // no cost is negative: nothing from here comes under the budget
             if (i < n) {  // a typed letter the word has no place for
-                const float ins = table.insert[static_cast<std::uint8_t>(latin[i]) & 0x7F];
-                cost[i + 1][j] = std::min(cost[i + 1][j], here + ins);
+                float& to = cost[i + 1][j];
+                to = std::min(to, here + ins);
+                rowLeast[i + 1] = std::min(rowLeast[i + 1], to);
             }
             if (j < m) {
                 const Token& t = *tokens[j];
@@ -454,6 +461,7 @@ float AlignmentCost(std::string_view latin, std::string_view packed, const Spell
                         continue;
                     float& to = cost[i + way.size][j + 1];
                     to = std::min(to, here + way.cost);
+                    rowLeast[i + way.size] = std::min(rowLeast[i + way.size], to);
                 }
             }
         }
@@ -463,8 +471,7 @@ float AlignmentCost(std::string_view latin, std::string_view packed, const Spell
         // budget, so is the result.
         if (i < n) {
             float least = kInf;
-            for (std::size_t r = i + 1; r <= std::min(n, i + 3); ++r)
-                for (std::size_t j = 0; j <= m; ++j) least = std::min(least, cost[r][j]);
+            for (std::size_t r = i + 1; r <= std::min(n, i + 3); ++r) least = std::min(least, rowLeast[r]);
             if (least > budget) return least;
         }
     }
