@@ -43,16 +43,25 @@ bool MarksLikeTheRules(std::u16string_view latin) {
 }
 
 // The rules' guess for letters typed ad hoc: lower case (a capital at the
-// start of a sentence is no aspirate), and a lone d is the dental ද, which
-// ad hoc typing means far more often than ඩ.
+// start of a sentence is no aspirate), a lone d is the dental ද, which ad hoc
+// typing means far more often than ඩ, and ee is ී (the rules' ii), as in
+// English spelling, where the rules read ේ.
 std::u16string RuleGuess(std::u16string_view latin) {
     std::u16string keys;
+    const auto lower = [&](std::size_t i) -> char16_t {
+        if (i >= latin.size()) return 0;
+        const char16_t c = latin[i];
+        return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+    };
     for (std::size_t i = 0; i < latin.size(); ++i) {
-        char16_t c = latin[i];
-        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+        const char16_t c = lower(i);
+        if (c == u'e' && lower(i + 1) == u'e') {
+            keys += u"ii";
+            ++i;
+            continue;
+        }
         keys += c;
-        const char16_t next = i + 1 < latin.size() ? latin[i + 1] : 0;
-        if (c == u'd' && next != u'h' && next != u'H') keys += u'h';
+        if (c == u'd' && lower(i + 1) != u'h') keys += u'h';
     }
     return StrictTyping(keys);
 }

@@ -38,7 +38,7 @@ enum : std::uint8_t {
     kConsonantFirst = 0x1A, kConsonantLast = 0x46,
     kVirama = 0x4A,
     kSignFirst = 0x4F, kSignLast = 0x5F, kSignExtraFirst = 0x72, kSignExtraLast = 0x73,
-    kYa = 0x3A,
+    kYa = 0x3A, kHa = 0x44,
 };
 
 bool IsConsonant(std::uint8_t b) { return b >= kConsonantFirst && b <= kConsonantLast; }
@@ -151,7 +151,14 @@ std::vector<std::string> SinhalaSkeletons(std::string_view packed, std::size_t m
         const auto next = i + 1 < packed.size() ? static_cast<std::uint8_t>(packed[i + 1]) : 0xFF;
         if (IsConsonant(b)) {
             const ConsonantSkeleton& s = SkeletonOf(b);
+            // The last letter chosen so far by the commonest spellings.
+            char before = 0;
+            for (std::size_t k = choices.size(); k-- > 0 && before == 0;)
+                if (choices[k][0] && choices[k][0][0]) before = choices[k][0][std::char_traits<char>::length(choices[k][0]) - 1];
             if (b == kYa && afterVowelSound) choices.push_back({"y", ""});
+            // හ right after a bare ද, ක, ... typed as one aspirate (adhas for අදහස්).
+            else if (b == kHa && i > 0 && IsConsonant(static_cast<std::uint8_t>(packed[i - 1])) && IsAspirationBase(before))
+                choices.push_back({"h", ""});
             else choices.push_back(s.forms);
             afterVowelSound = next != kVirama;
         } else if (b == kAnusvara) {

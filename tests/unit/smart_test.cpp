@@ -191,6 +191,7 @@ TEST_F(ShippedLexicon, AdHocSpellingsGiveTheWord) {
         {u"giya", u"ගියා"},
         {u"yanne", u"යන්නේ"},          // a final e is no bare consonant's vowel (යන්න)
         {u"naa", u"නෑ"},               // aa for ෑ
+        {u"adhas", u"අදහස්"},          // ද and හ typed as one aspirate
     };
     for (const auto& [typed, word] : cases) EXPECT_TEXT(Best(typed), std::u16string(word)) << Utf16ToUtf8(typed);
 }
@@ -212,6 +213,11 @@ TEST_F(ShippedLexicon, WordsMissingFromTheLexiconGetTheRulesGuess) {
     const auto found = decoder_.Candidates(u"Blorfadu", u"", 5);
     ASSERT_FALSE(found.empty());
     EXPECT_TEXT(found[0].text, Units({0x0DB6, 0x0DCA, 0x0DBD, 0x0DDC, 0x0DBB, 0x0DCA, 0x0DC6, 0x0DAF, 0x0DD4}));
+    // ee is ී there, as ad hoc typing means it; the rules' ේ follows.
+    const auto guessed = decoder_.Candidates(u"bleeshorf", u"", 5);
+    ASSERT_GE(guessed.size(), 2u);
+    EXPECT_TEXT(guessed[0].text, Units({0x0DB6, 0x0DCA, 0x0DBD, 0x0DD3, 0x0DC1, 0x0DDC, 0x0DBB, 0x0DCA, 0x0DC6, 0x0DCA}));
+    EXPECT_TEXT(guessed[1].text, StrictTyping(u"bleeshorf"));
     // Never empty, whatever the letters.
     for (const char16_t* typed : {u"x", u"q", u"zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz", u"hhhh"})
         EXPECT_FALSE(decoder_.Candidates(typed, u"", 3).empty()) << Utf16ToUtf8(typed);
