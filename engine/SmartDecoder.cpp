@@ -66,6 +66,29 @@ std::u16string RuleGuess(std::u16string_view latin) {
     return StrictTyping(keys);
 }
 
+// Particles people write onto the word before them, as typed and in the
+// lexicon's compact form (offsets from U+0D80).
+struct Particle {
+    const char* latin;
+    const char* sinhala;
+};
+constexpr Particle kParticles[] = {
+    {"yi", "\x3A\x52"},          // යි
+    {"da", "\x2F"},               // ද
+    {"d", "\x2F"},
+    {"th", "\x2D\x4A"},          // ත්
+    {"ma", "\x38"},               // ම
+    {"wa", "\x40"},               // ව
+    {"va", "\x40"},
+    {"wath", "\x40\x2D\x4A"},   // වත්
+    {"vath", "\x40\x2D\x4A"},
+    {"ta", "\x27"},               // ට
+    {"ge", "\x1C\x5A"},          // ගේ
+    {"gen", "\x1C\x59\x31\x4A"},  // ගෙන්
+    {"tath", "\x27\x2D\x4A"},   // ටත්
+    {"tama", "\x27\x38"},        // ටම
+};
+
 }  // namespace
 
 struct Decoder::Impl {
@@ -101,6 +124,35 @@ struct Decoder::Impl {
         if (lexicon.Empty()) return false;
         const std::int64_t id = lexicon.Find(packed);
         return id >= 0 && (lexicon.Sources(static_cast<std::uint32_t>(id)) & rank.strictSources) != 0;
+    }
+
+    // Scores the lexicon's words filed under `key` against the letters into
+    // `scored`, leaving out words that cannot reach the best `places`.
+    void ScoreLexicon(const std::string& letters, const std::string& key, std::size_t places,
+                      std::vector<Scored>& scored) const {
+        const Lexicon::Postings postings = lexicon.Lookup(key);
+        const std::uint32_t n = std::min(postings.count, rank.maxEvaluated);
+        scored.reserve(scored.size() + n + 4);
+        // The lowest score still in the running for the places asked for:
+        // a word whose prior cannot reach it is not aligned to the end.
+        std::vector<float> top;
+        float cut = -1e30f;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const std::uint32_t id = postings[i];
+            const std::string_view word = lexicon.Word(id);
+            const float prior = Prior(id);
+            if (prior < cut) continue;  // no cost is negative
+            const float cost = AlignmentCost(letters, word, *spelling, prior - cut);
+            const float s = prior - cost;
+            if (s < cut) continue;
+            scored.push_back({word, s});
+            top.push_back(s);
+            if (top.size() >= places + 1) {
+                std::nth_element(top.begin(), top.begin() + static_cast<std::ptrdiff_t>(places), top.end(), std::greater<>());
+                top.resize(places + 1);
+                cut = top[places];
+            }
+        }
     }
 
     float UserBonus(const std::string& packed) const {
@@ -179,34 +231,32 @@ std::vector<Candidate> Decoder::Candidates(std::u16string_view latin, std::u16st
             scored.push_back({word, -AlignmentCost(letters, word, *d.spelling) + prior + d.UserBonus(word)});
         }
     }
-    if (!d.lexicon.Empty()) {
-        const Lexicon::Postings postings = d.lexicon.Lookup(key);
-        const std::uint32_t n = std::min(postings.count, d.rank.maxEvaluated);
-        scored.reserve(scored.size() + n + 4);
-        // The lowest score still in the running for the places asked for:
-        // a word whose prior cannot reach it is not aligned to the end.
-        std::vector<float> top;
-        float cut = -1e30f;
-        for (std::uint32_t i = 0; i < n; ++i) {
-            const std::uint32_t id = postings[i];
-            const std::string_view word = d.lexicon.Word(id);
-            const float prior = d.Prior(id);
-            if (prior < cut) continue;  // no cost is negative
-            const float cost = AlignmentCost(letters, word, *d.spelling, prior - cut);
-            const float s = prior - cost;
-            if (s < cut) continue;
-            scored.push_back({word, s});
-            top.push_back(s);
-            if (top.size() >= maxCount + 1) {
-                std::nth_element(top.begin(), top.begin() + static_cast<std::ptrdiff_t>(maxCount), top.end(), std::greater<>());
-                top.resize(maxCount + 1);
-                cut = top[maxCount];
-            }
-        }
-    }
+    if (!d.lexicon.Empty()) d.ScoreLexicon(letters, key, maxCount, scored);
 
     float best = -1e30f;
     for (const Scored& s : scored) best = std::max(best, s.score);
+
+    // A particle written onto the word before it (ඔයාද, හොඳයි, එයාවත්):
+    // when no whole word fits well, the best word for the letters before a
+    // particle's, with the particle.
+    std::string joined[std::size(kParticles)];
+    if (!d.lexicon.Empty() && best < d.rank.particleBelow) {
+        std::vector<Scored> stem;
+        for (std::size_t p = 0; p < std::size(kParticles); ++p) {
+            const Particle& particle = kParticles[p];
+            const std::size_t size = std::char_traits<char>::length(particle.latin);
+            if (letters.size() < size + 3 || letters.compare(letters.size() - size, size, particle.latin) != 0) continue;
+            const std::string front = letters.substr(0, letters.size() - size);
+            stem.clear();
+            d.ScoreLexicon(front, LatinSkeleton(std::u16string(front.begin(), front.end())), 1, stem);
+            const auto top = std::max_element(stem.begin(), stem.end(),
+                                              [](const Scored& a, const Scored& b) { return a.score < b.score; });
+            if (top == stem.end()) continue;
+            joined[p] = std::string(top->packed) + particle.sinhala;
+            if (joined[p].size() > kMaxWordBytes) continue;
+            scored.push_back({joined[p], top->score - d.rank.particle});
+        }
+    }
 
     // The rules' result leads when it is a word the lexicon or the user knows.
     Extras extras;

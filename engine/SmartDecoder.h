@@ -8,9 +8,11 @@
 // rules' own result gets a small bonus when it is a word vouched for by more
 // than the OCR word list (so a word typed by the rules comes first unless the
 // letters plainly mean a far commoner word: `oya` is ඔයා, though the rules
-// give ඔය); the
-// user's words get a large one; when nothing in the lexicon fits well, a
-// guess built with the rules leads, so the answer is never empty.
+// give ඔය), and a larger one when the letters mark vowel length or case as
+// the rules do (`kaLaa`); the user's words get a large one. When no whole
+// word fits well, a word with a particle written onto it is tried (යාළුවා +
+// ටත් for `yaluwatath`); when nothing fits well, a guess built with the
+// rules leads, so the answer is never empty.
 #pragma once
 
 #include <cstddef>
@@ -48,6 +50,8 @@ struct RankWeights {
     float strictMarkedBonus = 1.0f;  // ... when the letters mark vowel length or a letter's case as the rules do (kalaa, kaLa)
     std::uint32_t strictSources = 14;  // the sources (Source bits) that make the rules' result a word: not OCR alone
     std::uint32_t maxEvaluated = 400;  // words scored per skeleton at most
+    float particleBelow = -1.0f;  // when no whole word scores this much, a word with a particle written on (ඔයාද) is tried
+    float particle = 1.0f;  // ... and scores this much less than its word
 };
 
 class Decoder {

@@ -224,6 +224,13 @@ TEST_F(ShippedLexicon, WordsMissingFromTheLexiconGetTheRulesGuess) {
     EXPECT_TRUE(decoder_.Candidates(u"", u"", 3).empty());
 }
 
+TEST_F(ShippedLexicon, ParticleWrittenOntoAWordTheLexiconLacks) {
+    // යාළුවාටත් is not in the lexicon: යාළුවා with ටත් written on.
+    const std::u16string word = u"යාළුවාටත්";
+    ASSERT_FALSE(decoder_.IsLexiconWord(word));
+    EXPECT_TEXT(Best(u"yaluwatath"), word);
+}
+
 TEST_F(ShippedLexicon, UserWordsRankHigh) {
     // The user's spelling of a word beats the commoner one.
     EXPECT_TEXT(Best(u"puluwan"), std::u16string(u"පුළුවන්"));

@@ -41,7 +41,7 @@ bool ApplyWeights(smart::Decoder& decoder, const std::vector<std::string>& setti
         {"frequency", &rank.frequency}, {"common", &rank.common}, {"commonClass", &rank.commonClass},
         {"hunspell", &rank.hunspell}, {"hunspellForm", &rank.hunspellForm}, {"ocr", &rank.ocr}, {"interface", &rank.interface}, {"userWord", &rank.userWord},
         {"userCount", &rank.userCount}, {"guessFloor", &rank.guessFloor}, {"strictBonus", &rank.strictBonus},
-        {"strictMarkedBonus", &rank.strictMarkedBonus},
+        {"strictMarkedBonus", &rank.strictMarkedBonus}, {"particleBelow", &rank.particleBelow}, {"particle", &rank.particle},
         {"insertVowel", &align.insertVowel}, {"insertH", &align.insertH}, {"insertOther", &align.insertOther},
         {"dropInherent", &align.dropInherent}, {"dropSign", &align.dropSign}, {"dropLongSign", &align.dropLongSign},
         {"shortForLong", &align.shortForLong},
