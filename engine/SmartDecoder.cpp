@@ -44,8 +44,9 @@ bool MarksLikeTheRules(std::u16string_view latin) {
 
 // The rules' guess for letters typed ad hoc: lower case (a capital at the
 // start of a sentence is no aspirate), a lone d is the dental ද, which ad hoc
-// typing means far more often than ඩ, and ee is ී (the rules' ii), as in
-// English spelling, where the rules read ේ.
+// typing means far more often than ඩ, ee is ී (the rules' ii), as in
+// English spelling, where the rules read ේ, and a final o is ෝ, as names
+// and loans are written (nemo, studio).
 std::u16string RuleGuess(std::u16string_view latin) {
     std::u16string keys;
     const auto lower = [&](std::size_t i) -> char16_t {
@@ -62,6 +63,7 @@ std::u16string RuleGuess(std::u16string_view latin) {
         }
         keys += c;
         if (c == u'd' && lower(i + 1) != u'h') keys += u'h';
+        if (c == u'o' && i + 1 == latin.size() && i > 0 && lower(i - 1) != u'o') keys += u'o';
     }
     return StrictTyping(keys);
 }

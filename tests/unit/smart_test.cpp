@@ -218,6 +218,8 @@ TEST_F(ShippedLexicon, WordsMissingFromTheLexiconGetTheRulesGuess) {
     ASSERT_GE(guessed.size(), 2u);
     EXPECT_TEXT(guessed[0].text, Units({0x0DB6, 0x0DCA, 0x0DBD, 0x0DD3, 0x0DC1, 0x0DDC, 0x0DBB, 0x0DCA, 0x0DC6, 0x0DCA}));
     EXPECT_TEXT(guessed[1].text, StrictTyping(u"bleeshorf"));
+    // A final o is ෝ, as names and loans are written.
+    EXPECT_TEXT(Best(u"blorfo"), Units({0x0DB6, 0x0DCA, 0x0DBD, 0x0DDC, 0x0DBB, 0x0DCA, 0x0DC6, 0x0DDD}));
     // Never empty, whatever the letters.
     for (const char16_t* typed : {u"x", u"q", u"zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz", u"hhhh"})
         EXPECT_FALSE(decoder_.Candidates(typed, u"", 3).empty()) << Utf16ToUtf8(typed);
