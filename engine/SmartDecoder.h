@@ -41,7 +41,7 @@ struct RankWeights {
     float commonClass = 0.35f;  // per doubling of an everyday word's frequency class
     float ocr = 1.525f;  // a word of the OCR word list
     float hunspell = 0.675f;  // a stem of the spelling dictionary
-    float hunspellForm = 0.5f;  // a form made by the spelling dictionary's affix rules
+    float hunspellForm = 0.6f;  // a form made by the spelling dictionary's affix rules
     float interface = 0.0f;  // seen in program interface translations
     float userWord = 8.0f;  // a word the user has taught
     float userCount = 0.5f;  // per doubling of the times the user chose it
