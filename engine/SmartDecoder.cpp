@@ -75,20 +75,20 @@ struct Particle {
     const char* sinhala;
 };
 constexpr Particle kParticles[] = {
-    {"yi", "\x3A\x52"},          // යි
+    {"yi", "\x3A\x52"},           // යි
     {"da", "\x2F"},               // ද
-    {"d", "\x2F"},
-    {"th", "\x2D\x4A"},          // ත්
+    {"d", "\x2F"},                // ද
+    {"th", "\x2D\x4A"},           // ත්
     {"ma", "\x38"},               // ම
     {"wa", "\x40"},               // ව
-    {"va", "\x40"},
-    {"wath", "\x40\x2D\x4A"},   // වත්
-    {"vath", "\x40\x2D\x4A"},
+    {"va", "\x40"},               // ව
+    {"wath", "\x40\x2D\x4A"},     // වත්
+    {"vath", "\x40\x2D\x4A"},     // වත්
     {"ta", "\x27"},               // ට
-    {"ge", "\x1C\x5A"},          // ගේ
+    {"ge", "\x1C\x5A"},           // ගේ
     {"gen", "\x1C\x59\x31\x4A"},  // ගෙන්
-    {"tath", "\x27\x2D\x4A"},   // ටත්
-    {"tama", "\x27\x38"},        // ටම
+    {"tath", "\x27\x2D\x4A"},     // ටත්
+    {"tama", "\x27\x38"},         // ටම
 };
 
 }  // namespace
