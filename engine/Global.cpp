@@ -15,6 +15,7 @@ std::u16string SymbolHistory;
 std::int32_t OwnTextLength = 0;
 bool ShiftDown = false;
 bool CtrlAltDown = false;
+bool WindowsKeyDown = false;
 bool KeyCaptureMode = false;
 platform::WindowHandle LastForegroundWindow = 0;
 platform::WindowHandle SyllableWindow = 0;
@@ -33,6 +34,7 @@ void ResetTypingState() {
     OwnTextLength = 0;
     ShiftDown = false;
     CtrlAltDown = false;
+    WindowsKeyDown = false;
     KeyCaptureMode = false;
     SyllableWindow = 0;
 }

@@ -51,6 +51,8 @@ extern std::u16string SymbolHistory;
 extern std::int32_t OwnTextLength;
 extern bool ShiftDown;
 extern bool CtrlAltDown;
+// A Windows key is held: the keys pressed with it are the system's shortcuts.
+extern bool WindowsKeyDown;
 extern bool KeyCaptureMode;
 extern platform::WindowHandle LastForegroundWindow;
 // The foreground window of the last key press seen in Sinhala mode: the

@@ -21,12 +21,14 @@
 #include "input/HookReports.h"
 #include "input/Output.h"
 #include "input/Settings.h"
+#include "input/SmartTyping.h"
 #include "input/dump.h"
 
 namespace {
 
 // Virtual keys.
 constexpr std::uint32_t kVkBack = 8;
+constexpr std::uint32_t kVkTab = 9;
 constexpr std::uint32_t kVkReturn = 13;
 constexpr std::uint32_t kVkShift = 16;
 constexpr std::uint32_t kVkControl = 17;
@@ -137,11 +139,18 @@ bool TypesACharacter(const std::u16string& keyText) {
     return !keyText.empty() && std::all_of(keyText.begin(), keyText.end(), [](char16_t c) { return c >= 0x20; });
 }
 
+// Whether ending the syllable also leaves smart typing's word as typed: yes
+// for anything that may move the caret or change the text behind our back
+// (a key press, a click, another window), no for a key's release and once the
+// event's own word end has dealt with the word.
+bool gSyllableEndBreaksWord = true;
+
 // The one place where a syllable ends: the next letter starts a new match
 // and erases nothing.
 void EndSyllable() {
     LatinBuffer.clear();
     PendingOutputLength = 0;
+    if (gSyllableEndBreaksWord) smart::Break();
 }
 
 // The one place where a word ends: the syllable, the smiley history and the
@@ -153,11 +162,12 @@ void ClearWord() {
     OwnTextLength = 0;
 }
 
-// Shift, Ctrl and Alt as the desktop has them now, for when the hook may have
+// Shift, Ctrl, Alt and the Windows keys as the desktop has them now, for when the hook may have
 // missed their presses or releases.
 void ReadModifiers() {
     ShiftDown = platform::KeyIsDown(kVkShift);
     CtrlAltDown = platform::KeyIsDown(kVkControl) || platform::KeyIsDown(kVkMenu);
+    WindowsKeyDown = platform::KeyIsDown(kVkLeftWindows) || platform::KeyIsDown(kVkRightWindows);
 }
 
 void SetLanguage(bool sinhala) {
@@ -245,6 +255,7 @@ int Decide(const platform::KeyHookEvent& event) {
     const std::uint32_t scanCode = event.scanCode & 0xFFFFu;
     const std::uint32_t flags = event.flags;
     const std::uint32_t vk = platform::MapVirtualKeyCode(scanCode, platform::kMapVscToVk);
+    gSyllableEndBreaksWord = (flags & kFlagUp) == 0;
 
     if (KeyCaptureMode) Guarded([&] { CurrentHookReports().KeyCodeCaptured(static_cast<std::int32_t>(vk)); });
 
@@ -269,32 +280,59 @@ int Decide(const platform::KeyHookEvent& event) {
     // Held as the application sees them: down whoever sent the key.
     if (isShiftKey) ShiftDown = (flags & kFlagUp) == 0;
     if (vk == kVkControl || vk == kVkMenu) CtrlAltDown = (flags & kFlagUp) == 0;
+    if (vk == kVkControl) smart::NoteControlKey(event);
+    // The Windows keys by the key the event names: their scan codes need the
+    // extended prefix to map.
+    if (event.vkCode == kVkLeftWindows || event.vkCode == kVkRightWindows) WindowsKeyDown = (flags & kFlagUp) == 0;
     const bool isModifier = isShiftKey || IsModifierOrLock(vk);
     const bool goesDown = (flags & kFlagUp) == 0;
 
     BeforeUsersPaste(vk, flags);
 
-    // A shortcut reaches the application untouched. It may paste, undo,
-    // delete a word or move the caret, so any key but a modifier that goes
-    // down with Ctrl or Alt held ends the word.
-    if (CtrlAltDown || (flags & kFlagAltDown) != 0) {
-        if (goesDown && !isModifier) ClearWord();
+    // A shortcut reaches the application (or, with a Windows key, the
+    // system) untouched. It may paste, undo, delete a word or move the caret,
+    // so any key but a modifier that goes down with Ctrl, Alt or a Windows key
+    // held ends the word. With smart typing, Ctrl+1 to Ctrl+5 pick a
+    // candidate while there is a list, and go no further.
+    if (CtrlAltDown || WindowsKeyDown || (flags & kFlagAltDown) != 0) {
+        if (goesDown && !isModifier) {
+            bool picked = false;
+            if ((flags & kFlagAltDown) == 0 && !WindowsKeyDown) Guarded([&] { picked = smart::OnPickKey(vk); });
+            if (picked) gSyllableEndBreaksWord = false;  // the pick has ended the word itself
+            ClearWord();
+            if (picked) return kSwallow;
+        }
         return kPass;
     }
 
     // The X key sends the joiner and ends the syllable: the next letter
-    // starts a new match after it and erases nothing.
+    // starts a new match after it and erases nothing. The word goes on, as
+    // the rules' own scheme: smart typing leaves it as typed.
     if (vk == kVkX && flags == kPlainPress) {
         Guarded([] {
             SendKeyInput(kZeroWidthJoiner, true);
             ++OwnTextLength;
         });
         EndSyllable();
+        smart::OnJoiner();
         return kSwallow;
     }
 
     // Space, Backspace and Enter end the word, pressed or released.
     if (vk == kVkSpace || vk == kVkBack || vk == kVkReturn) {
+        if (IsKeyDown(flags)) {
+            // Smart typing: the word's replacement goes before the key, and
+            // Backspace right after one takes it back.
+            bool swallowed = false;
+            Guarded([&] {
+                swallowed = vk == kVkBack ? smart::OnBackspace() : smart::OnWordEnd(event, vk, vk == kVkSpace);
+            });
+            gSyllableEndBreaksWord = false;
+            if (swallowed) {
+                ClearWord();
+                return kSwallow;
+            }
+        }
         ClearWord();
         return kPass;
     }
@@ -309,15 +347,42 @@ int Decide(const platform::KeyHookEvent& event) {
         LatinBuffer += keyText;
         SymbolHistory += ApplyShiftMap(keyText, ShiftDown);
         Guarded([] { MatchLatinBuffer(); });
-        DetectSymbolGuarded();
-        ReportSuggestions();
+        if (DetectSymbolGuarded()) {
+            smart::Break();
+        } else if (SmartTypingEnabled) {
+            Guarded([&] { smart::OnLetter(keyText); });
+        }
+        // With smart typing the bar lists the word's candidates instead.
+        if (!SmartTypingEnabled) ReportSuggestions();
         return kSwallow;
     }
 
     const bool typedMark = !isLetter && flags == kPlainPress && !isShiftKey && TypesACharacter(keyText);
     if (typedMark) {
         SymbolHistory += ApplyShiftMap(keyText, ShiftDown);
-        if (DetectSymbolGuarded()) return kSwallow;
+        if (DetectSymbolGuarded()) {
+            smart::Break();
+            return kSwallow;
+        }
+    }
+    // A key that types (a digit, a mark, Tab) ends the smart word: its
+    // replacement goes first, then the key, sent again as ours.
+    if (typedMark || (vk == kVkTab && flags == kPlainPress)) {
+        bool swallowed = false;
+        Guarded([&] { swallowed = smart::OnWordEnd(event, vk, typedMark && keyText.size() == 1); });
+        gSyllableEndBreaksWord = false;
+        if (swallowed && typedMark) {
+            // The key's character is ours now, after a word that is no
+            // longer the one the smiley history saw.
+            OwnTextLength += static_cast<std::int32_t>(keyText.size());
+            SymbolHistory = ApplyShiftMap(keyText, ShiftDown);
+            EndSyllable();
+            return kSwallow;
+        }
+        if (swallowed) {
+            ClearWord();
+            return kSwallow;
+        }
     }
     // Any other key that goes down and is no modifier ends the syllable: the
     // next letter's erase must neither take that key's character with it
@@ -357,6 +422,7 @@ int KeyboardHookProc(int /*nCode*/, std::uintptr_t /*wParam*/, const platform::K
         result = kPass;  // when in doubt the key goes to the application
     }
     InputEventEnds();
+    gSyllableEndBreaksWord = true;  // outside a key event every syllable end counts
     CutSymbolHistory();
     return result;
 }
@@ -382,12 +448,13 @@ std::u16string ApplyShiftMap(const std::u16string& text, bool shifted) {
     return text;
 }
 
-void MouseHookProc(bool buttonDown) noexcept {
+void MouseHookProc(bool buttonDown, bool onOwnNoFocusWindow) noexcept {
     try {
         NoteHookEvent();
         // A click may move the caret or the focus anywhere: the next letter's
-        // erase and a smiley's erase must not reach the text there.
-        if (buttonDown) ClearWord();
+        // erase and a smiley's erase must not reach the text there. A click
+        // on the helper bar moves neither (it picks a candidate of the word).
+        if (buttonDown && !onOwnNoFocusWindow) ClearWord();
     } catch (...) {
     }
 }

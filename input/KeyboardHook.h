@@ -26,8 +26,9 @@ std::u16string ApplyShiftMap(const std::u16string& text, bool shifted);
 
 // The mouse hook procedure: every mouse event counts as seen for the
 // watchdog; a button press ends the word (the caret or the focus may have
-// moved). It never holds the event back.
-void MouseHookProc(bool buttonDown) noexcept;
+// moved), unless it is on the helper bar, which takes neither. It never holds
+// the event back.
+void MouseHookProc(bool buttonDown, bool onOwnNoFocusWindow) noexcept;
 
 // Installs KeyboardHookProc as the global keyboard hook and MouseHookProc as
 // the global mouse hook; the handles go to HookHandle and MouseHookHandle.

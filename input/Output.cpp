@@ -9,6 +9,7 @@
 
 #include "input/Settings.h"
 #include "engine/Global.h"
+#include "input/SmartTyping.h"
 #include "platform/platform.h"
 
 namespace {
@@ -80,6 +81,13 @@ void SendKeyInput(std::int32_t code, bool keyUp) {
     input.dwExtraInfo = InjectedMarker;
     input.time = platform::TickCount();
     platform::SendKeyboardInput(input);
+    // Smart typing follows what our keys leave in the application.
+    if (code >= 256) {
+        const char16_t unit = static_cast<char16_t>(code);
+        smart::NoteSent(std::u16string_view(&unit, 1));
+    } else if (code == kVkBack && !keyUp) {
+        smart::NoteErased(1);
+    }
 }
 
 void SendKeybdEvent(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint16_t flags) {
@@ -137,7 +145,9 @@ void InputEventEnds() {
 
 bool PasteText(const std::u16string& text) {
     if (gPasteInFlight) {
-        TypeUnicodeUnits(text.substr(0, DeliveredLength(text)));
+        const std::u16string delivered = text.substr(0, DeliveredLength(text));
+        TypeUnicodeUnits(delivered);
+        smart::NoteSent(delivered);
         return true;
     }
     const bool releasedShift = ShiftDown;
@@ -163,6 +173,7 @@ bool PasteText(const std::u16string& text) {
     SendKeybdEvent(kVkV, 0, upExtended);
     SendKeybdEvent(kVkLControl, 0, upExtended);
     gPasteInFlight = gInKeyEvent;
+    smart::NoteSent(std::u16string_view(text).substr(0, DeliveredLength(text)));
 
     // Only the flag comes back; the user's Shift key is not pressed again.
     if (releasedShift) ShiftDown = true;

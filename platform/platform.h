@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -72,8 +73,11 @@ void UnhookKeyboardHook(HookHandle hook);
 // ---- the low-level mouse hook -------------------------------------------------
 
 // Called for every mouse event of the desktop; `buttonDown` for a press of
-// any button. The event itself always goes on, at once and unchanged.
-using MouseHookCallback = void (*)(bool buttonDown);
+// any button; `onOwnNoFocusWindow` when the pointer is over a window of this
+// program that never takes the focus (the helper bar): a click there leaves
+// the caret and the focus where they are. The event itself always goes on,
+// at once and unchanged.
+using MouseHookCallback = void (*)(bool buttonDown, bool onOwnNoFocusWindow);
 
 // SetWindowsHookExW(WH_MOUSE_LL, ...) on the calling thread; 0 on failure.
 HookHandle SetMouseHook(MouseHookCallback callback);
@@ -128,7 +132,10 @@ void SetTrayIconFile(const std::u16string& name);
 void SetKeyDisplayText(const std::u16string& text);
 // Shows (and brings to the front) or hides the helper bar.
 void SetHelperBarVisible(bool visible);
-// The helper bar's label text.
+// The helper bar's label text; the bar shows the label again.
 void SetHelperBarText(const std::u16string& text);
+// The helper bar as smart typing's candidate list: the words, best first,
+// numbered from 1, with the keys that pick them; an empty list clears it.
+void SetHelperBarCandidates(const std::vector<std::u16string>& words);
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include "app/win/Application.h"
 #include "app/win/TextRuns.h"
+#include "input/SmartTyping.h"
 
 HWND Form2 = nullptr;
 
@@ -28,6 +29,86 @@ SIZE g_pictureSize{};
 TextFonts g_fonts;
 int g_clientHeight = 0;
 UINT g_dpi = 96;
+
+// Smart typing's candidate list, while the bar shows it.
+bool g_listMode = false;
+std::vector<std::wstring> g_words;
+std::vector<RECT> g_cells;  // where each shown word lies, in the label
+RECT g_hint{};              // where the keys are shown; empty when they do not fit
+const wchar_t kPickHint[] = L"Ctrl+1-5: pick    Backspace: undo";
+constexpr int kCellGap = 18;
+constexpr int kCellPad = 6;
+constexpr COLORREF kBestBackground = RGB(214, 232, 255);
+constexpr COLORREF kHintColour = RGB(96, 96, 96);
+
+std::wstring CellText(std::size_t index, const std::wstring& word) {
+    return std::to_wstring(index + 1) + L" " + word;
+}
+
+// As many words as fit on one line of `width` pixels, the keys at the right
+// when there is room for them too: the list never runs off the screen.
+void LayoutList(HDC dc, int width, int height) {
+    g_cells.clear();
+    g_hint = RECT{};
+    const int gap = Scale(kCellGap, g_dpi);
+    const int pad = Scale(kCellPad, g_dpi);
+    std::vector<int> widths;
+    for (std::size_t i = 0; i < g_words.size(); ++i)
+        widths.push_back(TextRunsWidth(dc, CellText(i, g_words[i]), g_fonts) + 2 * pad);
+    const int hintWidth = TextRunsWidth(dc, kPickHint, g_fonts);
+
+    std::size_t shown = widths.size();
+    int total = 0;
+    bool withHint = false;
+    for (bool hint : {true, false}) {
+        for (shown = widths.size(); shown > 0; --shown) {
+            total = gap;
+            for (std::size_t i = 0; i < shown; ++i) total += widths[i] + gap;
+            if (hint) total += hintWidth + gap;
+            if (total <= width) break;
+        }
+        withHint = hint;
+        if (shown > 0 || (hint && widths.empty() && hintWidth + 2 * gap <= width)) break;
+    }
+    if (shown == 0 && !widths.empty()) shown = 1;  // the best word, cut at the edge
+    int x = gap;
+    for (std::size_t i = 0; i < shown; ++i) {
+        g_cells.push_back(RECT{x, 0, x + widths[i], height});
+        x += widths[i] + gap;
+    }
+    if (withHint && hintWidth + 2 * gap <= width) g_hint = RECT{width - gap - hintWidth, 0, width - gap, height};
+}
+
+void PaintList(HDC dc, const RECT& r) {
+    LayoutList(dc, r.right - r.left, r.bottom - r.top);
+    for (std::size_t i = 0; i < g_cells.size(); ++i) {
+        RECT cell = g_cells[i];
+        if (i == 0) {
+            HBRUSH best = CreateSolidBrush(kBestBackground);
+            FillRect(dc, &cell, best);
+            DeleteObject(best);
+        }
+        SetTextColor(dc, RGB(0, 0, 0));
+        DrawTextRuns(dc, CellText(i, g_words[i]), g_fonts, cell, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    }
+    if (g_hint.right > g_hint.left) {
+        SetTextColor(dc, kHintColour);
+        DrawTextRuns(dc, kPickHint, g_fonts, g_hint, DT_VCENTER | DT_SINGLELINE);
+    }
+}
+
+// A click on a word picks it; the keys go on to the application as before.
+void ClickList(POINT at) {
+    for (std::size_t i = 0; i < g_cells.size(); ++i) {
+        if (PtInRect(&g_cells[i], at)) {
+            try {
+                smart::Pick(i);
+            } catch (...) {
+            }
+            return;
+        }
+    }
+}
 
 void DeleteFonts() {
     if (g_fonts.sinhala != nullptr && g_fonts.sinhala != g_fonts.latin) DeleteObject(g_fonts.sinhala);
@@ -59,7 +140,9 @@ int ClientWidth() {
 // The label is as wide as the window and as high as its wrapped text.
 int LabelHeight() {
     HDC dc = GetDC(g_label);
-    const int height = TextRunsHeight(dc, LabelText(), g_fonts, ClientWidth(), DT_CENTER | DT_WORDBREAK);
+    // The list is one line: as high as the designed text.
+    const int height = TextRunsHeight(dc, g_listMode ? kDesignedText : LabelText(), g_fonts, ClientWidth(),
+                                      DT_CENTER | DT_WORDBREAK);
     ReleaseDC(g_label, dc);
     return height;
 }
@@ -101,10 +184,26 @@ LRESULT CALLBACK LabelProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
             HDC dc = BeginWhitePaint(window, ps, r);
             SetBkMode(dc, TRANSPARENT);
             SetTextColor(dc, RGB(0, 0, 0));
-            DrawTextRuns(dc, LabelText(), g_fonts, r, DT_CENTER | DT_WORDBREAK);
+            if (g_listMode) {
+                PaintList(dc, r);
+            } else {
+                DrawTextRuns(dc, LabelText(), g_fonts, r, DT_CENTER | DT_WORDBREAK);
+            }
             EndPaint(window, &ps);
             return 0;
         }
+        case WM_NCHITTEST:
+            // The list's words take clicks; the plain label lets them through.
+            if (g_listMode) return HTCLIENT;
+            return DefSubclassProc(window, message, wParam, lParam);
+        case WM_MOUSEACTIVATE:
+            return MA_NOACTIVATE;
+        case WM_LBUTTONDOWN:
+            if (g_listMode) {
+                ClickList(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+                return 0;
+            }
+            return DefSubclassProc(window, message, wParam, lParam);
         case WM_SETTEXT: {
             const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
             SizeLabel();
@@ -244,5 +343,25 @@ void SetHelperBarShown(bool shown) {
 }
 
 void SetHelperBarLabel(const std::wstring& text) {
+    g_listMode = false;
     if (g_label != nullptr) SetWindowTextW(g_label, text.c_str());
+}
+
+void SetHelperBarList(const std::vector<std::wstring>& words) {
+    g_listMode = true;
+    g_words = words;
+    if (g_label == nullptr) return;
+    // The label's text is the list in one line (what a screen reader or a
+    // test reads); the bar stays one line high.
+    std::wstring text;
+    for (std::size_t i = 0; i < words.size(); ++i) text += (i ? L"  " : L"") + CellText(i, words[i]);
+    SetWindowTextW(g_label, text.c_str());
+    InvalidateRect(g_label, nullptr, TRUE);
+}
+
+void EndHelperBarList() {
+    if (!g_listMode) return;
+    g_words.clear();
+    g_cells.clear();
+    SetHelperBarLabel(kDesignedText);
 }

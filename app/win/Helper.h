@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 extern HWND Form2;
 
@@ -17,5 +18,12 @@ void EndHelperBarSplash();
 
 // Shows without activating and brings it to the top, or hides it.
 void SetHelperBarShown(bool shown);
-// The label's text (the window keeps its height).
+// The label's text (the window keeps its height); the bar shows the label.
 void SetHelperBarLabel(const std::wstring& text);
+
+// Smart typing's candidate list: the words numbered from 1, best first and
+// marked, as many as fit on the bar, and the keys that pick them. A click on
+// a word picks it (the bar never takes the focus). An empty list clears it.
+void SetHelperBarList(const std::vector<std::wstring>& words);
+// Back to the label with its designed text (smart typing turned off).
+void EndHelperBarList();

@@ -9,6 +9,7 @@
 
 #include "input/Settings.h"
 #include "app/portable/Shell.h"
+#include "app/portable/SmartOptions.h"
 #include "app/portable/Startup.h"
 #include "app/win/Application.h"
 #include "app/win/Credits.h"
@@ -21,6 +22,7 @@
 #include "engine/Symbols.h"
 #include "input/HookWatchdog.h"
 #include "input/KeyboardHook.h"
+#include "input/SmartTyping.h"
 #include "platform/platform.h"
 
 HWND Form1 = nullptr;
@@ -35,13 +37,15 @@ constexpr UINT_PTR kWatchdogTimer = 1;
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE | WS_EX_CONTROLPARENT;
 constexpr int kClientWidth = 288;
-constexpr int kClientHeight = 318;
+constexpr int kClientHeight = 344;
 constexpr int kInnerBorder = 2;
 constexpr int kFontPixels = 11;  // Tahoma 8 pt at 96 DPI
 constexpr int kListItemHeight = 16;
 constexpr int kWideOptionWidth = 128;  // to the inner edge of "Options"
 constexpr UINT kTrayMessage = WM_APP + 1;
 constexpr UINT kTrayId = 1;
+// Smart typing's note that the word or the learned words changed.
+constexpr UINT kSmartTypingMessage = WM_APP + 2;
 
 const wchar_t kSinhalaOptionCaption[] = L"Start with \u0DC3\u0DD2\u0D82\u0DC4\u0DBD on";
 
@@ -76,16 +80,18 @@ const ControlDef kControls[] = {
     {IDC_OPT1, L"Button", L"SendInput API", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, 0,
      8 + 12, 178 + 23, 89, 17},
     {IDC_OPT2, L"Button", L"Clipboard", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, 0, 8 + 12, 178 + 46, 81, 17},
-    {IDC_GROUPBOX3, L"Button", L"Options", kGroupBox, 0, 144, 178, 137, 132},
+    {IDC_GROUPBOX3, L"Button", L"Options", kGroupBox, 0, 144, 178, 137, 161},
     {IDC_OPTSIN, L"Button", kSinhalaOptionCaption, kCheckBox, 0, 144 + 7, 178 + 22, 113, 17},
     {IDC_OPTMIN, L"Button", L"Start minimized", kCheckBox, 0, 144 + 7, 178 + 48, 97, 17},
     {IDC_OPTHLP, L"Button", L"Helper", kCheckBox, 0, 144 + 7, 178 + 74, 97, 17},
     {IDC_OPTSMT, L"Button", L"Smart language switch", kCheckBox, 0, 144 + 7, 178 + 100, 126, 17},
+    {IDC_OPTSMARTTYPING, L"Button", L"Smart typing", kCheckBox, 0, 144 + 7, 178 + 126, 126, 17},
     {IDC_BTNHIDE, L"Button", L"Hide", kButton, 0, 242, 8, 39, 25},
     {IDC_GROUPBOX4, L"Button", L"Language shifter key", kGroupBox, 0, 8, 263, 130, 49},
     {IDC_XKEY, L"Edit", L"0", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | ES_READONLY | ES_AUTOHSCROLL,
      WS_EX_CLIENTEDGE, 8 + 11, 263 + 22, 63, 21},
     {IDC_BTNSET, L"Button", L"Set", kButton, 0, 8 + 79, 263 + 21, 48, 23},
+    {IDC_BTNFORGET, L"Button", L"Forget my words", kButton, 0, 8, 316, 130, 23},
     {IDC_BTNHELP, L"Button", L"Help", kButton, 0, 128, 8, 39, 25},
     {IDC_IMG, L"Static", L"", WS_CHILD | WS_VISIBLE | SS_OWNERDRAW, 0, 8, 0, 33, 33},
 };
@@ -106,6 +112,7 @@ HICON g_trayIcon = nullptr;       // current image; null while the built-in one 
 bool g_trayAdded = false;
 UINT g_taskbarCreated = 0;
 bool g_destroyed = false;
+bool g_smartNotePosted = false;
 
 HWND Control(int id) { return GetDlgItem(Form1, id); }
 
@@ -359,6 +366,24 @@ void fListClick() {
     form1::fListClick(Text16(g_listDirectory + L"\\" + name));
 }
 
+void optSmartTypingClick() {
+    const bool checked = Checked(IDC_OPTSMARTTYPING);
+    form1::optSmartTypingClick(checked);
+    if (!checked) EndHelperBarList();
+}
+
+void btnForgetClick() {
+    if (MessageBoxW(Form1, L"Forget every word smart typing has learned from your choices?", L"Smart typing",
+                    MB_YESNO | MB_ICONQUESTION) == IDYES)
+        form1::btnForgetClick();
+}
+
+// Posted, never sent: the hook only notes the change, the window does the work.
+void PostSmartTypingNote() {
+    if (g_smartNotePosted || Form1 == nullptr) return;
+    g_smartNotePosted = PostMessageW(Form1, kSmartTypingMessage, 0, 0) != FALSE;
+}
+
 void OnCommand(int id, int code) {
     switch (id) {
         case IDC_BTNOPEN:
@@ -397,6 +422,12 @@ void OnCommand(int id, int code) {
             break;
         case IDC_FLIST:
             if (code == LBN_SELCHANGE) RunHandler(fListClick);
+            break;
+        case IDC_OPTSMARTTYPING:
+            if (code == BN_CLICKED) RunHandler(optSmartTypingClick);
+            break;
+        case IDC_BTNFORGET:
+            if (code == BN_CLICKED) RunHandler(btnForgetClick);
             break;
         default:
             break;
@@ -514,6 +545,14 @@ LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
                 return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
             }
             break;
+        case kSmartTypingMessage:
+            g_smartNotePosted = false;
+            try {
+                smart::Refresh();
+            } catch (...) {
+                // the next note tries again
+            }
+            return 0;
         case kTrayMessage:
             if (wParam == kTrayId && LOWORD(lParam) == WM_LBUTTONUP) RunHandler(tryIcoClick);
             if (wParam == kTrayId && LOWORD(lParam) == WM_RBUTTONUP) ShowTrayMenu();
@@ -647,6 +686,12 @@ bool FormCreate() {
     LoadStartupSettings();
     // 5. The rules and the smileys: without rules there is nothing to do.
     if (!LoadStartupRules()) return false;
+    // 5a. Smart typing: its option, the lexicon and the user's words. A
+    // failure leaves words as the rules give them.
+    StartupStep([] {
+        smart::SetChangeNotifier(PostSmartTypingNote);
+        StartSmartTyping();
+    });
     // 6. The first language and its tray icon; both language pictures are
     // tried now, so that one message names every missing one.
     for (const wchar_t* name : {L"si", L"en"})
@@ -698,6 +743,10 @@ void DestroyMainForm(bool save) {
     // FormDestroy: an error in SaveSettings is reported and the hook is left
     // to the system, which removes it when the process ends.
     try {
+        smart::Refresh();  // learned words not yet saved
+    } catch (...) {
+    }
+    try {
         if (save) SaveSettings();
         RemoveKeyboardHook();
     } catch (const std::exception& error) {
@@ -725,6 +774,7 @@ void LoadSettingsGUI() {
     set(IDC_OPTHLP, states.optHlp);
     set(IDC_OPTMIN, states.optMin);
     set(IDC_OPTSMT, states.optSmt);
+    set(IDC_OPTSMARTTYPING, SmartTypingEnabled);
 }
 
 void TrimWorkingSet() {

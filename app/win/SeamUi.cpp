@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "app/win/Application.h"
 #include "app/win/Helper.h"
@@ -34,5 +35,12 @@ void SetKeyDisplayText(const std::u16string& text) { SetKeyDisplay(Wide(text)); 
 void SetHelperBarVisible(bool visible) { SetHelperBarShown(visible); }
 
 void SetHelperBarText(const std::u16string& text) { SetHelperBarLabel(Wide(text)); }
+
+void SetHelperBarCandidates(const std::vector<std::u16string>& words) {
+    std::vector<std::wstring> wide;
+    wide.reserve(words.size());
+    for (const std::u16string& word : words) wide.push_back(Wide(word));
+    SetHelperBarList(wide);
+}
 
 }  // namespace platform

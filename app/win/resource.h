@@ -24,6 +24,8 @@
 #define IDC_GROUPBOX4 116
 #define IDC_XKEY 117
 #define IDC_BTNSET 118
+#define IDC_OPTSMARTTYPING 119
+#define IDC_BTNFORGET 120
 
 // The credits window's memo.
 #define IDC_MEMO1 200

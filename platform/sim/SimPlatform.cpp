@@ -32,6 +32,7 @@ struct Desktop {
     std::u16string keyDisplay;
     bool helperVisible = false;
     std::u16string helperText;
+    std::vector<std::u16string> helperCandidates;
     platform::KeyHookCallback hook = nullptr;
     platform::HookHandle hookHandle = 0;
     platform::HookHandle nextHookHandle = 1;
@@ -44,6 +45,7 @@ struct Desktop {
     std::vector<platform::KeyHookEvent> queue;  // synthesized, waiting for the hook
     std::size_t queueHead = 0;
     bool appCtrlDown = false;              // the application's view of Ctrl
+    bool systemWinDown = false;            // a Windows key held: the system takes the keys
     bool appShiftDown = false;             // and of Shift
 };
 
@@ -76,7 +78,7 @@ constexpr KeyDef kKeys[] = {
     {0x39, 0x20, u' ', u' '}, {0x1C, 0x0D, u'\r', u'\r'}, {0x0E, 0x08, u'\b', u'\b'}, {0x0F, 0x09, u'\t', u'\t'},
     {0x01, 0x1B, 0x1B, 0x1B},
     {0x2A, 0x10, 0, 0}, {0x1D, 0x11, 0, 0}, {0x38, 0x12, 0, 0}, {0x3A, 0x14, 0, 0},
-    {0x45, 0x90, 0, 0}, {0x46, 0x91, 0, 0},
+    {0x45, 0x90, 0, 0}, {0x46, 0x91, 0, 0}, {0x5B, 0x5B, 0, 0}, {0x5C, 0x5C, 0, 0},
     {0x3B, 0x70, 0, 0}, {0x3C, 0x71, 0, 0}, {0x3D, 0x72, 0, 0}, {0x3E, 0x73, 0, 0},
     {0x48, 0x26, 0, 0}, {0x4B, 0x25, 0, 0}, {0x4D, 0x27, 0, 0}, {0x50, 0x28, 0, 0},
     {0x47, 0x24, 0, 0}, {0x4F, 0x23, 0, 0}, {0x53, 0x2E, 0, 0}, {0x52, 0x2D, 0, 0},
@@ -181,7 +183,11 @@ void Deliver(const platform::KeyHookEvent& e) {
         d.appShiftDown = !up;
         return;
     }
-    if (up) return;
+    if (e.vkCode == 0x5B || e.vkCode == 0x5C) {
+        d.systemWinDown = !up;
+        return;
+    }
+    if (up || d.systemWinDown) return;  // Windows+key is the system's shortcut
     if (e.vkCode == kVkBack) {
         if (d.caret > 0) d.appText.erase(--d.caret, 1);
         return;
@@ -451,6 +457,7 @@ void SetTrayIconFile(const std::u16string& name) {
 void SetKeyDisplayText(const std::u16string& text) { D().keyDisplay = text; }
 void SetHelperBarVisible(bool visible) { D().helperVisible = visible; }
 void SetHelperBarText(const std::u16string& text) { D().helperText = text; }
+void SetHelperBarCandidates(const std::vector<std::u16string>& words) { D().helperCandidates = words; }
 
 }  // namespace platform
 
@@ -487,13 +494,14 @@ const std::u16string& TrayIcon() { return D().trayIcon; }
 const std::u16string& KeyDisplay() { return D().keyDisplay; }
 bool HelperBarVisible() { return D().helperVisible; }
 const std::u16string& HelperBarText() { return D().helperText; }
+const std::vector<std::u16string>& HelperBarCandidates() { return D().helperCandidates; }
 platform::KeyHookCallback InstalledHook() { return D().hook; }
 platform::MouseHookCallback InstalledMouseHook() { return D().mouseHook; }
 
-void MouseEvent(bool buttonDown) {
+void MouseEvent(bool buttonDown, bool onOwnNoFocusWindow) {
     Desktop& d = D();
     d.lastInputTick = ++d.tick;
-    if (d.mouseHook && !d.hookDropped) d.mouseHook(buttonDown);
+    if (d.mouseHook && !d.hookDropped) d.mouseHook(buttonDown, onOwnNoFocusWindow);
 }
 
 void Click(std::size_t caret) {

@@ -83,6 +83,7 @@ const std::u16string& TrayIcon();       // last icon file name shown
 const std::u16string& KeyDisplay();
 bool HelperBarVisible();
 const std::u16string& HelperBarText();
+const std::vector<std::u16string>& HelperBarCandidates();  // smart typing's list
 platform::KeyHookCallback InstalledHook();  // null when none
 platform::MouseHookCallback InstalledMouseHook();
 
@@ -105,7 +106,8 @@ std::uint32_t ScanCodeFor(char16_t c, bool* shifted = nullptr);
 // ---- the mouse ----
 // A mouse event (a move, or a press or release of a button without a move)
 // as the system hands it to the mouse hook.
-void MouseEvent(bool buttonDown);
+// `onOwnNoFocusWindow`: over the program's helper bar.
+void MouseEvent(bool buttonDown, bool onOwnNoFocusWindow = false);
 // A click of the left button that puts the application's caret at `caret`
 // (at most the end of the text).
 void Click(std::size_t caret);

@@ -65,7 +65,17 @@ LRESULT CALLBACK LowLevelMouseThunk(int nCode, WPARAM wParam, LPARAM lParam) {
                                 wParam == WM_XBUTTONDOWN || wParam == WM_NCLBUTTONDOWN ||
                                 wParam == WM_NCRBUTTONDOWN || wParam == WM_NCMBUTTONDOWN ||
                                 wParam == WM_NCXBUTTONDOWN;
-        g_mouseCallback(buttonDown);
+        bool ownNoFocus = false;
+        if (buttonDown) {
+            const auto* info = reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam);
+            HWND window = WindowFromPoint(info->pt);
+            HWND root = window != nullptr ? GetAncestor(window, GA_ROOT) : nullptr;
+            DWORD process = 0;
+            if (root != nullptr) GetWindowThreadProcessId(root, &process);
+            ownNoFocus = process == GetCurrentProcessId() &&
+                         (GetWindowLongPtrW(root, GWL_EXSTYLE) & WS_EX_NOACTIVATE) != 0;
+        }
+        g_mouseCallback(buttonDown, ownNoFocus);
     }
     return CallNextHookEx(nullptr, nCode, wParam, lParam);
 }

@@ -18,6 +18,8 @@
 #include "engine/SmartDecoder.h"
 #include "engine/Utf8.h"
 #include "input/Settings.h"
+#include "input/KeyboardHook.h"
+#include "input/SmartTyping.h"
 #include "platform/sim/SimPlatform.h"
 
 namespace {
@@ -141,5 +143,61 @@ void DecodeWordLatency(benchmark::State& state) {
     state.counters["over_1ms"] = static_cast<double>(micros.end() - std::upper_bound(micros.begin(), micros.end(), 1000.0));
 }
 BENCHMARK(DecodeWordLatency)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The keyboard hook with smart typing on, under the SendInput engine, on the
+// simulated desktop: the processor time of one letter's press (the matcher's
+// erase-and-send, smart typing only notes the letter) and of the Space press
+// that ends the word when the window has not decoded it yet (the decode, the
+// erase, the new word and the Space sent again, all inside the hook). The
+// median, the 99th percentile and the worst, in microseconds.
+void HookWordEnd(benchmark::State& state) {
+    smart::Decoder decoder;
+    if (!LoadDecoder(decoder, state)) return;
+    const std::vector<std::u16string> words = BenchWords();
+    Settings.OutputEngine = 1;
+    SmartTypingEnabled = true;
+    smart::UseDecoder(decoder);
+    InstallKeyboardHook();
+    sim::Press(sim::kScanScrollLock);
+    sim::Release(sim::kScanScrollLock);
+    std::vector<double> letters, ends;
+    for (auto _ : state) {
+        letters.clear();
+        ends.clear();
+        for (const auto& w : words) {
+            sim::SetAppText(u"");
+            sim::ClearEvents();
+            for (char16_t c : w) {
+                const std::uint32_t scan = sim::ScanCodeFor(c);
+                double start = ThreadMicros();
+                sim::Press(scan);
+                letters.push_back(ThreadMicros() - start);
+                sim::Release(scan);
+            }
+            const double start = ThreadMicros();
+            sim::Press(sim::kScanSpace);
+            ends.push_back(ThreadMicros() - start);
+            sim::Release(sim::kScanSpace);
+        }
+    }
+    RemoveKeyboardHook();
+    SmartTypingEnabled = false;
+    smart::Reset();
+    for (auto* v : {&letters, &ends}) std::sort(v->begin(), v->end());
+    const auto at = [](const std::vector<double>& v, double q) {
+        return v[std::min(v.size() - 1, static_cast<std::size_t>(q * v.size()))];
+    };
+    state.counters["letter_p50_us"] = at(letters, 0.5);
+    state.counters["letter_p99_us"] = at(letters, 0.99);
+    state.counters["letter_max_us"] = letters.back();
+    state.counters["end_p50_us"] = at(ends, 0.5);
+    state.counters["end_p99_us"] = at(ends, 0.99);
+    state.counters["end_max_us"] = ends.back();
+}
+BENCHMARK(HookWordEnd)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -137,6 +137,8 @@ expect_bytes() {  # FILE "HEX BYTES"
 # A fresh case directory: the program, the language file, icons and picture.
 new_case_dir() {  # [LANGUAGE_FILE]
   CASE_DIR=$WORK/cases/$CASE_NAME
+  # A case run again starts from nothing (no settings or learned words left).
+  rm -rf "$CASE_DIR"
   mkdir -p "$CASE_DIR"
   cp "$DIST/kelvane.exe" "$CASE_DIR/"
   cp "${1:-$FIXTURES/code.txt}" "$CASE_DIR/code.txt"
@@ -834,9 +836,86 @@ case_startup_random_bytes() {
   expect_ended
 }
 
+# ---- smart typing, in Wine's notepad ------------------------------------------------
+
+# The decoder's candidates for LETTERS, one a line, with the case's files.
+lab_smart() {  # LETTERS
+  local lab=${KELVANE_LAB:-$ROOT/build/native/kvlab}
+  [ -x "$lab" ] || { fail "no native kvlab at $lab"; return 1; }
+  (cd "$CASE_DIR" && "$lab" -f code.txt -l sinhala.lex smart --top 5 "$1") | tr '|' '\n' ||
+    fail "kvlab smart failed"
+}
+
+# What the bar shows for LETTERS: the candidates, numbered.
+bar_text() {  # LETTERS
+  local words i=0 w out=
+  words=$(lab_smart "$1") || return 1
+  while IFS= read -r w; do
+    i=$((i + 1))
+    out+="${out:+  }$i $w"
+  done <<<"$words"
+  printf '%s' "$out"
+}
+
+# The shipped rules and lexicon, the main window shown, "Smart typing"
+# clicked there (kelvane.ini then holds it), Sinhala mode on in notepad.
+start_smart_typing() {  # OUTPUT_ENGINE
+  local f
+  for f in code.txt sinhala.lex; do
+    [ -f "$DIST/$f" ] || { fail "no $f in $DIST"; return 1; }
+  done
+  new_case_dir "$DIST/code.txt"
+  cp "$DIST/sinhala.lex" "$CASE_DIR/"
+  write_settings 0 1 "$1" 0 144 0
+  use_client notepad
+  start_kelvane || return 1
+  expect_checked "Smart typing" 0
+  click "Smart typing" && expect_checked "Smart typing" 1 || return 1
+  [ "$(cat "$CASE_DIR/kelvane.ini")" = $'SmartTyping=1\r' ] || { fail "kelvane.ini: $(cat -A "$CASE_DIR/kelvane.ini")"; return 1; }
+  start_target || return 1
+  keys Scroll_Lock
+}
+
+# Ad hoc words become the words meant; Backspace right after a replacement
+# puts back what the rules gave (the space stays); Ctrl+2 picks the second
+# candidate of the word being typed; both choices are learned.
+case_smart_typing() {
+  start_smart_typing 1 || return 1
+  type_text 'mama gedara yanawa '
+  # මම ගෙදර යනවා = U+0DB8 U+0DB8 U+0020 U+0D9C U+0DD9 U+0DAF U+0DBB U+0020 U+0DBA U+0DB1 U+0DC0 U+0DCF
+  expect_target 'මම ගෙදර යනවා ' || return 1
+  local bar second
+  bar=$(bar_text yanawa) && second=$(lab_smart gedara | sed -n 2p) || return 1
+  expect_helper_text "$bar" || return 1
+  keys BackSpace
+  # යනව = U+0DBA U+0DB1 U+0DC0: the rules' text, the space kept
+  expect_target 'මම ගෙදර යනව ' || return 1
+  type_text 'gedara'
+  expect_helper_text "$(bar_text gedara)" || return 1
+  keys ctrl+2
+  expect_target "මම ගෙදර යනව $second" || return 1
+  poll 3000 grep -q "^$second"$'\t1\r*$' "$CASE_DIR/userwords.txt" || fail "userwords.txt: $(cat -A "$CASE_DIR/userwords.txt" 2>&1)"
+  grep -q $'^යනව\t1\r*$' "$CASE_DIR/userwords.txt" || fail "userwords.txt: $(cat -A "$CASE_DIR/userwords.txt" 2>&1)"
+}
+
+# A sentence with marks and digits at xdotool's full speed under the SendInput
+# engine: every word replaced in place, no key lost or out of order.
+case_smart_typing_fast() {
+  start_smart_typing 1 || return 1
+  local sentence='mama gedara yanawa. ammaa gedara giyaa 12 ' expected
+  expected=$(cd "$CASE_DIR" && "${KELVANE_LAB:-$ROOT/build/native/kvlab}" -f code.txt -l sinhala.lex smart "$sentence") ||
+    { fail "kvlab smart failed"; return 1; }
+  note "expected '$expected'"
+  TYPE_DELAY=0
+  type_text "$sentence"
+  # මම ගෙදර යනවා. ...: what the decoder makes of each word, marks and digits as typed
+  expect_target "$expected" 10000
+}
+
 # The cases that run in a default Wine prefix; they run last, after one switch of the prefix.
 DEFAULT_PREFIX_CASES=(first_key mouse_click ctrl_shortcuts clipboard_copy smart_switch_first_key
-  startup_no_language_file startup_bad_smiley startup_text_settings startup_bom startup_random_bytes)
+  startup_no_language_file startup_bad_smiley startup_text_settings startup_bom startup_random_bytes
+  smart_typing smart_typing_fast)
 ALL_CASES=(first_run sendinput_words clipboard_words clipboard_restored scroll_lock shifter_key smiley joiner ctrl_letter
   word_break another_window helper_bar main_window_options second_instance turn_off_on real_data
   "${DEFAULT_PREFIX_CASES[@]}")

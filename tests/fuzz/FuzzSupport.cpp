@@ -12,6 +12,7 @@
 #include "app/portable/Shell.h"
 #include "engine/Global.h"
 #include "input/Settings.h"
+#include "input/SmartTyping.h"
 #include "platform/sim/SimPlatform.h"
 
 namespace fuzzing {
@@ -73,6 +74,7 @@ void FreshState() {
     UsePrivateDirectory();
     sim::Reset();
     ResetGlobalState();
+    smart::Reset();
     Settings = TSettingsRec{};
     SetDefaultSettings();
     SetHookReports(&WindowWork());

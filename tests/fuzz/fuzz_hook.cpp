@@ -12,7 +12,9 @@
 //  - no erase of ours, of a letter or of a smiley, reaches into what the
 //    user put into the application by a key that is not part of the word
 //    being typed, before a caret the user moved, or into the text that was
-//    there when typing moved to another window.
+//    there when typing moved to another window; with smart typing on, its
+//    replacements, undo and picks included (a key that ended the word, which
+//    smart typing may take back with it, counts as the word's).
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -26,6 +28,7 @@
 #include "engine/Symbols.h"
 #include "input/HookWatchdog.h"
 #include "input/KeyboardHook.h"
+#include "input/SmartTyping.h"
 #include "platform/platform.h"
 #include "platform/sim/SimPlatform.h"
 #include "tests/fuzz/FuzzSupport.h"
@@ -218,13 +221,28 @@ struct Tracker {
 
 Tracker gTracker;
 
-// Whether `after` is `before` with one visible character (no blank, no line
-// break) typed at the caret.
+// Whether `after` is `before` with one character typed at the caret: a
+// visible one (no blank, no line break), or with smart typing a blank too.
 bool TypedOneCharacter(const std::u16string& before, std::size_t caretBefore, const std::u16string& after) {
     if (after.size() != before.size() + 1 || sim::Caret() != caretBefore + 1) return false;
     const char16_t c = after[caretBefore];
-    return c > 0x20 && after.compare(0, caretBefore, before, 0, caretBefore) == 0 &&
+    return (c > 0x20 || (SmartTypingEnabled && c == 0x20)) && after.compare(0, caretBefore, before, 0, caretBefore) == 0 &&
            after.compare(caretBefore + 1, std::u16string::npos, before, caretBefore, std::u16string::npos) == 0;
+}
+
+// A stand-in decoder for smart typing: Sinhala words of a few lengths,
+// the user's learned words first.
+std::vector<std::pair<std::u16string, std::uint32_t>> gUserWords;
+std::vector<smart::Candidate> StandInCandidates(std::u16string_view latin, std::u16string_view, std::size_t max) {
+    std::vector<smart::Candidate> out;
+    for (const auto& w : gUserWords) out.push_back({w.first, 1});
+    const std::size_t n = latin.size();
+    out.push_back({std::u16string(n % 5 + 1, u'\u0D9A'), 0});
+    out.push_back({std::u16string(n % 3 + 2, u'\u0DB8'), 0});
+    if (n % 2) out.push_back({u"x" + std::u16string(n, u'\u0D9A'), 0});  // no Sinhala: never used
+    out.push_back({std::u16string(1, u'\u0D85') + std::u16string(latin.size() % 7, u'\u0DCA'), 0});
+    if (out.size() > max) out.resize(max);
+    return out;
 }
 
 void Event(std::uint32_t scan, std::uint32_t flags, std::uintptr_t extra) {
@@ -242,6 +260,17 @@ void Click(std::size_t caret) {
     sim::Click(caret);
     gTracker.UserMovedCaret();
     gTracker.After(false, true, false, before, caretBefore);
+}
+
+// A click on a candidate in smart typing's bar, which never takes the focus:
+// the pick erases only the word's own text.
+void ClickOnBar(std::size_t index) {
+    const std::u16string before = sim::AppText();
+    const std::size_t caretBefore = sim::Caret();
+    sim::MouseEvent(true, true);
+    smart::Pick(index);
+    sim::MouseEvent(false, true);
+    gTracker.After(false, false, false, before, caretBefore);
 }
 
 // One character typed on the US keyboard, with Left Shift around it if needed.
@@ -298,10 +327,12 @@ void Step(Reader& in) {
             else sim::SetClipboard(std::u16string(b % 7, u'c'));
             break;
         }
-        case 15: {  // the mouse: a click that puts the caret anywhere, or a move
+        case 15: {  // the mouse: a click that puts the caret anywhere, a move, or smart typing's bar
             const std::uint8_t b = in.byte();
             if (b < 200) Click(b % (sim::AppText().size() + 1));
-            else sim::MouseEvent(false);
+            else if (b < 220) sim::MouseEvent(false);
+            else if (b & 1) smart::Refresh();  // the program's window takes smart typing's note
+            else ClickOnBar(((b - 220) >> 1) % 6);
             break;
         }
         case 7: {  // the system drops the hooks, or time passes and the watchdog looks
@@ -358,6 +389,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
     }
     if (header & 8) Settings.StartInSinhala = 1;
+    if (header & 16) {
+        SmartTypingEnabled = true;
+        gUserWords.clear();
+        smart::SetWordSource(StandInCandidates,
+                             [](std::vector<std::pair<std::u16string, std::uint32_t>> words) { gUserWords = words; });
+    }
     SetInitialLanguage();
     InstallKeyboardHook();
     platform::SetKeyboardHook(CheckedHook);  // the same procedure, checked around each call

@@ -3,8 +3,9 @@
 
 The stream format (see fuzz_hook.cpp): one header byte (bit 0 the language:
 the built-in rule set or data/code.txt; bits 1-2 the smileys: built-in, a
-custom set, none; bit 3 start in Sinhala), then operations, each an
-operation byte (taken modulo 16) and its arguments.
+custom set, none; bit 3 start in Sinhala; bit 4 smart typing with a stand-in
+decoder), then operations, each an operation byte (taken modulo 16) and its
+arguments.
 """
 import os
 
@@ -61,7 +62,22 @@ def setting(offset, value):
 
 
 SCROLL, SPACE, BACK, CTRL, ALT, LSHIFT = 0x46, 0x39, 0x0E, 0x1D, 0x38, 0x2A
-SINHALA, CUSTOM_SMILEYS, NO_SMILEYS, SHIPPED = 8, 2, 4, 1
+SINHALA, CUSTOM_SMILEYS, NO_SMILEYS, SHIPPED, SMART = 8, 2, 4, 1, 16
+
+
+def ctrl_digit(digit):
+    """Ctrl held around a digit key (1 to 5 pick a smart typing candidate)."""
+    return key(CTRL) + raw(0x01 + digit, 0, 0) + raw(0x01 + digit, 0x80, 0) + key(CTRL, 0x80)
+
+
+def window_note():
+    """Operation 15, odd from 220: the program's window takes smart typing's note."""
+    return bytes([15, 221])
+
+
+def bar_click(index):
+    """Operation 15, even from 220: a click on the bar's candidate `index`."""
+    return bytes([15, 220 + index * 2])
 
 seeds = {
     'words_sendinput': bytes([SINHALA]) + typed('kaa ki raa Kaaki'),
@@ -82,6 +98,8 @@ seeds = {
     'shortcut_mid_syllable': bytes([SINHALA]) + bytes([14, 4]) + typed('k') + key(CTRL) + raw(0x2F, 0, 0) + raw(0x2F, 0x80, 0) + tap(BACK) + key(CTRL, 0x80) + typed('a:') + tap(0x4B) + typed('D'),
     'smiley_erase_limited': bytes([SINHALA | CUSTOM_SMILEYS]) + typed('kaa 99 a b') + tap(0x4B) + typed(':)'),
     'hooks_dropped_and_set_again': bytes([SINHALA]) + typed('k') + key(CTRL) + drop_hooks() + key(CTRL, 0x80) + typed('o') + watchdog() + typed('a kaa'),
+    'smart_typing': bytes([SINHALA | SHIPPED | SMART]) + typed('mama gedara ') + tap(BACK) + typed('yanawa') + window_note() + typed('. 12 ') + ctrl_digit(2) + typed('kaXra ') + typed('ge') + bar_click(1) + typed(' ammaa!') + tap(BACK) + ctrl_digit(3),
+    'smart_typing_clipboard': bytes([SINHALA | SMART]) + setting(23, 2) + typed('kaa ri ') + tap(BACK) + typed('kaki') + tap(0x4B) + typed('aa ') + ctrl_digit(1) + key(LSHIFT) + tap(0x0B) + key(LSHIFT, 0x80) + tap(BACK),
     'clipboard_fails': bytes([SINHALA]) + bytes([14, 3]) + setting(23, 2) + typed('ka') + bytes([14, 1]) + typed('ki'),
 }
 

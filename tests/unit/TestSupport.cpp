@@ -1,17 +1,23 @@
 #include "tests/unit/TestSupport.h"
 
+#include "input/SmartTyping.h"
+
 #include <cstdio>
 #include <fstream>
 #include <random>
 #include <sstream>
 
 #include "app/portable/Shell.h"
+#include "engine/LanguageFile.h"
+#include "engine/Symbols.h"
+#include "input/KeyboardHook.h"
 
 namespace testing_support {
 
 void FreshDesktop::SetUp() {
     sim::Reset();
     ResetGlobalState();
+    smart::Reset();
     Settings = TSettingsRec{};
     SetDefaultSettings();
     SetHookReports(&WindowWork());  // the hook's reports change the simulated windows at once
@@ -42,6 +48,16 @@ std::string FreshDesktop::ReadFile(const std::string& name) {
 }
 
 bool FreshDesktop::Exists(const std::string& name) { return std::filesystem::exists(name); }
+
+void FreshDesktop::TypeWithShippedRules() {
+    std::filesystem::copy_file(KELVANE_SOURCE_DIR "/data/code.txt", "code.txt");
+    LoadLanguageFile(u"code.txt");
+    LoadSymbolTable();
+    InstallKeyboardHook();
+    sim::Press(sim::kScanScrollLock);
+    sim::Release(sim::kScanScrollLock);
+    ASSERT_TRUE(SinhalaMode);
+}
 
 std::string CodePoints(const std::u16string& text) {
     std::string out;

@@ -24,6 +24,10 @@ protected:
     static void WriteFile(const std::string& name, const std::string& bytes);
     static std::string ReadFile(const std::string& name);
     static bool Exists(const std::string& name);
+    // The shipped rules (and the smileys of smileys.txt, if the test wrote
+    // one) loaded as the program loads them, the hook installed, and Sinhala
+    // mode switched on with Scroll Lock.
+    static void TypeWithShippedRules();
 
     std::filesystem::path dir_;
     std::filesystem::path previousDir_;

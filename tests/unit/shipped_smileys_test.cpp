@@ -15,15 +15,10 @@ class ShippedSmileys : public testing_support::FreshDesktop {
 protected:
     void SetUp() override {
         FreshDesktop::SetUp();
-        std::filesystem::copy_file(KELVANE_SOURCE_DIR "/data/code.txt", "code.txt");
         std::filesystem::copy_file(KELVANE_SOURCE_DIR "/data/smileys.txt", "smileys.txt");
-        LoadLanguageFile(u"code.txt");
-        ASSERT_TRUE(LoadSymbolTable().empty());
+        TypeWithShippedRules();
+        ASSERT_TRUE(LoadSymbolTable().empty());  // read again: no line reported
         ASSERT_FALSE(SymbolTable.empty());
-        InstallKeyboardHook();
-        sim::Press(sim::kScanScrollLock);
-        sim::Release(sim::kScanScrollLock);
-        ASSERT_TRUE(SinhalaMode);
     }
 };
 

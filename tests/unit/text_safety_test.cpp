@@ -17,19 +17,14 @@ using testing_support::Units;
 
 constexpr std::uint32_t kScanV = 0x2F;
 constexpr std::uint32_t kScanHome = 0x47;
+constexpr std::uint32_t kScanLeftWindows = 0x5B;
 constexpr std::uint32_t kScanQ = 0x10;
 
 class TextSafety : public testing_support::FreshDesktop {
 protected:
     void SetUp() override {
         FreshDesktop::SetUp();
-        std::filesystem::copy_file(KELVANE_SOURCE_DIR "/data/code.txt", "code.txt");
-        LoadLanguageFile(u"code.txt");
-        LoadSymbolTable();
-        InstallKeyboardHook();
-        sim::Press(sim::kScanScrollLock);
-        sim::Release(sim::kScanScrollLock);
-        ASSERT_TRUE(SinhalaMode);
+        TypeWithShippedRules();
     }
 
     // A key pressed and released while the modifier key is held; `flags`
@@ -70,7 +65,7 @@ TEST_F(TextSafety, TheMouseHookOnlyNotes) {
 
 // "k", a shortcut, "a": the shortcut reaches the application and the "a"
 // erases nothing of what it did.
-TEST_F(TextSafety, CtrlAndAltShortcutsEndTheSyllable) {
+TEST_F(TextSafety, CtrlAltAndWindowsShortcutsEndTheSyllable) {
     const struct {
         const char* name;
         std::function<void()> shortcut;
@@ -82,6 +77,15 @@ TEST_F(TextSafety, CtrlAndAltShortcutsEndTheSyllable) {
          Units({0x0D85, u'a', u'b', 0x0D9A, 0x0DCA})},
         {"Alt+Home", [] { Chord(sim::kScanAlt, kScanHome, sim::kHookExtended | sim::kHookAltDown); },
          Units({0x0D85, u'a', u'b', 0x0D9A, 0x0DCA})},
+        // The system's shortcut (the clipboard history): the V is not typed as a letter.
+        {"Windows+V",
+         [] {
+             sim::KeyEvent(kScanLeftWindows, sim::kHookExtended);
+             sim::KeyEvent(kScanV, 0);
+             sim::KeyEvent(kScanV, sim::kHookUp);
+             sim::KeyEvent(kScanLeftWindows, sim::kHookExtended | sim::kHookUp);
+         },
+         Units({u'a', u'b', 0x0D9A, 0x0DCA, 0x0D85})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -92,6 +96,7 @@ TEST_F(TextSafety, CtrlAndAltShortcutsEndTheSyllable) {
         sim::Type(u"a");
         EXPECT_TEXT(sim::AppText(), c.shown);
         EXPECT_FALSE(CtrlAltDown);
+        EXPECT_FALSE(WindowsKeyDown);
     }
 }
 

@@ -1,0 +1,81 @@
+#include "app/portable/SmartOptions.h"
+
+#include <string_view>
+
+#include "engine/SmartDecoder.h"
+#include "engine/Utf8.h"
+#include "input/SmartTyping.h"
+#include "platform/platform.h"
+
+namespace {
+
+smart::Decoder& ProgramDecoder() {
+    static smart::Decoder decoder;
+    return decoder;
+}
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
+    return text;
+}
+
+}  // namespace
+
+void LoadSmartOptions() {
+    SmartTypingEnabled = false;
+    std::string bytes;
+    try {
+        if (!platform::FileExists(kOptionsFile)) return;
+        bytes = platform::ReadFileBytes(kOptionsFile, 4096);
+    } catch (...) {
+        return;
+    }
+    std::string_view rest = bytes;
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        const std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        const std::size_t equals = line.find('=');
+        if (equals == std::string_view::npos) continue;
+        if (Trim(line.substr(0, equals)) == "SmartTyping") SmartTypingEnabled = Trim(line.substr(equals + 1)) == "1";
+    }
+}
+
+void SaveSmartOptions() {
+    platform::WriteFileBytes(kOptionsFile, std::string("SmartTyping=") + (SmartTypingEnabled ? "1" : "0") + "\r\n");
+}
+
+void StartSmartTyping() {
+    LoadSmartOptions();
+    smart::Decoder& decoder = ProgramDecoder();
+    smart::UseDecoder(decoder);
+    std::string problem;
+    try {
+        if (platform::FileExists(smart::kLexiconFileName)) {
+            decoder.LoadLexicon(platform::ReadFileBytes(smart::kLexiconFileName), problem);
+        } else {
+            problem = "the file is missing";
+        }
+    } catch (const std::exception& error) {
+        problem = error.what();
+    }
+    if (!decoder.HasLexicon() && SmartTypingEnabled) {
+        platform::ShowMessage(u"Smart typing has no word list (" + std::u16string(smart::kLexiconFileName) + u": " + Utf8ToUtf16(problem) +
+                                  u"). Words are typed as the rules give them.",
+                              u"Info");
+    }
+    smart::LoadUserWords();
+}
+
+namespace form1 {
+
+void optSmartTypingClick(bool checked) {
+    SmartTypingEnabled = checked;
+    smart::Break();
+    SaveSmartOptions();
+}
+
+void btnForgetClick() { smart::ForgetUserWords(); }
+
+}  // namespace form1

@@ -1,0 +1,28 @@
+// Smart typing in the program: its option, kept in a small text file of our
+// own beside settings.ini (whose 27-byte record stays as it is), the lexicon
+// decoder, and what the main window's controls do.
+#pragma once
+
+#include <string>
+
+// "kelvane.ini": `Key=Value` lines; the one key so far is SmartTyping (0 or 1).
+// Unknown keys and bad lines are ignored; a missing file means the defaults.
+inline constexpr char16_t kOptionsFile[] = u"kelvane.ini";
+
+// SmartTypingEnabled from kOptionsFile (off when missing or unreadable).
+void LoadSmartOptions();
+// Writes kOptionsFile (beside, then moved over). Throws EInOutError.
+void SaveSmartOptions();
+
+// Start-up, after the language file: the option, the lexicon and the user's
+// words. A lexicon that is missing or damaged leaves smart typing without
+// candidates (words stay as the rules give them); with the option on, the
+// user is told once.
+void StartSmartTyping();
+
+namespace form1 {
+// The "Smart typing" check box: takes effect at once and is saved at once.
+void optSmartTypingClick(bool checked);
+// The "Forget my words" button.
+void btnForgetClick();
+}  // namespace form1

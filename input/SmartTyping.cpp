@@ -1,0 +1,424 @@
+#include "input/SmartTyping.h"
+
+#include <algorithm>
+
+#include "engine/Global.h"
+#include "input/Output.h"
+#include "input/Settings.h"
+
+bool SmartTypingEnabled = false;
+
+namespace smart {
+
+namespace {
+
+// The word being typed: its letters since the last break.
+struct Word {
+    bool open = false;
+    bool usable = true;  // false: the joiner was typed, or too many letters
+    std::u16string latin;
+};
+
+// Candidates computed for one set of letters.
+struct Ready {
+    bool valid = false;
+    std::u16string latin, previous;
+    std::vector<std::u16string> words;
+};
+
+// The word just ended, whose candidates Ctrl+N can still pick; Backspace
+// undoes it when it was replaced automatically.
+struct Replaced {
+    bool active = false;
+    bool automatic = false;
+    std::u16string strict;  // what the rules gave
+    std::u16string shown;   // what replaced it
+    std::vector<std::u16string> candidates;
+    platform::KeyHookEvent endKey;  // sent again after the word
+    std::uint32_t endVirtualKey = 0;
+};
+
+struct State {
+    Word word;
+    // What our keys put into the application since the last break or word
+    // end; `trailValid` is false once an erase reached past its start.
+    std::u16string trail;
+    bool trailValid = true;
+    bool recording = true;  // off while smart typing itself erases and sends
+    Ready ready;
+    Replaced replaced;
+    std::u16string previousWord;
+    std::vector<std::u16string> barWords;
+    bool barInUse = false;
+    bool learnedChanged = false;
+    bool leftCtrl = false, rightCtrl = false;  // held, as the hook saw them
+    UserWords store;
+    CandidateSource source;
+    UserWordsSink learned;
+    void (*notify)() = nullptr;
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+constexpr std::uint32_t kVkSpace = 32;
+constexpr std::uint8_t kVkLShift = 160;
+constexpr std::uint8_t kVkLControl = 162;
+constexpr std::uint8_t kVkRControl = 163;
+constexpr std::size_t kMaxTrail = 256;
+
+bool IsSinhalaWord(const std::u16string& text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char16_t c) {
+        return (c >= 0x0D80 && c <= 0x0DFF) || c == 0x200C || c == 0x200D;
+    });
+}
+
+void Notify() {
+    if (S().notify != nullptr) S().notify();
+}
+
+// A new word starts with the next letter; what was sent so far is no part of it.
+void StartAfresh() {
+    State& s = S();
+    s.word = Word{};
+    s.trail.clear();
+    s.trailValid = true;
+}
+
+std::vector<std::u16string> Decode(const std::u16string& latin, const std::u16string& previous) {
+    State& s = S();
+    std::vector<std::u16string> words;
+    if (!s.source) return words;
+    std::vector<Candidate> found;
+    try {
+        found = s.source(latin, previous, kMaxCandidates);
+    } catch (...) {
+        return words;  // no candidates: the word stays as typed
+    }
+    for (Candidate& c : found) {
+        // Only Sinhala words replace what the rules gave, each once.
+        if (!IsSinhalaWord(c.text) || std::find(words.begin(), words.end(), c.text) != words.end()) continue;
+        words.push_back(std::move(c.text));
+        if (words.size() == kMaxCandidates) break;
+    }
+    // A word the user chose goes before those chosen less often, the rules'
+    // own word included: the choice was made against it.
+    std::stable_sort(words.begin(), words.end(), [&s](const std::u16string& a, const std::u16string& b) {
+        return s.store.Count(a) > s.store.Count(b);
+    });
+    return words;
+}
+
+const std::vector<std::u16string>& CandidatesFor(const std::u16string& latin, const std::u16string& previous) {
+    Ready& ready = S().ready;
+    if (!ready.valid || ready.latin != latin || ready.previous != previous) {
+        ready.words = Decode(latin, previous);
+        ready.latin = latin;
+        ready.previous = previous;
+        ready.valid = true;
+    }
+    return ready.words;
+}
+
+// The word typed so far can be replaced: its letters and exactly what our
+// keys put into the application for them are known.
+bool WordReplaceable() {
+    const State& s = S();
+    return s.word.open && s.word.usable && s.trailValid && !s.trail.empty();
+}
+
+// Erases `count` characters of ours and sends `text` in their place, through
+// the chosen engine; should the clipboard refuse the text, as key presses, so
+// that the erased word never stays lost.
+void Replace(std::size_t count, const std::u16string& text) {
+    State& s = S();
+    s.recording = false;
+    EraseChars(static_cast<std::int32_t>(count));
+    if (!OutputText(text)) SendUnicodeText(text);
+    s.recording = true;
+}
+
+// The key that ended the word, as the system gave it, marked as ours.
+void SendKeyAgain(const platform::KeyHookEvent& event, std::uint32_t virtualKey) {
+    // A paste lets go of Shift for the application; the user still holds it,
+    // and the key must come out as typed (! and not 1).
+    if (ShiftDown) SendKeybdEvent(kVkLShift, 0, 0);
+    platform::KeyboardInput input;
+    input.wVk = static_cast<std::uint16_t>(event.vkCode != 0 ? event.vkCode : virtualKey);
+    input.wScan = static_cast<std::uint16_t>(event.scanCode & 0xFFFFu);
+    input.dwFlags = (event.flags & 0x01u) ? platform::kKeyEventExtendedKey : 0;
+    input.dwExtraInfo = InjectedMarker;
+    input.time = platform::TickCount();
+    platform::SendKeyboardInput(input);
+}
+
+// While the user holds Ctrl (Ctrl+2 picks), the application must not see it:
+// Backspace would be Ctrl+Backspace, which erases whole words. It is let go
+// for the replacement and pressed again after it.
+struct CtrlLetGo {
+    bool left = S().leftCtrl, right = S().rightCtrl;
+    CtrlLetGo() {
+        if (left) SendKeybdEvent(kVkLControl, 0, platform::kKeyEventKeyUp);
+        if (right) SendKeybdEvent(kVkRControl, 0, platform::kKeyEventKeyUp | platform::kKeyEventExtendedKey);
+    }
+    ~CtrlLetGo() {
+        if (left) SendKeybdEvent(kVkLControl, 0, 0);
+        if (right) SendKeybdEvent(kVkRControl, 0, platform::kKeyEventExtendedKey);
+    }
+};
+
+void Learn(const std::u16string& word) {
+    if (S().store.Add(word)) S().learnedChanged = true;
+}
+
+void ForgetReplacement() { S().replaced = Replaced{}; }
+
+}  // namespace
+
+void SetWordSource(CandidateSource candidates, UserWordsSink learned) {
+    S().source = std::move(candidates);
+    S().learned = std::move(learned);
+    S().ready = Ready{};
+}
+
+void UseDecoder(Decoder& decoder) {
+    SetWordSource(
+        [&decoder](std::u16string_view latin, std::u16string_view previous, std::size_t max) {
+            return decoder.Candidates(latin, previous, max);
+        },
+        [&decoder](std::vector<std::pair<std::u16string, std::uint32_t>> words) {
+            decoder.SetUserWords(std::move(words));
+        });
+}
+
+void SetChangeNotifier(void (*notify)()) { S().notify = notify; }
+
+void OnLetter(std::u16string_view letters) {
+    if (!SmartTypingEnabled) return;
+    State& s = S();
+    ForgetReplacement();
+    if (!s.word.open) {
+        s.word.open = true;
+        s.word.usable = true;
+        s.word.latin.clear();
+    }
+    s.word.latin += letters;
+    if (s.word.latin.size() > kMaxWordLetters) s.word.usable = false;
+    Notify();
+}
+
+void OnJoiner() {
+    if (!SmartTypingEnabled) return;
+    State& s = S();
+    ForgetReplacement();
+    s.word.open = true;
+    s.word.usable = false;
+    Notify();
+}
+
+bool OnWordEnd(const platform::KeyHookEvent& event, std::uint32_t virtualKey, bool oneCharacter) {
+    if (!SmartTypingEnabled) return false;
+    State& s = S();
+    const bool replaceable = WordReplaceable();
+    const std::u16string latin = s.word.latin;
+    const std::u16string strict = s.trail;
+    const std::u16string previous = s.previousWord;
+    ForgetReplacement();
+    StartAfresh();
+    const bool space = virtualKey == kVkSpace;
+    s.previousWord.clear();
+    Notify();  // the bar lists nothing now, or the replacement's candidates
+    if (!replaceable) return false;
+
+    const std::vector<std::u16string> candidates = CandidatesFor(latin, previous);
+    const bool keep = candidates.empty() || candidates.front() == strict;
+    const std::u16string shown = keep ? strict : candidates.front();
+    if (!keep) {
+        Replace(strict.size(), shown);
+        SendKeyAgain(event, virtualKey);
+    }
+    if (space) s.previousWord = shown;
+    // Undo and picks after the word only where the key left exactly one
+    // character that stays where it was (not Enter or Tab, which may send or
+    // move on), and where there is something else to pick.
+    if (oneCharacter && (!keep || candidates.size() > 1)) {
+        s.replaced.active = true;
+        s.replaced.automatic = !keep;
+        s.replaced.strict = strict;
+        s.replaced.shown = shown;
+        s.replaced.candidates = candidates;
+        s.replaced.endKey = event;
+        s.replaced.endVirtualKey = virtualKey;
+    }
+    return !keep;
+}
+
+bool OnBackspace() {
+    if (!SmartTypingEnabled) return false;
+    State& s = S();
+    if (!s.replaced.active || !s.replaced.automatic) {
+        Break();
+        return false;
+    }
+    const Replaced undo = s.replaced;
+    ForgetReplacement();
+    StartAfresh();
+    // The replacement and the ending key's character go; the rules' text and
+    // the ending key come back.
+    Replace(undo.shown.size() + 1, undo.strict);
+    SendKeyAgain(undo.endKey, undo.endVirtualKey);
+    s.previousWord = undo.endVirtualKey == kVkSpace ? undo.strict : std::u16string();
+    Learn(undo.strict);
+    Notify();
+    return true;
+}
+
+bool OnPickKey(std::uint32_t virtualKey) {
+    if (!SmartTypingEnabled || virtualKey < '1' || virtualKey >= '1' + kMaxCandidates) return false;
+    return Pick(virtualKey - '1');
+}
+
+bool Pick(std::size_t index) {
+    if (!SmartTypingEnabled || !SinhalaMode) return false;
+    State& s = S();
+    if (WordReplaceable()) {
+        const std::vector<std::u16string> candidates = CandidatesFor(s.word.latin, s.previousWord);
+        if (index >= candidates.size()) return false;
+        const std::u16string strict = s.trail;
+        const std::u16string choice = candidates[index];
+        ForgetReplacement();
+        StartAfresh();
+        // The pick ends the syllable: the next letter starts a new word.
+        LatinBuffer.clear();
+        PendingOutputLength = 0;
+        if (choice != strict) {
+            const CtrlLetGo letGo;
+            Replace(strict.size(), choice);
+        }
+        s.previousWord = choice;
+        Learn(choice);
+        Notify();
+        return true;
+    }
+    if (s.replaced.active) {
+        if (index >= s.replaced.candidates.size()) return false;
+        const Replaced before = s.replaced;
+        const std::u16string choice = before.candidates[index];
+        ForgetReplacement();
+        StartAfresh();
+        if (choice != before.shown) {
+            const CtrlLetGo letGo;
+            Replace(before.shown.size() + 1, choice);
+            SendKeyAgain(before.endKey, before.endVirtualKey);
+        }
+        s.previousWord = before.endVirtualKey == kVkSpace ? choice : std::u16string();
+        Learn(choice);
+        Notify();
+        return true;
+    }
+    return false;
+}
+
+void NoteControlKey(const platform::KeyHookEvent& event) {
+    const bool down = (event.flags & 0x80u) == 0;
+    ((event.flags & 0x01u) ? S().rightCtrl : S().leftCtrl) = down;
+}
+
+void Break() {
+    State& s = S();
+    const bool hadSomething = s.word.open || s.replaced.active;
+    ForgetReplacement();
+    StartAfresh();
+    s.previousWord.clear();
+    if (hadSomething) Notify();
+}
+
+void NoteSent(std::u16string_view text) {
+    State& s = S();
+    if (!SmartTypingEnabled || !s.recording) return;
+    s.trail += text;
+    if (s.trail.size() > kMaxTrail) {
+        s.trail.clear();
+        s.trailValid = false;
+    }
+}
+
+void NoteErased(std::int32_t count) {
+    State& s = S();
+    if (!SmartTypingEnabled || !s.recording || count <= 0) return;
+    if (static_cast<std::size_t>(count) > s.trail.size()) {
+        // An erase reached text from before the word: the word is not ours alone.
+        s.trail.clear();
+        s.trailValid = false;
+    } else {
+        s.trail.erase(s.trail.size() - static_cast<std::size_t>(count));
+    }
+}
+
+void Refresh() {
+    State& s = S();
+    if (s.learnedChanged) {
+        s.learnedChanged = false;
+        try {
+            s.store.Save();
+        } catch (...) {
+            platform::BeepError();  // tried again with the next learned word
+        }
+        if (s.learned) s.learned(s.store.Entries());
+        s.ready = Ready{};
+    }
+
+    if (!SmartTypingEnabled) {
+        // The bar is the helper's again; its owner puts its text back.
+        s.barInUse = false;
+        s.barWords.clear();
+        return;
+    }
+    std::vector<std::u16string> show;
+    if (SinhalaMode) {
+        if (s.word.open && s.word.usable) {
+            show = CandidatesFor(s.word.latin, s.previousWord);
+        } else if (s.replaced.active) {
+            show = s.replaced.candidates;
+        }
+    }
+    if (Settings.HelperEnabled == 1 && (!s.barInUse || show != s.barWords)) {
+        s.barInUse = true;
+        s.barWords = show;
+        platform::SetHelperBarCandidates(show);
+    }
+}
+
+const std::vector<std::u16string>& BarWords() { return S().barWords; }
+
+UserWords& Store() { return S().store; }
+
+void LoadUserWords() {
+    State& s = S();
+    try {
+        s.store.Load();
+    } catch (...) {
+        s.store.Clear();  // unreadable: typing goes on without the user's words
+    }
+    s.learnedChanged = false;
+    if (s.learned) s.learned(s.store.Entries());
+    s.ready = Ready{};
+}
+
+void ForgetUserWords() {
+    State& s = S();
+    s.store.Clear();
+    s.learnedChanged = false;
+    platform::DeleteFileAt(kUserWordsFile);
+    if (s.learned) s.learned({});
+    s.ready = Ready{};
+}
+
+void Reset() {
+    S() = State{};
+    SmartTypingEnabled = false;
+}
+
+}  // namespace smart

@@ -1,0 +1,114 @@
+// Smart typing: romanized Sinhala typed ad hoc becomes the word the user
+// meant, at the end of each word.
+//
+// Letters still appear as the strict rules give them. While a word is typed
+// the helper bar lists its candidates (best first, numbered). At the end of
+// the word (Space, Enter, Tab, a mark or a digit) the best candidate replaces
+// what the rules gave, through the same erase-and-send path, and then the
+// ending key reaches the application: the hook swallows the key press and
+// sends it again, marked as ours, after the replacement. Where the rules'
+// text is already the best candidate nothing changes.
+//
+// Right after an automatic replacement, Backspace puts back what the rules
+// gave (and the ending key's character stays). Ctrl+1 to Ctrl+5 pick a
+// candidate by its number while a list is up, during the word or right after
+// it (replaced or not; the list stays up until the next key); a click on a
+// candidate in the bar does the same. A picked
+// or restored word is learned: the store (UserWords) keeps it and the decoder
+// ranks it higher. Nothing else the user types is kept.
+//
+// Decoding happens in the program's window: each change posts a note (see
+// SetChangeNotifier), and the window calls Refresh, which computes the
+// candidates for the letters typed so far, fills the bar and saves learned
+// words. At the end of a word the hook uses those candidates when they are for
+// the same letters, and decodes at once otherwise (tens of microseconds).
+//
+// Everything here runs on the GUI thread, which also runs the hook.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/SmartDecoder.h"
+#include "input/UserWords.h"
+#include "platform/platform.h"
+
+// The "Smart typing" option; off: the hook types exactly as without it.
+extern bool SmartTypingEnabled;
+
+namespace smart {
+
+inline constexpr std::size_t kMaxCandidates = 5;
+// Longer runs of letters are no word anyone types; they are left as typed.
+inline constexpr std::size_t kMaxWordLetters = 32;
+
+using CandidateSource =
+    std::function<std::vector<Candidate>(std::u16string_view latin, std::u16string_view previousWord, std::size_t max)>;
+using UserWordsSink = std::function<void(std::vector<std::pair<std::u16string, std::uint32_t>>)>;
+
+// Where candidates come from and where learned words go: the lexicon decoder
+// in the program (UseDecoder), a stand-in in tests.
+void SetWordSource(CandidateSource candidates, UserWordsSink learned);
+void UseDecoder(Decoder& decoder);
+
+// Called whenever the word, its candidates or the learned words changed; the
+// program posts a message to its window and calls Refresh from there. Must
+// not do window work itself. Null: nobody is told.
+void SetChangeNotifier(void (*notify)());
+
+// ---- the keyboard hook, in Sinhala mode (each does nothing with the option off) ----
+
+// A letter key's text, after the matcher sent what the rules give for it.
+void OnLetter(std::u16string_view letters);
+// The joiner key: the user types the rules' own scheme; the word stays as typed.
+void OnJoiner();
+// A key press that ends the word and types `typedUnits` characters of its own
+// (Space, Enter, Tab, a mark, a digit). True: the word was replaced and the
+// key sent again after it; the hook swallows the press.
+bool OnWordEnd(const platform::KeyHookEvent& event, std::uint32_t virtualKey, bool oneCharacter);
+// Backspace pressed. True: it undid the automatic replacement just made; the
+// hook swallows it.
+bool OnBackspace();
+// A key pressed with Ctrl held (not Alt). True: it picked a candidate; the
+// hook swallows it.
+bool OnPickKey(std::uint32_t virtualKey);
+// A Ctrl key went down or up (in Sinhala mode), so that a pick can let go
+// of it for the application while it erases and sends.
+void NoteControlKey(const platform::KeyHookEvent& event);
+// Anything else that ends the syllable or moves the caret (another key, a
+// click, a window or language change, a shortcut): the word is left as typed,
+// and there is nothing to undo or pick any more.
+void Break();
+
+// ---- the output engines ----
+// What our keys put into the application and took out of it.
+void NoteSent(std::u16string_view text);
+void NoteErased(std::int32_t count);
+
+// ---- the program's window, outside the hook ----
+// Candidates for the current letters, the bar, learned words saved.
+void Refresh();
+// Picks candidate `index` (0-based) of the list the bar shows; false when
+// there is no such candidate.
+bool Pick(std::size_t index);
+// The words the bar lists now (empty: none).
+const std::vector<std::u16string>& BarWords();
+
+// ---- the user's words ----
+UserWords& Store();
+// At start-up: from the file (a broken line is skipped, an unreadable file
+// gives no words) to the decoder.
+void LoadUserWords();
+// The main window's button: every learned word is forgotten, the file goes.
+void ForgetUserWords();
+
+// Back to the start-of-process state (tests): the option off, no word, no
+// learned words; the word source and the notifier are removed too.
+void Reset();
+
+}  // namespace smart

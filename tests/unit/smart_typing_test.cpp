@@ -1,0 +1,361 @@
+// Smart typing through the real keyboard hook on the simulated desktop, with
+// the shipped rules and a small stand-in decoder: the words that replace what
+// the rules gave, the word that stays, undo, picking, learning across a
+// restart, the bar, and the option off.
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/portable/SmartOptions.h"
+#include "engine/LanguageFile.h"
+#include "engine/Symbols.h"
+#include "input/KeyboardHook.h"
+#include "input/SmartTyping.h"
+#include "tests/unit/TestSupport.h"
+
+namespace {
+
+using testing_support::FreshDesktop;
+
+constexpr std::uint32_t kScanEscape = 0x01;
+constexpr std::uint32_t kScanLeft = 0x4B;
+
+// The words, as the shipped rules give them ("strict") and as meant.
+const std::u16string kMama = u"\u0DB8\u0DB8";                       // mama: the rules' text is the word
+const std::u16string kGedaraStrict = u"\u0D9C\u0DD9\u0DA9\u0DBB";   // gedara, d as the rules read it
+const std::u16string kGedara = u"\u0D9C\u0DD9\u0DAF\u0DBB";         // ගෙදර
+const std::u16string kGaedara = u"\u0D9C\u0DD0\u0DAF\u0DBB";        // ගැදර
+const std::u16string kYanawaStrict = u"\u0DBA\u0DB1\u0DC0";         // යනව
+const std::u16string kYanawa = u"\u0DBA\u0DB1\u0DC0\u0DCF";         // යනවා
+const std::u16string kGedStrict = u"\u0D9C\u0DD9\u0DA9\u0DCA";      // ged
+const std::u16string kAra = u"\u0D86\u0DBB";                        // ara meant as ආර
+const std::u16string kKaa = u"\u0D9A\u0DCF";                        // කා
+const std::u16string kKae = u"\u0D9A\u0DD1";                        // කෑ
+
+// A stand-in for the lexicon decoder: a fixed table, the user's words first.
+struct StandInDecoder {
+    std::map<std::u16string, std::vector<std::u16string>> table{
+        {u"mama", {kMama}},
+        {u"gedara", {kGedara, kGaedara, kGedaraStrict}},
+        {u"yanawa", {kYanawa, kYanawaStrict}},
+        {u"ara", {kAra}},
+        {u"kaa", {kKaa, kKae}},  // the rules' text first: kept
+        {u"kohomada", {u"hello"}},  // no Sinhala: never typed
+    };
+    std::vector<std::pair<std::u16string, std::uint32_t>> userWords;
+    bool rankUserWords = true;  // false: the rules' word first whatever was chosen
+    int calls = 0;
+
+    std::vector<smart::Candidate> Candidates(std::u16string_view latin, std::size_t max) {
+        ++calls;
+        std::vector<smart::Candidate> out;
+        const auto found = table.find(std::u16string(latin));
+        if (found == table.end()) return out;
+        for (const auto& [word, count] : rankUserWords ? userWords : decltype(userWords){})  // most used first
+            for (const auto& w : found->second)
+                if (w == word) out.push_back({w, 1000.0f + count});
+        for (const auto& w : found->second) out.push_back({w, 0});
+        if (out.size() > max) out.resize(max);
+        return out;
+    }
+};
+
+class SmartTyping : public FreshDesktop {
+protected:
+    void SetUp() override {
+        FreshDesktop::SetUp();
+        ConnectDecoder();
+        SmartTypingEnabled = true;
+        TypeWithShippedRules();
+        sim::ClearEvents();
+    }
+
+    void ConnectDecoder() {
+        smart::SetWordSource(
+            [this](std::u16string_view latin, std::u16string_view, std::size_t max) {
+                return decoder_.Candidates(latin, max);
+            },
+            [this](std::vector<std::pair<std::u16string, std::uint32_t>> words) { decoder_.userWords = words; });
+        smart::LoadUserWords();
+    }
+
+    // The program's window: each change note is taken after the hook returned.
+    static void Pump() { smart::Refresh(); }
+
+    static void Key(std::uint32_t scan) {
+        sim::Press(scan);
+        sim::Release(scan);
+    }
+    static void CtrlKey(char16_t digit) {
+        sim::Press(sim::kScanCtrl);
+        Key(sim::ScanCodeFor(digit));
+        sim::Release(sim::kScanCtrl);
+    }
+    static int Backspaces() {
+        int n = 0;
+        for (const auto& e : sim::Events()) n += e.vk == 8 && e.flags == 0;
+        return n;
+    }
+
+    StandInDecoder decoder_;
+};
+
+// ---- the text typing leaves ----
+
+struct Typed {
+    const char16_t* keys;
+    std::u16string shown;
+};
+
+class SmartWords : public SmartTyping, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SmartWords, TheBestCandidateReplacesTheRulesTextBeforeTheEndingKey) {
+    Settings.OutputEngine = static_cast<std::uint8_t>(GetParam());
+    const Typed cases[] = {
+        {u"mama gedara yanawa ", kMama + u" " + kGedara + u" " + kYanawa + u" "},
+        {u"gedara.", kGedara + u"."},
+        {u"gedara7", kGedara + u"7"},
+        {u"gedara!", kGedara + u"!"},  // Shift is held for the key sent again
+        {u"gedara:D", kGedara + u":D"},  // a smiley right after the word erases only its own keys
+        {u"gedara\n", kGedara + u"\n"},
+        {u"gedara\t", kGedara},  // Tab moves on: the simulated application types nothing
+        {u"yanawa  yanawa", kYanawa + u"  " + kYanawaStrict},  // the last word has not ended
+        {u"gedaXra ", u"\u0D9C\u0DD9\u0DA9\u200D\u0DBB "},    // the rules' own scheme: kept
+        {u"kohomada ", u"\u0D9A\u0DDC\u0DC4\u0DDC\u0DB8\u0DA9 "},  // no Sinhala candidate
+        {u"bala ", u"\u0DB6\u0DBD "},  // a word the decoder does not know: as the rules give it
+    };
+    for (const Typed& t : cases) {
+        SCOPED_TRACE(::testing::Message() << "typed " << testing_support::CodePoints(t.keys));
+        sim::SetAppText(u"");
+        sim::Type(t.keys);
+        EXPECT_TEXT(sim::AppText(), t.shown);
+        Key(kScanEscape);  // a break before the next case
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SmartWords, ::testing::Values(1, 2),
+                         [](const auto& info) { return info.param == 1 ? "SendInput" : "Clipboard"; });
+
+TEST_F(SmartTyping, WhereTheRulesGiveTheWordNothingIsErased) {
+    sim::Type(u"mama");
+    sim::ClearEvents();
+    sim::Type(u" ");
+    EXPECT_TEXT(sim::AppText(), kMama + u" ");
+    EXPECT_EQ(Backspaces(), 0);
+}
+
+TEST_F(SmartTyping, TheReplacementComesBeforeTheEndingKeyAndTheKeysAfterIt) {
+    // The Space press is swallowed and sent again, marked as ours, after the
+    // erase and the new word; the letters typed next follow it.
+    sim::Type(u"yanawa");
+    sim::Press(sim::kScanSpace);
+    const auto events = sim::Events();
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(events.back().vk, 0x20);
+    EXPECT_EQ(events.back().extraInfo, InjectedMarker);
+    sim::Type(u"m");  // before the Space is released
+    sim::Release(sim::kScanSpace);
+    EXPECT_TEXT(sim::AppText(), kYanawa + u" \u0DB8\u0DCA");
+}
+
+TEST_F(SmartTyping, AnEraseOnlyEverTakesWhatTheWordLeft) {
+    // A key that moves the caret ends the word: the next one starts afresh,
+    // and its replacement erases only its own text.
+    sim::SetAppText(u"user ");
+    sim::Type(u"ged");
+    Key(kScanLeft);  // the caret goes before the virama
+    sim::Type(u"ara ");
+    EXPECT_TEXT(sim::AppText(), u"user " + kGedStrict.substr(0, 3) + kAra + u" " + kGedStrict.substr(3));
+    // Backspace mid-word, then the word's end: nothing replaced.
+    sim::SetAppText(u"");
+    sim::Type(u"gedara\b ");
+    EXPECT_TEXT(sim::AppText(), u"\u0D9C\u0DD9\u0DA9 ");
+}
+
+// ---- undo ----
+
+TEST_F(SmartTyping, BackspaceRightAfterAReplacementPutsBackTheRulesText) {
+    sim::Type(u"mama gedara ");
+    EXPECT_TEXT(sim::AppText(), kMama + u" " + kGedara + u" ");
+    Key(sim::kScanBackspace);
+    EXPECT_TEXT(sim::AppText(), kMama + u" " + kGedaraStrict + u" ");
+    // The next Backspace is an ordinary one.
+    Key(sim::kScanBackspace);
+    EXPECT_TEXT(sim::AppText(), kMama + u" " + kGedaraStrict);
+
+    // Not right after: an ordinary Backspace.
+    sim::SetAppText(u"");
+    sim::Type(u"yanawa a\b");
+    EXPECT_TEXT(sim::AppText(), kYanawa + u" ");
+    // After Enter (which may have sent or moved on) there is no undo.
+    sim::SetAppText(u"");
+    sim::Type(u"yanawa\n\b");
+    EXPECT_TEXT(sim::AppText(), kYanawa);
+}
+
+// ---- picking ----
+
+TEST_F(SmartTyping, CtrlAndANumberPicksACandidateDuringOrRightAfterTheWord) {
+    sim::Type(u"gedara ");
+    CtrlKey(u'2');
+    EXPECT_TEXT(sim::AppText(), kGaedara + u" ");
+
+    sim::SetAppText(u"");
+    sim::Type(u"gedara");
+    CtrlKey(u'3');  // during the word: the rules' own text, kept as it is
+    sim::Type(u" ");
+    EXPECT_TEXT(sim::AppText(), kGedaraStrict + u" ");
+
+    // Right after a word the rules gave, too; Backspace there is an ordinary one.
+    sim::SetAppText(u"");
+    sim::Type(u"kaa \b kaa ");
+    CtrlKey(u'2');
+    EXPECT_TEXT(sim::AppText(), kKaa + u" " + kKae + u" ");
+
+    // A number without a candidate, and Ctrl+digit with no list up, reach the
+    // application as shortcuts.
+    sim::SetAppText(u"");
+    sim::Type(u"yanawa");
+    sim::Press(sim::kScanCtrl);
+    EXPECT_EQ(sim::Press(sim::ScanCodeFor(u'4')), 0);
+    sim::Release(sim::ScanCodeFor(u'4'));
+    sim::Release(sim::kScanCtrl);
+    sim::Type(u" x");
+    sim::Press(sim::kScanCtrl);
+    EXPECT_EQ(sim::Press(sim::ScanCodeFor(u'1')), 0);
+    sim::Release(sim::kScanCtrl);
+}
+
+TEST_F(SmartTyping, AClickOnTheBarPicksOutsideTheHook) {
+    sim::Type(u"gedara");
+    Pump();
+    ASSERT_EQ(sim::HelperBarCandidates(), (std::vector<std::u16string>{kGedara, kGaedara, kGedaraStrict}));
+    // The mouse hook sees the press on the bar first: it keeps the word.
+    sim::MouseEvent(true, true);
+    EXPECT_TRUE(smart::Pick(1));
+    sim::MouseEvent(false, true);
+    EXPECT_TEXT(sim::AppText(), kGaedara);
+    EXPECT_FALSE(smart::Pick(0));  // the word is done
+    sim::Type(u" ");
+    EXPECT_TEXT(sim::AppText(), kGaedara + u" ");
+
+    // A click anywhere else may have moved the caret: the word is left as typed.
+    sim::SetAppText(u"");
+    sim::Type(u"gedara");
+    Pump();
+    sim::MouseEvent(true);
+    EXPECT_FALSE(smart::Pick(1));
+    sim::Type(u" ");
+    EXPECT_TEXT(sim::AppText(), kGedaraStrict + u" ");
+}
+
+// ---- learning ----
+
+TEST_F(SmartTyping, PickedAndRestoredWordsAreLearnedAndKeptAcrossARestart) {
+    sim::Type(u"gedara ");
+    CtrlKey(u'2');  // ගැදර picked
+    sim::Type(u"yanawa \b");  // යනව restored
+    Pump();
+    EXPECT_EQ(smart::Store().Entries(),
+              (std::vector<std::pair<std::u16string, std::uint32_t>>{{kYanawaStrict, 1}, {kGaedara, 1}}));
+    EXPECT_EQ(ReadFile("userwords.txt"), "\xE0\xB6\x9C\xE0\xB7\x90\xE0\xB6\xAF\xE0\xB6\xBB\t1\n"
+                                         "\xE0\xB6\xBA\xE0\xB6\xB1\xE0\xB7\x80\t1\n");
+
+    // A new start: the file is all that is left.
+    smart::Reset();
+    decoder_ = StandInDecoder{};
+    ConnectDecoder();
+    SmartTypingEnabled = true;
+    sim::SetAppText(u"");
+    sim::Type(u"gedara yanawa ");
+    EXPECT_TEXT(sim::AppText(), kGaedara + u" " + kYanawaStrict + u" ");
+
+    smart::ForgetUserWords();
+    EXPECT_FALSE(Exists("userwords.txt"));
+    sim::SetAppText(u"");
+    sim::Type(u"gedara ");
+    EXPECT_TEXT(sim::AppText(), kGedara + u" ");
+}
+
+TEST_F(SmartTyping, AChosenWordGoesBeforeTheRulesWordNextTime) {
+    decoder_.rankUserWords = false;
+    sim::Type(u"kaa ");
+    CtrlKey(u'2');
+    sim::Type(u"kaa ");
+    EXPECT_TEXT(sim::AppText(), kKae + u" " + kKae + u" ");
+    sim::Type(u"\b");  // put back: chosen as often now, the rules' word leads again
+    sim::Type(u"kaa kaa ");
+    EXPECT_TEXT(sim::AppText(), kKae + u" " + kKaa + u" " + kKaa + u" " + kKaa + u" ");
+}
+
+TEST_F(SmartTyping, WordsTypedWithoutAChoiceAreNeverKept) {
+    sim::Type(u"mama gedara yanawa ");
+    Key(sim::kScanScrollLock);  // English
+    sim::Type(u"gedara \b");
+    Pump();
+    EXPECT_EQ(smart::Store().Size(), 0u);
+    EXPECT_FALSE(Exists("userwords.txt"));
+}
+
+// ---- the bar and the decoder's timing ----
+
+TEST_F(SmartTyping, TheBarListsTheCandidatesAndIsClearedWhenTheWordEnds) {
+    sim::Type(u"yanawa");
+    Pump();
+    EXPECT_EQ(sim::HelperBarCandidates(), (std::vector<std::u16string>{kYanawa, kYanawaStrict}));
+    sim::Type(u" ");  // replaced: the list stays up for Backspace and Ctrl+N
+    Pump();
+    EXPECT_EQ(sim::HelperBarCandidates().size(), 2u);
+    sim::Type(u"m");
+    Pump();
+    EXPECT_TRUE(sim::HelperBarCandidates().empty());  // no candidates for m
+    sim::Type(u"ama ");  // the rules' word: nothing to undo, nothing listed
+    Pump();
+    EXPECT_TRUE(sim::HelperBarCandidates().empty());
+}
+
+TEST_F(SmartTyping, TheWordEndUsesTheCandidatesTheWindowComputed) {
+    sim::Type(u"gedara");
+    Pump();
+    const int computed = decoder_.calls;
+    sim::Type(u" ");
+    EXPECT_EQ(decoder_.calls, computed);
+    // Without the window's turn (typing faster than it runs), the hook decodes.
+    sim::Type(u"yanawa ");
+    EXPECT_EQ(decoder_.calls, computed + 1);
+    EXPECT_TEXT(sim::AppText(), kGedara + u" " + kYanawa + u" ");
+}
+
+// ---- the option ----
+
+TEST_F(SmartTyping, WithTheOptionOffTypingIsAsBefore) {
+    form1::optSmartTypingClick(false);
+    Settings.HelperEnabled = 1;
+    sim::Type(u"gedara yanawa \b");
+    Pump();
+    EXPECT_TEXT(sim::AppText(), kGedaraStrict + u" " + kYanawaStrict);
+    EXPECT_EQ(decoder_.calls, 0);
+    EXPECT_TRUE(sim::HelperBarCandidates().empty());
+    EXPECT_FALSE(sim::HelperBarText().empty());  // the helper's completions as before
+    EXPECT_EQ(ReadFile("kelvane.ini"), "SmartTyping=0\r\n");
+}
+
+TEST_F(SmartTyping, TheOptionIsKeptBesideTheSettingsRecord) {
+    SetDefaultSettings();
+    SaveSettings();
+    const std::string record = ReadFile("settings.ini");
+    form1::optSmartTypingClick(true);
+    EXPECT_EQ(ReadFile("kelvane.ini"), "SmartTyping=1\r\n");
+    EXPECT_EQ(ReadFile("settings.ini"), record);
+    SmartTypingEnabled = false;
+    LoadSmartOptions();
+    EXPECT_TRUE(SmartTypingEnabled);
+    for (const char* bad : {"", "SmartTyping=2\r\n", "\xFF\xFE garbage", "smarttyping=1"}) {
+        WriteFile("kelvane.ini", bad);
+        LoadSmartOptions();
+        EXPECT_FALSE(SmartTypingEnabled) << bad;
+    }
+}
+
+}  // namespace
