@@ -30,20 +30,66 @@ std::string LowerLetters(std::u16string_view latin) {
     return out;
 }
 
+// Whether the letters carry what the rules read and ad hoc typing mostly
+// leaves out: a doubled vowel (a long vowel) or a capital after the first
+// letter (an aspirate or a retroflex). Such letters mean the rules' word.
+bool MarksLikeTheRules(std::u16string_view latin) {
+    for (std::size_t i = 1; i < latin.size(); ++i) {
+        const char16_t c = latin[i];
+        if (c >= u'A' && c <= u'Z') return true;
+        if ((c == u'a' || c == u'e' || c == u'i' || c == u'o' || c == u'u') && latin[i - 1] == c) return true;
+    }
+    return false;
+}
+
 // The rules' guess for letters typed ad hoc: lower case (a capital at the
-// start of a sentence is no aspirate), and a lone d is the dental ද, which
-// ad hoc typing means far more often than ඩ.
+// start of a sentence is no aspirate), a lone d is the dental ද, which ad hoc
+// typing means far more often than ඩ, ee is ී (the rules' ii), as in
+// English spelling, where the rules read ේ, and a final o is ෝ, as names
+// and loans are written (nemo, studio).
 std::u16string RuleGuess(std::u16string_view latin) {
     std::u16string keys;
+    const auto lower = [&](std::size_t i) -> char16_t {
+        if (i >= latin.size()) return 0;
+        const char16_t c = latin[i];
+        return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+    };
     for (std::size_t i = 0; i < latin.size(); ++i) {
-        char16_t c = latin[i];
-        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+        const char16_t c = lower(i);
+        if (c == u'e' && lower(i + 1) == u'e') {
+            keys += u"ii";
+            ++i;
+            continue;
+        }
         keys += c;
-        const char16_t next = i + 1 < latin.size() ? latin[i + 1] : 0;
-        if (c == u'd' && next != u'h' && next != u'H') keys += u'h';
+        if (c == u'd' && lower(i + 1) != u'h') keys += u'h';
+        if (c == u'o' && i + 1 == latin.size() && i > 0 && lower(i - 1) != u'o') keys += u'o';
     }
     return StrictTyping(keys);
 }
+
+// Particles people write onto the word before them, as typed and in the
+// lexicon's compact form (offsets from U+0D80).
+struct Particle {
+    const char* latin;
+    const char* sinhala;
+};
+constexpr Particle kParticles[] = {
+    {"yi", "\x3A\x52"},           // යි
+    {"da", "\x2F"},               // ද
+    {"d", "\x2F"},                // ද
+    {"th", "\x2D\x4A"},           // ත්
+    {"ma", "\x38"},               // ම
+    {"wa", "\x40"},               // ව
+    {"va", "\x40"},               // ව
+    {"wath", "\x40\x2D\x4A"},     // වත්
+    {"vath", "\x40\x2D\x4A"},     // වත්
+    {"ta", "\x27"},               // ට
+    {"ge", "\x1C\x5A"},           // ගේ
+    {"gen", "\x1C\x59\x31\x4A"},  // ගෙන්
+    {"tath", "\x27\x2D\x4A"},     // ටත්
+    {"tama", "\x27\x38"},         // ටම
+};
 
 }  // namespace
 
@@ -80,6 +126,35 @@ struct Decoder::Impl {
         if (lexicon.Empty()) return false;
         const std::int64_t id = lexicon.Find(packed);
         return id >= 0 && (lexicon.Sources(static_cast<std::uint32_t>(id)) & rank.strictSources) != 0;
+    }
+
+    // Scores the lexicon's words filed under `key` against the letters into
+    // `scored`, leaving out words that cannot reach the best `places`.
+    void ScoreLexicon(const std::string& letters, const std::string& key, std::size_t places,
+                      std::vector<Scored>& scored) const {
+        const Lexicon::Postings postings = lexicon.Lookup(key);
+        const std::uint32_t n = std::min(postings.count, rank.maxEvaluated);
+        scored.reserve(scored.size() + n + 4);
+        // The lowest score still in the running for the places asked for:
+        // a word whose prior cannot reach it is not aligned to the end.
+        std::vector<float> top;
+        float cut = -1e30f;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const std::uint32_t id = postings[i];
+            const std::string_view word = lexicon.Word(id);
+            const float prior = Prior(id);
+            if (prior < cut) continue;  // no cost is negative
+            const float cost = AlignmentCost(letters, word, *spelling, prior - cut);
+            const float s = prior - cost;
+            if (s < cut) continue;
+            scored.push_back({word, s});
+            top.push_back(s);
+            if (top.size() >= places + 1) {
+                std::nth_element(top.begin(), top.begin() + static_cast<std::ptrdiff_t>(places), top.end(), std::greater<>());
+                top.resize(places + 1);
+                cut = top[places];
+            }
+        }
     }
 
     float UserBonus(const std::string& packed) const {
@@ -158,34 +233,32 @@ std::vector<Candidate> Decoder::Candidates(std::u16string_view latin, std::u16st
             scored.push_back({word, -AlignmentCost(letters, word, *d.spelling) + prior + d.UserBonus(word)});
         }
     }
-    if (!d.lexicon.Empty()) {
-        const Lexicon::Postings postings = d.lexicon.Lookup(key);
-        const std::uint32_t n = std::min(postings.count, d.rank.maxEvaluated);
-        scored.reserve(scored.size() + n + 4);
-        // The lowest score still in the running for the places asked for:
-        // a word whose prior cannot reach it is not aligned to the end.
-        std::vector<float> top;
-        float cut = -1e30f;
-        for (std::uint32_t i = 0; i < n; ++i) {
-            const std::uint32_t id = postings[i];
-            const std::string_view word = d.lexicon.Word(id);
-            const float prior = d.Prior(id);
-            if (prior < cut) continue;  // no cost is negative
-            const float cost = AlignmentCost(letters, word, *d.spelling, prior - cut);
-            const float s = prior - cost;
-            if (s < cut) continue;
-            scored.push_back({word, s});
-            top.push_back(s);
-            if (top.size() >= maxCount + 1) {
-                std::nth_element(top.begin(), top.begin() + static_cast<std::ptrdiff_t>(maxCount), top.end(), std::greater<>());
-                top.resize(maxCount + 1);
-                cut = top[maxCount];
-            }
-        }
-    }
+    if (!d.lexicon.Empty()) d.ScoreLexicon(letters, key, maxCount, scored);
 
     float best = -1e30f;
     for (const Scored& s : scored) best = std::max(best, s.score);
+
+    // A particle written onto the word before it (ඔයාද, හොඳයි, එයාවත්):
+    // when no whole word fits well, the best word for the letters before a
+    // particle's, with the particle.
+    std::string joined[std::size(kParticles)];
+    if (!d.lexicon.Empty() && best < d.rank.particleBelow) {
+        std::vector<Scored> stem;
+        for (std::size_t p = 0; p < std::size(kParticles); ++p) {
+            const Particle& particle = kParticles[p];
+            const std::size_t size = std::char_traits<char>::length(particle.latin);
+            if (letters.size() < size + 3 || letters.compare(letters.size() - size, size, particle.latin) != 0) continue;
+            const std::string front = letters.substr(0, letters.size() - size);
+            stem.clear();
+            d.ScoreLexicon(front, LatinSkeleton(std::u16string(front.begin(), front.end())), 1, stem);
+            const auto top = std::max_element(stem.begin(), stem.end(),
+                                              [](const Scored& a, const Scored& b) { return a.score < b.score; });
+            if (top == stem.end()) continue;
+            joined[p] = std::string(top->packed) + particle.sinhala;
+            if (joined[p].size() > kMaxWordBytes) continue;
+            scored.push_back({joined[p], top->score - d.rank.particle});
+        }
+    }
 
     // The rules' result leads when it is a word the lexicon or the user knows.
     Extras extras;
@@ -195,7 +268,8 @@ std::vector<Candidate> Decoder::Candidates(std::u16string_view latin, std::u16st
         const float own = -AlignmentCost(letters, packed, *d.spelling) + (id >= 0 ? d.Prior(static_cast<std::uint32_t>(id)) : 0) +
                           d.UserBonus(packed);
         extras.text[0] = packed;
-        scored.push_back({extras.text[0], std::min(best + 1, own + d.rank.strictBonus)});
+        const float bonus = MarksLikeTheRules(latin) ? d.rank.strictMarkedBonus : d.rank.strictBonus;
+        scored.push_back({extras.text[0], std::min(best + 1, own + bonus)});
     }
     // Otherwise the rules' guess leads when nothing fits well, and follows
     // the good words when something does; the strict result comes after it.

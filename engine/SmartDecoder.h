@@ -5,11 +5,14 @@
 // How it ranks: the words filed under the typed letters' consonant skeleton
 // (SmartSpelling.h) are scored by how closely the letters spell them (a
 // weighted alignment) plus a prior from their frequency and sources. The
-// rules' own result gets a bonus when it is a word vouched for by more than
-// the OCR word list (so a word typed by the rules comes first unless the
-// letters plainly mean a far commoner word); the user's words get a larger
-// one; when nothing in the lexicon fits well, a guess built with the rules
-// leads, so the answer is never empty.
+// rules' own result gets a small bonus when it is a word vouched for by more
+// than the OCR word list (so a word typed by the rules comes first unless the
+// letters plainly mean a far commoner word: `oya` is ඔයා, though the rules
+// give ඔය), and a larger one when the letters mark vowel length or case as
+// the rules do (`kaLaa`); the user's words get a large one. When no whole
+// word fits well, a word with a particle written onto it is tried (යාළුවා +
+// ටත් for `yaluwatath`); when nothing fits well, a guess built with the
+// rules leads, so the answer is never empty.
 #pragma once
 
 #include <cstddef>
@@ -34,18 +37,21 @@ struct Candidate {
 // The ranking's weights; the defaults are fitted on real ad hoc text.
 struct RankWeights {
     float frequency = 0.062f;  // per frequency step (8 steps per doubling of the count)
-    float common = 2.5f;  // a word of the reviewed everyday list
+    float common = 1.25f;  // a word of the reviewed everyday list
     float commonClass = 0.35f;  // per doubling of an everyday word's frequency class
     float ocr = 1.525f;  // a word of the OCR word list
     float hunspell = 0.675f;  // a stem of the spelling dictionary
-    float hunspellForm = 0.5f;  // a form made by the spelling dictionary's affix rules
+    float hunspellForm = 0.6f;  // a form made by the spelling dictionary's affix rules
     float interface = 0.0f;  // seen in program interface translations
     float userWord = 8.0f;  // a word the user has taught
     float userCount = 0.5f;  // per doubling of the times the user chose it
     float guessFloor = -1.5f;   // lexicon words scoring lower rank below the rules' guess
-    float strictBonus = 2.0f;  // the rules' result, when it is a word vouched for beyond OCR
+    float strictBonus = 0.25f;  // the rules' result, when it is a word vouched for beyond OCR
+    float strictMarkedBonus = 1.0f;  // ... when the letters mark vowel length or a letter's case as the rules do (kalaa, kaLa)
     std::uint32_t strictSources = 14;  // the sources (Source bits) that make the rules' result a word: not OCR alone
     std::uint32_t maxEvaluated = 400;  // words scored per skeleton at most
+    float particleBelow = -1.0f;  // when no whole word scores this much, a word with a particle written on (ඔයාද) is tried
+    float particle = 1.0f;  // ... and scores this much less than its word
 };
 
 class Decoder {

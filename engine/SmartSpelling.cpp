@@ -38,7 +38,7 @@ enum : std::uint8_t {
     kConsonantFirst = 0x1A, kConsonantLast = 0x46,
     kVirama = 0x4A,
     kSignFirst = 0x4F, kSignLast = 0x5F, kSignExtraFirst = 0x72, kSignExtraLast = 0x73,
-    kYa = 0x3A,
+    kYa = 0x3A, kHa = 0x44,
 };
 
 bool IsConsonant(std::uint8_t b) { return b >= kConsonantFirst && b <= kConsonantLast; }
@@ -151,7 +151,14 @@ std::vector<std::string> SinhalaSkeletons(std::string_view packed, std::size_t m
         const auto next = i + 1 < packed.size() ? static_cast<std::uint8_t>(packed[i + 1]) : 0xFF;
         if (IsConsonant(b)) {
             const ConsonantSkeleton& s = SkeletonOf(b);
+            // The last letter chosen so far by the commonest spellings.
+            char before = 0;
+            for (std::size_t k = choices.size(); k-- > 0 && before == 0;)
+                if (choices[k][0] && choices[k][0][0]) before = choices[k][0][std::char_traits<char>::length(choices[k][0]) - 1];
             if (b == kYa && afterVowelSound) choices.push_back({"y", ""});
+            // හ right after a bare ද, ක, ... typed as one aspirate (adhas for අදහස්).
+            else if (b == kHa && i > 0 && IsConsonant(static_cast<std::uint8_t>(packed[i - 1])) && IsAspirationBase(before))
+                choices.push_back({"h", ""});
             else choices.push_back(s.forms);
             afterVowelSound = next != kVirama;
         } else if (b == kAnusvara) {
@@ -203,7 +210,7 @@ struct Spelling {
 };
 
 struct Spellings {
-    std::array<Spelling, 6> items;
+    std::array<Spelling, 7> items;
 };
 
 // The ways each letter of the Sinhala block is typed ({nullptr} ends a list).
@@ -259,7 +266,7 @@ const Spellings* SpellingsOf(std::uint8_t b) {
         {{{{"a", 0}, {"", 1.f}}}},                                            // අ
         {{{{"aa", 0}, {"a", 0, &AlignWeights::vowelShortForLong}}}},               // ආ
         {{{{"ae", 0}, {"e", .15f}, {"a", .5f}, {"", 1.2f}}}},                 // ඇ
-        {{{{"aae", 0}, {"ae", .1f}, {"e", .4f}, {"a", .6f}}}},                // ඈ
+        {{{{"aae", 0}, {"ae", .1f}, {"e", .4f}, {"aa", .5f}, {"a", .6f}}}},   // ඈ
         {{{{"i", 0}, {"e", .8f}}}},                                           // ඉ
         {{{{"ii", 0}, {"ee", .1f}, {"i", 0, &AlignWeights::vowelShortForLong}}}},  // ඊ
         {{{{"u", 0}, {"o", .9f}}}},                                           // උ
@@ -278,7 +285,7 @@ const Spellings* SpellingsOf(std::uint8_t b) {
     static const Spellings kSigns[] = {
         {{{{"aa", 0}, {"a", 0, &AlignWeights::shortForLong}, {"", 0, &AlignWeights::dropLongSign}}}},  // ා
         {{{{"ae", 0}, {"e", .2f}, {"a", .5f}, {"", 0, &AlignWeights::dropSign}}}},                     // ැ
-        {{{{"aae", 0}, {"ae", .1f}, {"ee", .3f}, {"e", .4f}, {"a", .6f}, {"", 0, &AlignWeights::dropLongSign}}}},  // ෑ
+        {{{{"aae", 0}, {"ae", .1f}, {"ee", .3f}, {"e", .4f}, {"aa", .5f}, {"a", .6f}, {"", 0, &AlignWeights::dropLongSign}}}},  // ෑ
         {{{{"i", 0}, {"e", .8f}, {"", 0, &AlignWeights::dropSign}}}},                                  // ි
         {{{{"ii", 0}, {"ee", .1f}, {"i", 0, &AlignWeights::shortForLong}, {"", 0, &AlignWeights::dropLongSign}}}},  // ී
         {{{{"u", 0}, {"o", .9f}, {"", 0, &AlignWeights::dropSign}}}},                                  // ු
@@ -356,7 +363,7 @@ struct SpellingTable {
     Token plain[256];     // a letter inside the word
     Token last[256];      // ... at its end
     Token geminate[256];  // a consonant doubled after it (ත of ත්ත)
-    Token inherent, virama, viramaJoin;
+    Token inherent, inherentLast, virama, viramaJoin;
     float insert[128];    // a typed letter the word has no place for
 };
 
@@ -378,14 +385,17 @@ std::shared_ptr<const SpellingTable> MakeSpellingTable(const AlignWeights& w) {
             last.Add("", w.dropConsonant);
         }
     }
-    Token& a = table->inherent;
-    a.count = 0;
-    a.Add("a", 0);
-    a.Add("", w.dropInherent);
-    a.Add("aa", 1.f);
-    a.Add("e", 1.3f);
-    a.Add("u", 1.3f);
-    a.Add("o", 1.3f);
+    for (const bool last : {false, true}) {
+        Token& a = last ? table->inherentLast : table->inherent;
+        const float other = last ? w.finalOtherInherent : w.otherInherent;
+        a.count = 0;
+        a.Add("a", 0);
+        a.Add("", w.dropInherent);
+        a.Add("aa", 1.f);
+        a.Add("e", other);
+        a.Add("u", other);
+        a.Add("o", other);
+    }
     Token& v = table->virama;
     v.count = 0;
     v.Add("", 0);
@@ -419,7 +429,7 @@ float AlignmentCost(std::string_view latin, std::string_view packed, const Spell
         if (IsConsonant(b)) {
             const auto after = i + 2 < packed.size() ? static_cast<std::uint8_t>(packed[i + 2]) : 0xFF;
             tokens[m++] = next == kVirama && after == b ? &table.geminate[b] : &table.plain[b];
-            if (next != kVirama && !IsSign(next)) tokens[m++] = &table.inherent;
+            if (next != kVirama && !IsSign(next)) tokens[m++] = i + 1 == packed.size() ? &table.inherentLast : &table.inherent;
         } else if (b == kVirama) {
             tokens[m++] = next == kZwjByte ? &table.viramaJoin : &table.virama;
         } else {
@@ -430,15 +440,22 @@ float AlignmentCost(std::string_view latin, std::string_view packed, const Spell
     // cost[i][j]: the first i letters typed for the first j tokens.
     const std::size_t n = latin.size();
     float cost[kMaxLetters + 1][kMaxTokens + 1];
-    for (std::size_t i = 0; i <= n; ++i) std::fill_n(cost[i], m + 1, kInf);
-    cost[0][0] = 0;
+    float rowLeast[kMaxLetters + 1];  // the least cost written into each row so far
     for (std::size_t i = 0; i <= n; ++i) {
+        std::fill_n(cost[i], m + 1, kInf);
+        rowLeast[i] = kInf;
+    }
+    cost[0][0] = 0;
+    rowLeast[0] = 0;
+    for (std::size_t i = 0; i <= n; ++i) {
+        const float ins = i < n ? table.insert[static_cast<std::uint8_t>(latin[i]) & 0x7F] : kInf;
         for (std::size_t j = 0; j <= m; ++j) {
             const float here = cost[i][j];
-            if (here == kInf) continue;
+            if (here > budget) continue;  // no cost is negative: nothing from here comes under the budget
             if (i < n) {  // a typed letter the word has no place for
-                const float ins = table.insert[static_cast<std::uint8_t>(latin[i]) & 0x7F];
-                cost[i + 1][j] = std::min(cost[i + 1][j], here + ins);
+                float& to = cost[i + 1][j];
+                to = std::min(to, here + ins);
+                rowLeast[i + 1] = std::min(rowLeast[i + 1], to);
             }
             if (j < m) {
                 const Token& t = *tokens[j];
@@ -451,6 +468,7 @@ float AlignmentCost(std::string_view latin, std::string_view packed, const Spell
                         continue;
                     float& to = cost[i + way.size][j + 1];
                     to = std::min(to, here + way.cost);
+                    rowLeast[i + way.size] = std::min(rowLeast[i + way.size], to);
                 }
             }
         }
@@ -460,8 +478,7 @@ float AlignmentCost(std::string_view latin, std::string_view packed, const Spell
         // budget, so is the result.
         if (i < n) {
             float least = kInf;
-            for (std::size_t r = i + 1; r <= std::min(n, i + 3); ++r)
-                for (std::size_t j = 0; j <= m; ++j) least = std::min(least, cost[r][j]);
+            for (std::size_t r = i + 1; r <= std::min(n, i + 3); ++r) least = std::min(least, rowLeast[r]);
             if (least > budget) return least;
         }
     }

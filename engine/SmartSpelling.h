@@ -39,15 +39,17 @@ struct AlignWeights {
     float insertVowel = 7.2f;  // a typed vowel letter the word has no place for
     float insertH = 5.9f;  // a typed h the word has no place for
     float insertOther = 8.2f;  // any other typed letter the word has no place for
-    float dropInherent = 1.8f;  // the vowel of a bare consonant not typed
+    float dropInherent = 2.25f;  // the vowel of a bare consonant not typed
     float dropSign = 5.15f;  // a short vowel sign not typed
     float dropLongSign = 7.6f;  // a long vowel sign not typed
     float shortForLong = 0.1f;  // a long vowel sign typed short (a for ා, e for ේ) inside a word
-    float finalShortForLong = 0.4f;  // ... at the end of a word (yanawa, mage)
+    float finalShortForLong = 0.3f;  // ... at the end of a word (yanawa, mage)
     float vowelShortForLong = 0.3f;  // a long vowel letter typed short (e for ඒ, o for ඕ)
     float geminate = 3.0f;  // the first of two equal consonants not typed
     float retroflex = 0.15f;  // ට, ඩ, ණ, ළ typed like their dental twins
     float dropConsonant = 3.5f;  // a consonant not typed at all
+    float otherInherent = 4.5f;  // the vowel of a bare consonant typed e, u or o inside a word
+    float finalOtherInherent = 4.0f;  // ... at the end of a word (yanne for යන්න)
 };
 
 // The cost of typing `latin` (lower-case letters) for the word; 0 for the

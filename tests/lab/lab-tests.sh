@@ -33,6 +33,14 @@ out=$(printf 'k\na\n\nkr\n' | (cd "$work" && "$KVLAB" type) | od -An -tx1 | tr -
 want=$(printf '\u0D9A\u0DCA\n\u0D85\n\n\u0D9A\u0DCA\u0DBB\u0DCA\n' | od -An -tx1 | tr -d ' \n')
 if [ "$out" = "$want" ]; then ok "type reads standard input line by line"; else fail "type batch"; fi
 
+# smart: a joiner pasted between two letters does not split the word.
+lex=$SRC/build/lexicon/sinhala.lex
+if [ -f "$lex" ]; then
+  out=$(printf 'kohomada oya\u200dta?\n' | "$KVLAB" -f "$DATA" -l "$lex" smart)
+  want=$(printf 'kohomada oyata?\n' | "$KVLAB" -f "$DATA" -l "$lex" smart)
+  if [ "$out" = "$want" ]; then ok "smart keeps a word whole across a joiner"; else fail "smart with a joiner gave '$out', not '$want'"; fi
+fi
+
 # keys: every answer typed back gives the text; a text out of reach is an
 # empty line and a message naming the first character that cannot be reached.
 corpus=$SRC/tests/lab/corpus.txt

@@ -91,7 +91,7 @@ class Merge(unittest.TestCase):
             t = write("t", "ගෙදර\nමම\nාක\n")
             h = write("h", "ගෙදර\n")
             f = write("f", "ගෙදර\t5\nමම\t2\nගෙදර\t1\n")
-            c = write("c", "# comment\nමම\t1\nඔයා\t3\n")
+            c = write("c", "# comment\nමම\t1\nඔයා\t7\n")
             outs = []
             for n in range(2):
                 out = os.path.join(tmp, f"out{n}")
@@ -104,7 +104,7 @@ class Merge(unittest.TestCase):
             self.assertEqual(outs[0].decode("utf-8").splitlines(), [
                 "ඔයා\t100000\tc",
                 "ගෙදර\t6\tthf",
-                "මම\t1000000\ttcf",
+                "මම\t3000000\ttcf",
             ])
 
 
@@ -120,7 +120,7 @@ class CommonWords(unittest.TestCase):
                 cols = line.split("\t")
                 self.assertEqual(len(cols), 2, f"line {n}: {line!r}")
                 word, cls = cols
-                self.assertIn(cls, {"1", "2", "3", "4", "5"}, f"line {n}: {line!r}")
+                self.assertIn(cls, {str(c) for c in range(1, 12)}, f"line {n}: {line!r}")
                 self.assertEqual(sinhala.clean(word), word, f"line {n}: not clean NFC: {cps(word)}")
                 self.assertTrue(sinhala.is_word(word), f"line {n}: ill-formed: {cps(word)}")
                 self.assertNotIn(word, seen, f"line {n}: also on line {seen.get(word)}")

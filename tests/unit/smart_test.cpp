@@ -183,14 +183,24 @@ TEST_F(ShippedLexicon, AdHocSpellingsGiveTheWord) {
         {u"wgema", u"වගේම"},
         {u"adath", u"අදත්"},
         {u"Mama", u"මම"},              // a capital at the start of a sentence
+        // A final a typed for ා: the colloquial long forms are the everyday
+        // words, over the rules' rarer ඔය, එය, කියල, ගිය.
+        {u"oya", u"ඔයා"},
+        {u"eya", u"එයා"},
+        {u"kiyala", u"කියලා"},
+        {u"giya", u"ගියා"},
+        {u"yanne", u"යන්නේ"},          // a final e is no bare consonant's vowel (යන්න)
+        {u"naa", u"නෑ"},               // aa for ෑ
+        {u"adhas", u"අදහස්"},          // ද and හ typed as one aspirate
     };
     for (const auto& [typed, word] : cases) EXPECT_TEXT(Best(typed), std::u16string(word)) << Utf16ToUtf8(typed);
 }
 
 TEST_F(ShippedLexicon, RulesResultThatIsAWordComesFirst) {
     // Typed by the rules, each of these leaves a word of the lexicon, which
-    // comes first; for kala the spelling alone would favour කාලා.
-    for (const char16_t* typed : {u"oyaa", u"gedhara", u"dhaen", u"kaLaa", u"eeka", u"mee", u"kala", u"oya"}) {
+    // comes first; for kala the spelling alone would favour කළා, for eeka
+    // the commoner එක.
+    for (const char16_t* typed : {u"oyaa", u"gedhara", u"dhaen", u"kaLaa", u"eeka", u"mee", u"kala", u"oyaalaa"}) {
         const std::u16string strict = StrictTyping(typed);
         ASSERT_TRUE(decoder_.IsLexiconWord(strict)) << Utf16ToUtf8(typed);
         EXPECT_TEXT(Best(typed), strict) << Utf16ToUtf8(typed);
@@ -203,10 +213,24 @@ TEST_F(ShippedLexicon, WordsMissingFromTheLexiconGetTheRulesGuess) {
     const auto found = decoder_.Candidates(u"Blorfadu", u"", 5);
     ASSERT_FALSE(found.empty());
     EXPECT_TEXT(found[0].text, Units({0x0DB6, 0x0DCA, 0x0DBD, 0x0DDC, 0x0DBB, 0x0DCA, 0x0DC6, 0x0DAF, 0x0DD4}));
+    // ee is ී there, as ad hoc typing means it; the rules' ේ follows.
+    const auto guessed = decoder_.Candidates(u"bleeshorf", u"", 5);
+    ASSERT_GE(guessed.size(), 2u);
+    EXPECT_TEXT(guessed[0].text, Units({0x0DB6, 0x0DCA, 0x0DBD, 0x0DD3, 0x0DC1, 0x0DDC, 0x0DBB, 0x0DCA, 0x0DC6, 0x0DCA}));
+    EXPECT_TEXT(guessed[1].text, StrictTyping(u"bleeshorf"));
+    // A final o is ෝ, as names and loans are written.
+    EXPECT_TEXT(Best(u"blorfo"), Units({0x0DB6, 0x0DCA, 0x0DBD, 0x0DDC, 0x0DBB, 0x0DCA, 0x0DC6, 0x0DDD}));
     // Never empty, whatever the letters.
     for (const char16_t* typed : {u"x", u"q", u"zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz", u"hhhh"})
         EXPECT_FALSE(decoder_.Candidates(typed, u"", 3).empty()) << Utf16ToUtf8(typed);
     EXPECT_TRUE(decoder_.Candidates(u"", u"", 3).empty());
+}
+
+TEST_F(ShippedLexicon, ParticleWrittenOntoAWordTheLexiconLacks) {
+    // යාළුවාටත් is not in the lexicon: යාළුවා with ටත් written on.
+    const std::u16string word = u"යාළුවාටත්";
+    ASSERT_FALSE(decoder_.IsLexiconWord(word));
+    EXPECT_TEXT(Best(u"yaluwatath"), word);
 }
 
 TEST_F(ShippedLexicon, UserWordsRankHigh) {

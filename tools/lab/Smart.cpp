@@ -22,6 +22,7 @@ bool ReadWhole(const std::string& path, std::string& bytes) {
 }
 
 bool IsLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+bool IsJoiner(char16_t c) { return c == u'\u200D' || c == u'\u200C'; }
 
 // The resident memory of this process in kB (Linux), 0 when unknown.
 long ResidentKb() {
@@ -40,11 +41,13 @@ bool ApplyWeights(smart::Decoder& decoder, const std::vector<std::string>& setti
         {"frequency", &rank.frequency}, {"common", &rank.common}, {"commonClass", &rank.commonClass},
         {"hunspell", &rank.hunspell}, {"hunspellForm", &rank.hunspellForm}, {"ocr", &rank.ocr}, {"interface", &rank.interface}, {"userWord", &rank.userWord},
         {"userCount", &rank.userCount}, {"guessFloor", &rank.guessFloor}, {"strictBonus", &rank.strictBonus},
+        {"strictMarkedBonus", &rank.strictMarkedBonus}, {"particleBelow", &rank.particleBelow}, {"particle", &rank.particle},
         {"insertVowel", &align.insertVowel}, {"insertH", &align.insertH}, {"insertOther", &align.insertOther},
         {"dropInherent", &align.dropInherent}, {"dropSign", &align.dropSign}, {"dropLongSign", &align.dropLongSign},
         {"shortForLong", &align.shortForLong},
         {"finalShortForLong", &align.finalShortForLong}, {"vowelShortForLong", &align.vowelShortForLong}, {"geminate", &align.geminate}, {"retroflex", &align.retroflex},
-        {"dropConsonant", &align.dropConsonant},
+        {"dropConsonant", &align.dropConsonant}, {"otherInherent", &align.otherInherent},
+        {"finalOtherInherent", &align.finalOtherInherent},
     };
     for (const std::string& setting : settings) {
         const std::size_t eq = setting.find('=');
@@ -127,8 +130,17 @@ int SmartLines(const std::vector<std::string>& args, const SmartOptions& options
         while (i < text.size()) {
             std::size_t j = i;
             if (IsLetter(text[i])) {
-                while (j < text.size() && IsLetter(text[j])) ++j;
-                const auto found = decoder.Candidates(std::u16string_view(text).substr(i, j - i), previous, count);
+                // A word's letters; a joiner between two of them (pasted text
+                // such as awash\u200Dya) does not end the word and is left out.
+                std::u16string letters;
+                for (;;) {
+                    while (j < text.size() && IsLetter(text[j])) letters += text[j++];
+                    std::size_t k = j;
+                    while (k < text.size() && IsJoiner(text[k])) ++k;
+                    if (k == j || k == text.size() || !IsLetter(text[k])) break;
+                    j = k;
+                }
+                const auto found = decoder.Candidates(letters, previous, count);
                 for (std::size_t k = 0; k < found.size(); ++k) {
                     if (k > 0) result += u'|';
                     result += found[k].text;

@@ -26,8 +26,10 @@ import sinhala  # noqa: E402
 SOURCE_ORDER = "thacf"
 
 # The count a class of the common list stands for: well above anything the
-# UI-text counts give an ordinary word, a factor of about 3 between classes.
-CLASS_COUNT = {1: 1000000, 2: 300000, 3: 100000, 4: 30000, 5: 10000}
+# UI-text counts give an ordinary word, a factor of about 1.7 (the square root
+# of 3) between classes, from 3,000,000 down to 10,000.
+CLASS_COUNT = {1: 3000000, 2: 1700000, 3: 1000000, 4: 550000, 5: 300000, 6: 170000,
+               7: 100000, 8: 55000, 9: 30000, 10: 17000, 11: 10000}
 
 
 def read_lines(path):
@@ -69,7 +71,7 @@ def main():
     if args.common:
         for n, cols in read_lines(args.common):
             if len(cols) < 2 or not cols[1].isdigit() or int(cols[1]) not in CLASS_COUNT:
-                sys.exit(f"{args.common}:{n}: expected WORD<TAB>CLASS (1-5)")
+                sys.exit(f"{args.common}:{n}: expected WORD<TAB>CLASS (1-11)")
             word = sinhala.clean(cols[0])
             if not sinhala.is_word(word):
                 sys.exit(f"{args.common}:{n}: not a well-formed Sinhala word: {cols[0]!r}")
