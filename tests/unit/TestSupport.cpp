@@ -49,8 +49,10 @@ std::string FreshDesktop::ReadFile(const std::string& name) {
 
 bool FreshDesktop::Exists(const std::string& name) { return std::filesystem::exists(name); }
 
-void FreshDesktop::TypeWithShippedRules() {
-    std::filesystem::copy_file(KELVANE_SOURCE_DIR "/data/code.txt", "code.txt");
+void FreshDesktop::TypeWithShippedRules() { TypeWithRules(ReadFile(KELVANE_SOURCE_DIR "/data/code.txt")); }
+
+void FreshDesktop::TypeWithRules(const std::string& codeTxt) {
+    WriteFile("code.txt", codeTxt);
     LoadLanguageFile(u"code.txt");
     LoadSymbolTable();
     InstallKeyboardHook();

@@ -24,9 +24,11 @@ protected:
     static void WriteFile(const std::string& name, const std::string& bytes);
     static std::string ReadFile(const std::string& name);
     static bool Exists(const std::string& name);
-    // The shipped rules (and the smileys of smileys.txt, if the test wrote
-    // one) loaded as the program loads them, the hook installed, and Sinhala
-    // mode switched on with Scroll Lock.
+    // `codeTxt` as code.txt (and the smileys of smileys.txt, if the test
+    // wrote one) loaded as the program loads them, the hook installed, and
+    // Sinhala mode switched on with Scroll Lock.
+    static void TypeWithRules(const std::string& codeTxt);
+    // The same with the shipped data/code.txt.
     static void TypeWithShippedRules();
 
     std::filesystem::path dir_;

@@ -26,13 +26,7 @@ protected:
         // The standalone section is the second; put the pasted rules there.
         const std::string marker = "aa,3462\r\n";
         text.insert(text.find(marker) + marker.size(), kPastedRules);
-        WriteFile("code.txt", text);
-        LoadLanguageFile(u"code.txt");
-        LoadSymbolTable();
-        InstallKeyboardHook();
-        sim::Press(sim::kScanScrollLock);
-        sim::Release(sim::kScanScrollLock);
-        ASSERT_TRUE(SinhalaMode);
+        TypeWithRules(text);
     }
 };
 
