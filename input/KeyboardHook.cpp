@@ -162,8 +162,8 @@ void ClearWord() {
     OwnTextLength = 0;
 }
 
-// Shift, Ctrl, Alt and the Windows keys as the desktop has them now, for when the hook may have
-// missed their presses or releases.
+// Shift, Ctrl, Alt and the Windows keys as the desktop has them now, for when
+// the hook may have missed their presses or releases.
 void ReadModifiers() {
     ShiftDown = platform::KeyIsDown(kVkShift);
     CtrlAltDown = platform::KeyIsDown(kVkControl) || platform::KeyIsDown(kVkMenu);
@@ -255,7 +255,8 @@ int Decide(const platform::KeyHookEvent& event) {
     const std::uint32_t scanCode = event.scanCode & 0xFFFFu;
     const std::uint32_t flags = event.flags;
     const std::uint32_t vk = platform::MapVirtualKeyCode(scanCode, platform::kMapVscToVk);
-    gSyllableEndBreaksWord = (flags & kFlagUp) == 0;
+    const bool goesDown = (flags & kFlagUp) == 0;
+    gSyllableEndBreaksWord = goesDown;
 
     if (KeyCaptureMode) Guarded([&] { CurrentHookReports().KeyCodeCaptured(static_cast<std::int32_t>(vk)); });
 
@@ -278,14 +279,13 @@ int Decide(const platform::KeyHookEvent& event) {
 
     const bool isShiftKey = vk == kVkShift || scanCode == kScanLeftShift || scanCode == kScanRightShift;
     // Held as the application sees them: down whoever sent the key.
-    if (isShiftKey) ShiftDown = (flags & kFlagUp) == 0;
-    if (vk == kVkControl || vk == kVkMenu) CtrlAltDown = (flags & kFlagUp) == 0;
+    if (isShiftKey) ShiftDown = goesDown;
+    if (vk == kVkControl || vk == kVkMenu) CtrlAltDown = goesDown;
     if (vk == kVkControl) smart::NoteControlKey(event);
     // The Windows keys by the key the event names: their scan codes need the
     // extended prefix to map.
-    if (event.vkCode == kVkLeftWindows || event.vkCode == kVkRightWindows) WindowsKeyDown = (flags & kFlagUp) == 0;
+    if (event.vkCode == kVkLeftWindows || event.vkCode == kVkRightWindows) WindowsKeyDown = goesDown;
     const bool isModifier = isShiftKey || IsModifierOrLock(vk);
-    const bool goesDown = (flags & kFlagUp) == 0;
 
     BeforeUsersPaste(vk, flags);
 
@@ -295,14 +295,13 @@ int Decide(const platform::KeyHookEvent& event) {
     // held ends the word. With smart typing, Ctrl+1 to Ctrl+5 pick a
     // candidate while there is a list, and go no further.
     if (CtrlAltDown || WindowsKeyDown || (flags & kFlagAltDown) != 0) {
+        bool picked = false;
         if (goesDown && !isModifier) {
-            bool picked = false;
             if ((flags & kFlagAltDown) == 0 && !WindowsKeyDown) Guarded([&] { picked = smart::OnPickKey(vk); });
             if (picked) gSyllableEndBreaksWord = false;  // the pick has ended the word itself
             ClearWord();
-            if (picked) return kSwallow;
         }
-        return kPass;
+        return picked ? kSwallow : kPass;
     }
 
     // The X key sends the joiner and ends the syllable: the next letter
@@ -320,21 +319,17 @@ int Decide(const platform::KeyHookEvent& event) {
 
     // Space, Backspace and Enter end the word, pressed or released.
     if (vk == kVkSpace || vk == kVkBack || vk == kVkReturn) {
+        bool swallowed = false;
         if (IsKeyDown(flags)) {
             // Smart typing: the word's replacement goes before the key, and
             // Backspace right after one takes it back.
-            bool swallowed = false;
             Guarded([&] {
                 swallowed = vk == kVkBack ? smart::OnBackspace() : smart::OnWordEnd(event, vk, vk == kVkSpace);
             });
             gSyllableEndBreaksWord = false;
-            if (swallowed) {
-                ClearWord();
-                return kSwallow;
-            }
         }
         ClearWord();
-        return kPass;
+        return swallowed ? kSwallow : kPass;
     }
 
     std::u16string keyText;
@@ -367,22 +362,13 @@ int Decide(const platform::KeyHookEvent& event) {
     }
     // A key that types (a digit, a mark, Tab) ends the smart word: its
     // replacement goes first, then the key, sent again as ours.
+    bool swallowed = false;
     if (typedMark || (vk == kVkTab && flags == kPlainPress)) {
-        bool swallowed = false;
         Guarded([&] { swallowed = smart::OnWordEnd(event, vk, typedMark && keyText.size() == 1); });
         gSyllableEndBreaksWord = false;
-        if (swallowed && typedMark) {
-            // The key's character is ours now, after a word that is no
-            // longer the one the smiley history saw.
-            OwnTextLength += static_cast<std::int32_t>(keyText.size());
-            SymbolHistory = ApplyShiftMap(keyText, ShiftDown);
-            EndSyllable();
-            return kSwallow;
-        }
-        if (swallowed) {
-            ClearWord();
-            return kSwallow;
-        }
+        // The smiley history starts again at the key: the word before it is
+        // no longer the one the history saw.
+        if (swallowed && typedMark) SymbolHistory = ApplyShiftMap(keyText, ShiftDown);
     }
     // Any other key that goes down and is no modifier ends the syllable: the
     // next letter's erase must neither take that key's character with it
@@ -398,7 +384,7 @@ int Decide(const platform::KeyHookEvent& event) {
             ClearWord();
         }
     }
-    return kPass;
+    return swallowed ? kSwallow : kPass;
 }
 
 // Keeps SymbolHistory to the longest smiley.
