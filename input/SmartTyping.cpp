@@ -175,6 +175,14 @@ void Learn(const std::u16string& word) {
 
 void ForgetReplacement() { S().replaced = Replaced{}; }
 
+// The store's words go to the word source; candidates computed before them
+// are stale.
+void HandOverLearnedWords() {
+    State& s = S();
+    if (s.learned) s.learned(s.store.Entries());
+    s.ready = Ready{};
+}
+
 }  // namespace
 
 void SetWordSource(CandidateSource candidates, UserWordsSink learned) {
@@ -366,8 +374,7 @@ void Refresh() {
         } catch (...) {
             platform::BeepError();  // tried again with the next learned word
         }
-        if (s.learned) s.learned(s.store.Entries());
-        s.ready = Ready{};
+        HandOverLearnedWords();
     }
 
     if (!SmartTypingEnabled) {
@@ -403,8 +410,7 @@ void LoadUserWords() {
         s.store.Clear();  // unreadable: typing goes on without the user's words
     }
     s.learnedChanged = false;
-    if (s.learned) s.learned(s.store.Entries());
-    s.ready = Ready{};
+    HandOverLearnedWords();
 }
 
 void ForgetUserWords() {
@@ -412,8 +418,7 @@ void ForgetUserWords() {
     s.store.Clear();
     s.learnedChanged = false;
     platform::DeleteFileAt(kUserWordsFile);
-    if (s.learned) s.learned({});
-    s.ready = Ready{};
+    HandOverLearnedWords();
 }
 
 void Reset() {
