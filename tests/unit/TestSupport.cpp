@@ -51,11 +51,15 @@ bool FreshDesktop::Exists(const std::string& name) { return std::filesystem::exi
 
 void FreshDesktop::TypeWithShippedRules() { TypeWithRules(ReadFile(KELVANE_SOURCE_DIR "/data/code.txt")); }
 
-void FreshDesktop::TypeWithRules(const std::string& codeTxt) {
+void FreshDesktop::InstallHookWithRules(const std::string& codeTxt) {
     WriteFile("code.txt", codeTxt);
     LoadLanguageFile(u"code.txt");
     LoadSymbolTable();
     InstallKeyboardHook();
+}
+
+void FreshDesktop::TypeWithRules(const std::string& codeTxt) {
+    InstallHookWithRules(codeTxt);
     sim::Press(sim::kScanScrollLock);
     sim::Release(sim::kScanScrollLock);
     ASSERT_TRUE(SinhalaMode);

@@ -25,8 +25,10 @@ protected:
     static std::string ReadFile(const std::string& name);
     static bool Exists(const std::string& name);
     // `codeTxt` as code.txt (and the smileys of smileys.txt, if the test
-    // wrote one) loaded as the program loads them, the hook installed, and
-    // Sinhala mode switched on with Scroll Lock.
+    // wrote one, else the built-in ones) loaded as the program loads them,
+    // and the hook installed; English mode still.
+    static void InstallHookWithRules(const std::string& codeTxt);
+    // The same, then Sinhala mode switched on with Scroll Lock.
     static void TypeWithRules(const std::string& codeTxt);
     // The same with the shipped data/code.txt.
     static void TypeWithShippedRules();

@@ -12,10 +12,7 @@ class CapsLock : public testing_support::FreshDesktop {};
 
 TEST_F(CapsLock, IsIgnoredInSinhalaModeWhileShiftStillCounts) {
     // a අ, A ඇ, k ක්, ka ක, K ඛ්, Ka ඛ.
-    WriteFile("code.txt", "ex,3530\na,\n<end>,<end>\na,3461\nA,3463\n<end>,<end>\nk,3482\nK,3483\n<end>,<end>\n");
-    LoadLanguageFile(u"code.txt");
-    LoadSymbolTable();
-    InstallKeyboardHook();
+    InstallHookWithRules("ex,3530\na,\n<end>,<end>\na,3461\nA,3463\n<end>,<end>\nk,3482\nK,3483\n<end>,<end>\n");
     std::array<std::uint8_t, 256> state{};
     state[0x14] = 0x01;  // Caps Lock on: the layout gives capitals
     sim::SetKeyboardState(state);

@@ -36,10 +36,7 @@ class UsersClipboard : public FreshDesktop {
 protected:
     void SetUp() override {
         FreshDesktop::SetUp();
-        WriteFile("code.txt", kLanguage);
-        LoadLanguageFile(u"code.txt");
-        LoadSymbolTable();
-        InstallKeyboardHook();
+        InstallHookWithRules(kLanguage);
         Settings.OutputEngine = 2;
         sim::SetClipboard(u"before");
     }

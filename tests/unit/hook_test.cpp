@@ -62,10 +62,7 @@ class Hook : public FreshDesktop {
 protected:
     void SetUp() override {
         FreshDesktop::SetUp();
-        WriteFile("code.txt", kLanguage);
-        LoadLanguageFile(u"code.txt");
-        LoadSymbolTable();  // no smileys.txt: the built-in table
-        InstallKeyboardHook();
+        InstallHookWithRules(kLanguage);  // no smileys.txt: the built-in table
     }
 
     static void TapScrollLock() {
