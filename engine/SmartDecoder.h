@@ -9,10 +9,10 @@
 // than the OCR word list (so a word typed by the rules comes first unless the
 // letters plainly mean a far commoner word: `oya` is ඔයා, though the rules
 // give ඔය), and a larger one when the letters mark vowel length or case as
-// the rules do (`kaLaa`); the user's words get a large one. When no whole
-// word fits well, a word with a particle written onto it is tried (යාළුවා +
-// ටත් for `yaluwatath`); when nothing fits well, a guess built with the
-// rules leads, so the answer is never empty.
+// the rules do (`kaLaa`); the user's words get one that grows with each
+// choice. When no whole word fits well, a word with a particle written onto
+// it is tried (යාළුවා + ටත් for `yaluwatath`); when nothing fits well, a
+// guess built with the rules leads, so the answer is never empty.
 #pragma once
 
 #include <cstddef>
@@ -43,8 +43,12 @@ struct RankWeights {
     float hunspell = 0.675f;  // a stem of the spelling dictionary
     float hunspellForm = 0.6f;  // a form made by the spelling dictionary's affix rules
     float interface = 0.0f;  // seen in program interface translations
-    float userWord = 8.0f;  // a word the user has taught
-    float userCount = 0.5f;  // per doubling of the times the user chose it
+    // A word the user has taught, and per doubling of the times chosen. Fitted
+    // on a simulated user who picks the meant word whenever it is offered but
+    // not first: a larger bonus lets a word chosen for some letters take
+    // over other letters it fits less well.
+    float userWord = 1.0f;
+    float userCount = 2.0f;
     float guessFloor = -1.5f;   // lexicon words scoring lower rank below the rules' guess
     float strictBonus = 0.25f;  // the rules' result, when it is a word vouched for beyond OCR
     float strictMarkedBonus = 1.0f;  // ... when the letters mark vowel length or a letter's case as the rules do (kalaa, kaLa)

@@ -248,7 +248,7 @@ const Spellings* SpellingsOf(std::uint8_t b) {
         {{{{"bh", 0}, {"b", .3f}}}},                                          // භ
         {{{{"m", 0}}}},                                                       // ම
         {{{{"mb", 0}, {"b", .4f}, {"m", .8f}}}},                              // ඹ
-        {{{{"y", 0}, {"", 1.f}}}},                                            // ය
+        {{{{"y", 0}, {"", 0, &AlignWeights::dropYa}}}},                          // ය
         {{{{"r", 0}}}},                                                       // ර
         {{{{nullptr, 0}}}},                                                   // (unassigned)
         {{{{"l", 0}}}},                                                       // ල
@@ -263,7 +263,7 @@ const Spellings* SpellingsOf(std::uint8_t b) {
         {{{{"f", 0}, {"p", .6f}}}},                                           // ෆ
     };
     static const Spellings kVowels[] = {
-        {{{{"a", 0}, {"", 1.f}}}},                                            // අ
+        {{{{"a", 0}, {"", 0, &AlignWeights::dropA}}}},                           // අ
         {{{{"aa", 0}, {"a", 0, &AlignWeights::vowelShortForLong}}}},               // ආ
         {{{{"ae", 0}, {"e", .15f}, {"a", .5f}, {"", 1.2f}}}},                 // ඇ
         {{{{"aae", 0}, {"ae", .1f}, {"e", .4f}, {"aa", .5f}, {"a", .6f}}}},   // ඈ

@@ -50,6 +50,8 @@ struct AlignWeights {
     float dropConsonant = 3.5f;  // a consonant not typed at all
     float otherInherent = 4.5f;  // the vowel of a bare consonant typed e, u or o inside a word
     float finalOtherInherent = 4.0f;  // ... at the end of a word (yanne for යන්න)
+    float dropA = 2.0f;  // the vowel letter අ not typed
+    float dropYa = 1.5f;  // ය not typed (after a vowel: ඇයි as ai)
 };
 
 // The cost of typing `latin` (lower-case letters) for the word; 0 for the

@@ -103,11 +103,9 @@ std::vector<std::u16string> Decode(const std::u16string& latin, const std::u16st
         words.push_back(std::move(c.text));
         if (words.size() == kMaxCandidates) break;
     }
-    // A word the user chose goes before those chosen less often, the rules'
-    // own word included: the choice was made against it.
-    std::stable_sort(words.begin(), words.end(), [&s](const std::u16string& a, const std::u16string& b) {
-        return s.store.Count(a) > s.store.Count(b);
-    });
+    // The order is the word source's: it has the user's words (with how
+    // often each was chosen) and weighs them against how well the letters
+    // fit, so a word chosen for other letters does not jump ahead.
     return words;
 }
 

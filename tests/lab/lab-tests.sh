@@ -39,6 +39,14 @@ if [ -f "$lex" ]; then
   out=$(printf 'kohomada oya\u200dta?\n' | "$KVLAB" -f "$DATA" -l "$lex" smart)
   want=$(printf 'kohomada oyata?\n' | "$KVLAB" -f "$DATA" -l "$lex" smart)
   if [ "$out" = "$want" ]; then ok "smart keeps a word whole across a joiner"; else fail "smart with a joiner gave '$out', not '$want'"; fi
+
+  # smart --learn: the meant word, offered but not first, is picked and leads
+  # the next time; a line whose words do not pair up teaches nothing.
+  printf 'puluwan\npuluwan kiyala\nkiyala\n' > "$work/typed"
+  printf 'පුලුවන්\nපුලුවන් කියල\nකියල කියල\n' > "$work/meant"
+  out=$("$KVLAB" -f "$DATA" -l "$lex" smart --learn "$work/meant" < "$work/typed")
+  want=$(printf 'පුළුවන්\nපුලුවන් කියලා\nකියල\n')
+  if [ "$out" = "$want" ]; then ok "smart --learn picks the meant words"; else fail "smart --learn gave '$out', not '$want'"; fi
 fi
 
 # keys: every answer typed back gives the text; a text out of reach is an

@@ -44,7 +44,6 @@ struct StandInDecoder {
         {u"kohomada", {u"hello"}},  // no Sinhala: never typed
     };
     std::vector<std::pair<std::u16string, std::uint32_t>> userWords;
-    bool rankUserWords = true;  // false: the rules' word first whatever was chosen
     int calls = 0;
 
     std::vector<smart::Candidate> Candidates(std::u16string_view latin, std::size_t max) {
@@ -52,7 +51,7 @@ struct StandInDecoder {
         std::vector<smart::Candidate> out;
         const auto found = table.find(std::u16string(latin));
         if (found == table.end()) return out;
-        for (const auto& [word, count] : rankUserWords ? userWords : decltype(userWords){})  // most used first
+        for (const auto& [word, count] : userWords)  // most used first
             for (const auto& w : found->second)
                 if (w == word) out.push_back({w, 1000.0f + count});
         for (const auto& w : found->second) out.push_back({w, 0});
@@ -278,13 +277,16 @@ TEST_F(SmartTyping, PickedAndRestoredWordsAreLearnedAndKeptAcrossARestart) {
     EXPECT_TEXT(sim::AppText(), kGedara + u" ");
 }
 
-TEST_F(SmartTyping, AChosenWordGoesBeforeTheRulesWordNextTime) {
-    decoder_.rankUserWords = false;
+TEST_F(SmartTyping, ChoicesReachTheWordSourceForTheNextWord) {
+    // The word source ranks with the user's words; the program's window
+    // (Pump) hands each choice over right after the hook returned.
     sim::Type(u"kaa ");
     CtrlKey(u'2');
+    Pump();
     sim::Type(u"kaa ");
     EXPECT_TEXT(sim::AppText(), kKae + u" " + kKae + u" ");
     sim::Type(u"\b");  // put back: chosen as often now, the rules' word leads again
+    Pump();
     sim::Type(u"kaa kaa ");
     EXPECT_TEXT(sim::AppText(), kKae + u" " + kKaa + u" " + kKaa + u" " + kKaa + u" ");
 }

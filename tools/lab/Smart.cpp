@@ -8,6 +8,7 @@
 #include "engine/Lexicon.h"
 #include "engine/SmartDecoder.h"
 #include "engine/Utf8.h"
+#include "input/UserWords.h"
 
 namespace lab {
 
@@ -23,6 +24,33 @@ bool ReadWhole(const std::string& path, std::string& bytes) {
 
 bool IsLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 bool IsJoiner(char16_t c) { return c == u'\u200D' || c == u'\u200C'; }
+
+// The Sinhala letters of a text (the joiners and everything else left out).
+std::u16string SinhalaLetters(std::u16string_view text) {
+    std::u16string out;
+    for (const char16_t c : text)
+        if (c >= 0x0D80 && c <= 0x0DFF) out += c;
+    return out;
+}
+
+std::vector<std::u16string_view> SplitOn(std::u16string_view text, char16_t by) {
+    std::vector<std::u16string_view> parts;
+    std::size_t i = 0;
+    for (;;) {
+        const std::size_t j = text.find(by, i);
+        parts.push_back(text.substr(i, j == std::u16string_view::npos ? std::u16string_view::npos : j - i));
+        if (j == std::u16string_view::npos) return parts;
+        i = j + 1;
+    }
+}
+
+// The words (runs between spaces) of a line, empty ones left out.
+std::vector<std::u16string_view> Words(std::u16string_view line) {
+    std::vector<std::u16string_view> words;
+    for (const std::u16string_view w : SplitOn(line, u' '))
+        if (!w.empty()) words.push_back(w);
+    return words;
+}
 
 // The resident memory of this process in kB (Linux), 0 when unknown.
 long ResidentKb() {
@@ -47,7 +75,7 @@ bool ApplyWeights(smart::Decoder& decoder, const std::vector<std::string>& setti
         {"shortForLong", &align.shortForLong},
         {"finalShortForLong", &align.finalShortForLong}, {"vowelShortForLong", &align.vowelShortForLong}, {"geminate", &align.geminate}, {"retroflex", &align.retroflex},
         {"dropConsonant", &align.dropConsonant}, {"otherInherent", &align.otherInherent},
-        {"finalOtherInherent", &align.finalOtherInherent},
+        {"finalOtherInherent", &align.finalOtherInherent}, {"dropA", &align.dropA}, {"dropYa", &align.dropYa},
     };
     for (const std::string& setting : settings) {
         const std::size_t eq = setting.find('=');
@@ -122,10 +150,45 @@ int SmartLines(const std::vector<std::string>& args, const SmartOptions& options
             << " kB\n";
     }
 
-    const std::size_t count = options.top == 0 ? 1 : options.top;
+    std::ifstream meant;
+    if (!options.learnFrom.empty()) {
+        meant.open(options.learnFrom, std::ios::binary);
+        if (!meant) {
+            log << "kvlab: cannot read " << options.learnFrom << '\n';
+            return 1;
+        }
+    }
+    smart::UserWords learned;
+    constexpr std::size_t kShown = 5;  // the candidates a user sees
+    // Teaches the meant words that were among a line's candidates but not first.
+    const auto learn = [&](const std::u16string& answered, const std::string& meantLine) {
+        const auto typed = Words(answered);
+        const std::u16string wanted = Utf8ToUtf16(meantLine);
+        const auto want = Words(wanted);
+        if (typed.size() != want.size()) return;  // no telling which word is which
+        bool changed = false;
+        for (std::size_t w = 0; w < typed.size(); ++w) {
+            const std::u16string goal = SinhalaLetters(want[w]);
+            const auto choices = SplitOn(typed[w], u'|');
+            for (std::size_t k = 1; k < choices.size() && k < kShown && !goal.empty(); ++k) {
+                if (SinhalaLetters(choices[k]) != goal) continue;
+                // The candidate itself, as the bar offers it.
+                std::u16string_view choice = choices[k];
+                while (!choice.empty() && (choice.front() < 0x0D80 || choice.front() > 0x0DFF)) choice.remove_prefix(1);
+                while (!choice.empty() && (choice.back() < 0x0D80 || choice.back() > 0x0DFF) && choice.back() != u'\u200D')
+                    choice.remove_suffix(1);
+                changed = learned.Add(choice) || changed;
+                break;
+            }
+        }
+        if (changed) decoder.SetUserWords(learned.Entries());
+    };
+
+    const std::size_t count = std::max<std::size_t>(options.top == 0 ? 1 : options.top, meant.is_open() ? kShown : 0);
+    const std::size_t printed = options.top == 0 ? 1 : options.top;
     const auto answer = [&](const std::string& line) {
         const std::u16string text = Utf8ToUtf16(line);
-        std::u16string result, previous;
+        std::u16string result, offered, previous;  // offered: the line with every word's candidates
         std::size_t i = 0;
         while (i < text.size()) {
             std::size_t j = i;
@@ -140,21 +203,28 @@ int SmartLines(const std::vector<std::string>& args, const SmartOptions& options
                     if (k == j || k == text.size() || !IsLetter(text[k])) break;
                     j = k;
                 }
-                const auto found = decoder.Candidates(letters, previous, count);
+                std::vector<std::u16string> found;
+                for (auto& c : decoder.Candidates(letters, previous, count)) found.push_back(std::move(c.text));
                 for (std::size_t k = 0; k < found.size(); ++k) {
+                    if (k > 0) offered += u'|';
+                    offered += found[k];
+                    if (k >= printed) continue;
                     if (k > 0) result += u'|';
-                    result += found[k].text;
+                    result += found[k];
                 }
-                previous = found.empty() ? u"" : found[0].text;
+                previous = found.empty() ? u"" : found[0];
             } else {
                 while (j < text.size() && !IsLetter(text[j])) ++j;
                 const std::u16string_view gap = std::u16string_view(text).substr(i, j - i);
                 result += gap;
+                offered += gap;
                 if (gap.find_first_not_of(u' ') != std::u16string_view::npos) previous.clear();
             }
             i = j;
         }
         out << Utf16ToUtf8(result) << '\n';
+        std::string meantLine;
+        if (meant && std::getline(meant, meantLine)) learn(offered, meantLine);
     };
     if (!args.empty()) {
         std::string line;

@@ -17,6 +17,10 @@ struct SmartOptions {
     std::size_t top = 0;   // 0: the best word; otherwise up to this many, joined by '|'
     bool stats = false;    // load time and memory on standard error
     std::vector<std::string> weights;  // NAME=VALUE settings of the ranking's weights, for tuning
+    // A file of the sentences meant, one a line: a user who, after each
+    // sentence, picks the meant word wherever it was among the five
+    // candidates but not first, and so teaches it as the program learns.
+    std::string learnFrom;
 };
 
 // Answers each sentence (the joined arguments, or each line of standard

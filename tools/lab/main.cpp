@@ -27,7 +27,8 @@ const char kUsage[] =
     "       kvlab [-f FILE] keys [TEXT...]\n"
     "       kvlab check [-v] [FILE]\n"
     "       kvlab [-f FILE] guide\n"
-    "       kvlab [-f FILE] [-l LEXICON] smart [--top N] [--stats] [--set NAME=VALUE]... [LETTERS...]\n"
+    "       kvlab [-f FILE] [-l LEXICON] smart [--top N] [--stats] [--learn MEANT]\n"
+    "              [--set NAME=VALUE]... [LETTERS...]\n"
     "       kvlab lexicon WORDS.TSV OUTPUT\n"
     "\n"
     "  type   prints (UTF-8) what typing LETTERS in Sinhala mode leaves in an\n"
@@ -45,7 +46,11 @@ const char kUsage[] =
     "         candidates joined by '|'), everything else stays as typed (a\n"
     "         zero-width joiner between two letters is dropped, not a gap).\n"
     "         --stats reports the lexicon's load time and memory on stderr;\n"
-    "         --set NAME=VALUE changes a weight of the ranking (for tuning).\n"
+    "         --set NAME=VALUE changes a weight of the ranking (for tuning);\n"
+    "         --learn MEANT plays a user who means the sentences of the file\n"
+    "         MEANT (one a line, Sinhala) and, after each line, picks every\n"
+    "         meant word that was among the five candidates but not first,\n"
+    "         teaching it as the program learns a pick.\n"
     "  lexicon  compiles a word list (WORD<TAB>COUNT<TAB>SOURCES) into a\n"
     "         lexicon file for smart typing.\n"
     "\n"
@@ -152,6 +157,7 @@ int main(int argc, char** argv) {
         else if (command == "check" && a == "-v" && args.empty()) verbose = true;
         else if (command == "smart" && a == "--top" && i + 1 < argc && args.empty()) smartOptions.top = std::stoul(argList[++i]);
         else if (command == "smart" && a == "--stats" && args.empty()) smartOptions.stats = true;
+        else if (command == "smart" && a == "--learn" && i + 1 < argc && args.empty()) smartOptions.learnFrom = argList[++i];
         else if (command == "smart" && a == "--set" && i + 1 < argc && args.empty()) smartOptions.weights.push_back(argList[++i]);
         else args.push_back(a);
     }
