@@ -45,10 +45,11 @@ struct RankWeights {
     float interface = 0.0f;  // seen in program interface translations
     // A word the user has taught, and per doubling of the times chosen. Fitted
     // on a simulated user who picks the meant word whenever it is offered but
-    // not first: a larger bonus lets a word chosen for some letters take
+    // not first (the program itself puts a word first for the letters it was
+    // chosen for): a larger bonus lets a word chosen for some letters take
     // over other letters it fits less well.
-    float userWord = 1.0f;
-    float userCount = 2.0f;
+    float userWord = 2.0f;
+    float userCount = 1.0f;
     float guessFloor = -1.5f;   // lexicon words scoring lower rank below the rules' guess
     float strictBonus = 0.25f;  // the rules' result, when it is a word vouched for beyond OCR
     float strictMarkedBonus = 1.0f;  // ... when the letters mark vowel length or a letter's case as the rules do (kalaa, kaLa)

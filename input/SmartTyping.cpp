@@ -31,6 +31,7 @@ struct Ready {
 struct Replaced {
     bool active = false;
     bool automatic = false;
+    std::u16string latin;   // the letters typed
     std::u16string strict;  // what the rules gave
     std::u16string shown;   // what replaced it
     std::vector<std::u16string> candidates;
@@ -103,9 +104,7 @@ std::vector<std::u16string> Decode(const std::u16string& latin, const std::u16st
         words.push_back(std::move(c.text));
         if (words.size() == kMaxCandidates) break;
     }
-    // The order is the word source's: it has the user's words (with how
-    // often each was chosen) and weighs them against how well the letters
-    // fit, so a word chosen for other letters does not jump ahead.
+    s.store.PutChosenFirst(words, latin);
     return words;
 }
 
@@ -167,8 +166,8 @@ struct CtrlLetGo {
     }
 };
 
-void Learn(const std::u16string& word) {
-    if (S().store.Add(word)) S().learnedChanged = true;
+void Learn(const std::u16string& word, const std::u16string& latin) {
+    if (S().store.Add(word, latin)) S().learnedChanged = true;
 }
 
 void ForgetReplacement() { S().replaced = Replaced{}; }
@@ -252,6 +251,7 @@ bool OnWordEnd(const platform::KeyHookEvent& event, std::uint32_t virtualKey, bo
     if (oneCharacter && (!keep || candidates.size() > 1)) {
         s.replaced.active = true;
         s.replaced.automatic = !keep;
+        s.replaced.latin = latin;
         s.replaced.strict = strict;
         s.replaced.shown = shown;
         s.replaced.candidates = candidates;
@@ -276,7 +276,7 @@ bool OnBackspace() {
     Replace(undo.shown.size() + 1, undo.strict);
     SendKeyAgain(undo.endKey, undo.endVirtualKey);
     s.previousWord = undo.endVirtualKey == kVkSpace ? undo.strict : std::u16string();
-    Learn(undo.strict);
+    Learn(undo.strict, undo.latin);
     Notify();
     return true;
 }
@@ -294,6 +294,7 @@ bool Pick(std::size_t index) {
         if (index >= candidates.size()) return false;
         const std::u16string strict = s.trail;
         const std::u16string choice = candidates[index];
+        const std::u16string latin = s.word.latin;
         ForgetReplacement();
         StartAfresh();
         // The pick ends the syllable: the next letter starts a new word.
@@ -304,7 +305,7 @@ bool Pick(std::size_t index) {
             Replace(strict.size(), choice);
         }
         s.previousWord = choice;
-        Learn(choice);
+        Learn(choice, latin);
         Notify();
         return true;
     }
@@ -320,7 +321,7 @@ bool Pick(std::size_t index) {
             SendKeyAgain(before.endKey, before.endVirtualKey);
         }
         s.previousWord = before.endVirtualKey == kVkSpace ? choice : std::u16string();
-        Learn(choice);
+        Learn(choice, before.latin);
         Notify();
         return true;
     }

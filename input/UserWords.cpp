@@ -26,8 +26,26 @@ bool ParseCount(std::string_view text, std::uint32_t& count) {
     return true;
 }
 
-std::size_t LineBytes(const std::u16string& word, std::uint32_t count) {
-    return Utf16ToUtf8(word).size() + 1 + std::to_string(count).size() + 1;
+// The letters typed for a word as stored: lower case a-z, or "" when they
+// are no such letters or too many.
+std::string StoredLetters(std::u16string_view typed) {
+    std::string out;
+    if (typed.size() > kMaxUserWordLetters) return out;
+    for (char16_t c : typed) {
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+        if (c < u'a' || c > u'z') return {};
+        out += static_cast<char>(c);
+    }
+    return out;
+}
+
+bool IsStoredLetters(std::string_view text) {
+    return !text.empty() && text.size() <= kMaxUserWordLetters &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
+std::size_t LineBytes(const std::u16string& word, const std::string& letters, std::uint32_t count) {
+    return Utf16ToUtf8(word).size() + 1 + std::to_string(count).size() + (letters.empty() ? 0 : 1 + letters.size()) + 1;
 }
 
 }  // namespace
@@ -49,13 +67,20 @@ void UserWords::Parse(std::string_view bytes) {
 
         const std::size_t tab = line.find('\t');
         if (tab == std::string_view::npos) continue;
+        std::string_view countText = line.substr(tab + 1), letters;
+        if (const std::size_t second = countText.find('\t'); second != std::string_view::npos) {
+            letters = countText.substr(second + 1);
+            countText = countText.substr(0, second);
+            if (!IsStoredLetters(letters)) continue;
+        }
         std::uint32_t count = 0;
-        if (!ParseCount(line.substr(tab + 1), count)) continue;
+        if (!ParseCount(countText, count)) continue;
         const std::u16string word = Utf8ToUtf16(line.substr(0, tab));  // bad UTF-8 gives U+FFFD: refused
         if (!IsStorableWord(word)) continue;
 
-        Entry& e = seen[word];
+        Entry& e = seen[word + u'\t' + Utf8ToUtf16(letters)];
         e.word = word;
+        e.letters = std::string(letters);
         e.count = static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{e.count} + count, kMaxUserWordCount));
         e.used = ++clock_;  // the last line of a word counts as its last use
     }
@@ -71,28 +96,51 @@ std::string UserWords::Serialize() const {
         out += Utf16ToUtf8(e.word);
         out += '\t';
         out += std::to_string(e.count);
+        if (!e.letters.empty()) {
+            out += '\t';
+            out += e.letters;
+        }
         out += '\n';
     }
     return out;
 }
 
-bool UserWords::Add(std::u16string_view word) {
+bool UserWords::Add(std::u16string_view word, std::u16string_view typed) {
     if (!IsStorableWord(word)) return false;
+    std::string letters = StoredLetters(typed);
     std::uint32_t count = 1;
-    auto found = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.word == word; });
+    auto found = std::find_if(entries_.begin(), entries_.end(),
+                              [&](const Entry& e) { return e.word == word && e.letters == letters; });
     if (found != entries_.end()) {
         count = std::min(found->count + 1, kMaxUserWordCount);
         entries_.erase(found);
     }
-    entries_.push_back(Entry{std::u16string(word), count, ++clock_});
+    entries_.push_back(Entry{std::u16string(word), std::move(letters), count, ++clock_});
     Bound();
     return true;
 }
 
-std::uint32_t UserWords::Count(std::u16string_view word) const {
+std::uint32_t UserWords::Count(std::u16string_view word, std::u16string_view typed) const {
+    const std::string letters = StoredLetters(typed);
+    if (letters.empty()) return 0;
     for (const Entry& e : entries_)
-        if (e.word == word) return e.count;
+        if (e.word == word && e.letters == letters) return e.count;
     return 0;
+}
+
+void UserWords::PutChosenFirst(std::vector<std::u16string>& words, std::u16string_view typed) const {
+    const std::string letters = StoredLetters(typed);
+    if (letters.empty()) return;
+    std::unordered_map<std::u16string, std::uint32_t> chosen;
+    for (const Entry& e : entries_)
+        if (e.letters == letters) chosen[e.word] = e.count;
+    if (chosen.empty()) return;
+    const auto count = [&](const std::u16string& w) {
+        const auto it = chosen.find(w);
+        return it == chosen.end() ? 0u : it->second;
+    };
+    std::stable_sort(words.begin(), words.end(),
+                     [&](const std::u16string& a, const std::u16string& b) { return count(a) > count(b); });
 }
 
 void UserWords::Clear() {
@@ -101,21 +149,33 @@ void UserWords::Clear() {
 }
 
 std::vector<std::pair<std::u16string, std::uint32_t>> UserWords::Entries() const {
-    std::vector<const Entry*> order;
-    order.reserve(entries_.size());
-    for (const Entry& e : entries_) order.push_back(&e);
-    std::stable_sort(order.begin(), order.end(), [](const Entry* a, const Entry* b) {
-        return a->count != b->count ? a->count > b->count : a->used > b->used;
-    });
+    // Each word once, its lines' counts added up, its latest use kept.
+    struct Word {
+        std::u16string word;
+        std::uint64_t count = 0;
+        std::uint64_t used = 0;
+    };
+    std::vector<Word> words;
+    std::unordered_map<std::u16string, std::size_t> at;
+    for (const Entry& e : entries_) {
+        const auto [it, added] = at.emplace(e.word, words.size());
+        if (added) words.push_back(Word{e.word, 0, 0});
+        Word& w = words[it->second];
+        w.count += e.count;
+        w.used = std::max(w.used, e.used);
+    }
+    std::sort(words.begin(), words.end(),
+              [](const Word& a, const Word& b) { return a.count != b.count ? a.count > b.count : a.used > b.used; });
     std::vector<std::pair<std::u16string, std::uint32_t>> out;
-    out.reserve(order.size());
-    for (const Entry* e : order) out.emplace_back(e->word, e->count);
+    out.reserve(words.size());
+    for (Word& w : words)
+        out.emplace_back(std::move(w.word), static_cast<std::uint32_t>(std::min<std::uint64_t>(w.count, kMaxUserWordCount)));
     return out;
 }
 
 void UserWords::Bound() {
     std::size_t bytes = 0;
-    for (const Entry& e : entries_) bytes += LineBytes(e.word, e.count);
+    for (const Entry& e : entries_) bytes += LineBytes(e.word, e.letters, e.count);
     if (entries_.size() <= kMaxUserWords && bytes <= kMaxUserWordsBytes) return;
 
     // Drop the least used; of those, the ones used longest ago.
@@ -128,7 +188,7 @@ void UserWords::Bound() {
     for (std::size_t i : order) {
         if (left <= kMaxUserWords && bytes <= kMaxUserWordsBytes) break;
         dropped[i] = true;
-        bytes -= LineBytes(entries_[i].word, entries_[i].count);
+        bytes -= LineBytes(entries_[i].word, entries_[i].letters, entries_[i].count);
         --left;
     }
     std::vector<Entry> kept;

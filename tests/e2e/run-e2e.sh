@@ -878,7 +878,8 @@ start_smart_typing() {  # OUTPUT_ENGINE
 
 # Ad hoc words become the words meant; Backspace right after a replacement
 # puts back what the rules gave (the space stays); Ctrl+2 picks the second
-# candidate of the word being typed; both choices are learned.
+# candidate of the word being typed; both choices are learned, and the pick
+# comes first when the same letters are typed again.
 case_smart_typing() {
   start_smart_typing 1 || return 1
   type_text 'mama gedara yanawa '
@@ -894,8 +895,11 @@ case_smart_typing() {
   expect_helper_text "$(bar_text gedara)" || return 1
   keys ctrl+2
   expect_target "මම ගෙදර යනව $second" || return 1
-  poll 3000 grep -q "^$second"$'\t1\r*$' "$CASE_DIR/userwords.txt" || fail "userwords.txt: $(cat -A "$CASE_DIR/userwords.txt" 2>&1)"
-  grep -q $'^යනව\t1\r*$' "$CASE_DIR/userwords.txt" || fail "userwords.txt: $(cat -A "$CASE_DIR/userwords.txt" 2>&1)"
+  poll 3000 grep -q "^$second"$'\t1\tgedara\r*$' "$CASE_DIR/userwords.txt" || fail "userwords.txt: $(cat -A "$CASE_DIR/userwords.txt" 2>&1)"
+  grep -q $'^යනව\t1\tyanawa\r*$' "$CASE_DIR/userwords.txt" || fail "userwords.txt: $(cat -A "$CASE_DIR/userwords.txt" 2>&1)"
+  # The choice leads the next time the same letters are typed.
+  type_text ' gedara '
+  expect_target "මම ගෙදර යනව $second $second " || return 1
 }
 
 # A sentence with marks and digits at xdotool's full speed under the SendInput

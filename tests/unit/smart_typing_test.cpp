@@ -33,11 +33,13 @@ const std::u16string kAra = u"\u0D86\u0DBB";                        // ara meant
 const std::u16string kKaa = u"\u0D9A\u0DCF";                        // කා
 const std::u16string kKae = u"\u0D9A\u0DD1";                        // කෑ
 
-// A stand-in for the lexicon decoder: a fixed table, the user's words first.
+// A stand-in for the lexicon decoder: a fixed table, whatever the user chose
+// (the user's words reach it, but it does not rank by them).
 struct StandInDecoder {
     std::map<std::u16string, std::vector<std::u16string>> table{
         {u"mama", {kMama}},
         {u"gedara", {kGedara, kGaedara, kGedaraStrict}},
+        {u"gedra", {kGedara, kGaedara}},
         {u"yanawa", {kYanawa, kYanawaStrict}},
         {u"ara", {kAra}},
         {u"kaa", {kKaa, kKae}},  // the rules' text first: kept
@@ -51,9 +53,6 @@ struct StandInDecoder {
         std::vector<smart::Candidate> out;
         const auto found = table.find(std::u16string(latin));
         if (found == table.end()) return out;
-        for (const auto& [word, count] : userWords)  // most used first
-            for (const auto& w : found->second)
-                if (w == word) out.push_back({w, 1000.0f + count});
         for (const auto& w : found->second) out.push_back({w, 0});
         if (out.size() > max) out.resize(max);
         return out;
@@ -258,8 +257,8 @@ TEST_F(SmartTyping, PickedAndRestoredWordsAreLearnedAndKeptAcrossARestart) {
     Pump();
     EXPECT_EQ(smart::Store().Entries(),
               (std::vector<std::pair<std::u16string, std::uint32_t>>{{kYanawaStrict, 1}, {kGaedara, 1}}));
-    EXPECT_EQ(ReadFile("userwords.txt"), "\xE0\xB6\x9C\xE0\xB7\x90\xE0\xB6\xAF\xE0\xB6\xBB\t1\n"
-                                         "\xE0\xB6\xBA\xE0\xB6\xB1\xE0\xB7\x80\t1\n");
+    EXPECT_EQ(ReadFile("userwords.txt"), "\xE0\xB6\x9C\xE0\xB7\x90\xE0\xB6\xAF\xE0\xB6\xBB\t1\tgedara\n"
+                                         "\xE0\xB6\xBA\xE0\xB6\xB1\xE0\xB7\x80\t1\tyanawa\n");
 
     // A new start: the file is all that is left.
     smart::Reset();
@@ -277,18 +276,21 @@ TEST_F(SmartTyping, PickedAndRestoredWordsAreLearnedAndKeptAcrossARestart) {
     EXPECT_TEXT(sim::AppText(), kGedara + u" ");
 }
 
-TEST_F(SmartTyping, ChoicesReachTheWordSourceForTheNextWord) {
-    // The word source ranks with the user's words; the program's window
-    // (Pump) hands each choice over right after the hook returned.
+TEST_F(SmartTyping, AChosenWordGoesFirstForTheSameLettersNextTime) {
     sim::Type(u"kaa ");
     CtrlKey(u'2');
-    Pump();
     sim::Type(u"kaa ");
     EXPECT_TEXT(sim::AppText(), kKae + u" " + kKae + u" ");
     sim::Type(u"\b");  // put back: chosen as often now, the rules' word leads again
-    Pump();
     sim::Type(u"kaa kaa ");
     EXPECT_TEXT(sim::AppText(), kKae + u" " + kKaa + u" " + kKaa + u" " + kKaa + u" ");
+
+    // Chosen for `gedara`, ගැදර does not jump ahead for other letters.
+    sim::SetAppText(u"");
+    sim::Type(u"gedara ");
+    CtrlKey(u'2');
+    sim::Type(u"gedra gedara ");
+    EXPECT_TEXT(sim::AppText(), kGaedara + u" " + kGedara + u" " + kGaedara + u" ");
 }
 
 TEST_F(SmartTyping, WordsTypedWithoutAChoiceAreNeverKept) {

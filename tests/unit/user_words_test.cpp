@@ -36,6 +36,10 @@ TEST(UserWords, BadLinesAreSkippedAndTheRestKept) {
         {"\xE0\xB7\x8A\xE0\xB6\xB8\t4\n", {}},     // begins with a sign, not a letter
         {kAmma + " " + kAmma + "\t4\n", {}},       // two words
         {std::string("\0\t1\n", 4) + kGedara + "\t1\n", {{kGedara16, 1}}},
+        // The letters typed for the word: one word however it was typed.
+        {kAmma + "\t2\tamma\n" + kAmma + "\t3\tammaa\n" + kAmma + "\t1\n", {{kAmma16, 6}}},
+        {kAmma + "\t2\tAmma\n" + kAmma + "\t2\t\n" + kAmma + "\t2\tam ma\n" + kAmma + "\t2\tamma\tx\n", {}},
+        {kAmma + "\t2\t" + std::string(smart::kMaxUserWordLetters + 1, 'a') + "\n", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -79,17 +83,42 @@ TEST(UserWords, AFullStoreDropsTheLeastUsedAndOfThoseTheOldest) {
     EXPECT_GT(words.Size(), 0u);
 }
 
+TEST(UserWords, AChoiceCountsForTheLettersItWasMadeFor) {
+    smart::UserWords words;
+    words.Add(kGedara16, u"Gedara");  // any case
+    words.Add(kGedara16, u"gedara");
+    words.Add(kGedara16, u"gedra");
+    words.Add(kAmma16, u"amma");
+    EXPECT_EQ(words.Count(kGedara16, u"gedara"), 2u);
+    EXPECT_EQ(words.Count(kGedara16, u"gedra"), 1u);
+    EXPECT_EQ(words.Entries(), (Entries{{kGedara16, 3}, {kAmma16, 1}}));
+
+    std::vector<std::u16string> offered{kAmma16, kGedara16};
+    words.PutChosenFirst(offered, u"gedara");
+    EXPECT_EQ(offered, (std::vector<std::u16string>{kGedara16, kAmma16}));
+    words.PutChosenFirst(offered, u"amma");
+    EXPECT_EQ(offered, (std::vector<std::u16string>{kAmma16, kGedara16}));
+    words.PutChosenFirst(offered, u"gedar");  // chosen for other letters only: stays
+    EXPECT_EQ(offered, (std::vector<std::u16string>{kAmma16, kGedara16}));
+
+    // Letters that are not all Latin, or too many, are not kept; the word is.
+    words.Clear();
+    words.Add(kAmma16, u"am-ma");
+    words.Add(kAmma16, std::u16string(smart::kMaxUserWordLetters + 1, u'a'));
+    EXPECT_EQ(words.Serialize(), kAmma + "\t2\n");
+}
+
 class UserWordsFile : public FreshDesktop {};
 
 TEST_F(UserWordsFile, SavedAndLoadedThroughTheSeamAndNeverHalfWritten) {
     smart::UserWords words;
     words.Load();  // no file: no words
     EXPECT_EQ(words.Size(), 0u);
-    words.Add(kGedara16);
+    words.Add(kGedara16, u"gedara");
     words.Add(kAmma16);
-    words.Add(kGedara16);
+    words.Add(kGedara16, u"gedara");
     words.Save();
-    EXPECT_EQ(ReadFile("userwords.txt"), kAmma + "\t1\n" + kGedara + "\t2\n");
+    EXPECT_EQ(ReadFile("userwords.txt"), kAmma + "\t1\n" + kGedara + "\t2\tgedara\n");
 
     smart::UserWords loaded;
     loaded.Load();
@@ -99,7 +128,7 @@ TEST_F(UserWordsFile, SavedAndLoadedThroughTheSeamAndNeverHalfWritten) {
     words.Add(kAmma16);
     sim::SetDiskSpace(5);
     EXPECT_THROW(words.Save(), EInOutError);
-    EXPECT_EQ(ReadFile("userwords.txt"), kAmma + "\t1\n" + kGedara + "\t2\n");
+    EXPECT_EQ(ReadFile("userwords.txt"), kAmma + "\t1\n" + kGedara + "\t2\tgedara\n");
     EXPECT_FALSE(Exists("userwords.txt.kvtmp"));
 }
 

@@ -161,11 +161,12 @@ int SmartLines(const std::vector<std::string>& args, const SmartOptions& options
     smart::UserWords learned;
     constexpr std::size_t kShown = 5;  // the candidates a user sees
     // Teaches the meant words that were among a line's candidates but not first.
-    const auto learn = [&](const std::u16string& answered, const std::string& meantLine) {
+    const auto learn = [&](const std::u16string& line, const std::u16string& answered, const std::string& meantLine) {
+        const auto letters = Words(line);
         const auto typed = Words(answered);
         const std::u16string wanted = Utf8ToUtf16(meantLine);
         const auto want = Words(wanted);
-        if (typed.size() != want.size()) return;  // no telling which word is which
+        if (typed.size() != want.size() || letters.size() != typed.size()) return;  // no telling which word is which
         bool changed = false;
         for (std::size_t w = 0; w < typed.size(); ++w) {
             const std::u16string goal = SinhalaLetters(want[w]);
@@ -177,7 +178,10 @@ int SmartLines(const std::vector<std::string>& args, const SmartOptions& options
                 while (!choice.empty() && (choice.front() < 0x0D80 || choice.front() > 0x0DFF)) choice.remove_prefix(1);
                 while (!choice.empty() && (choice.back() < 0x0D80 || choice.back() > 0x0DFF) && choice.back() != u'\u200D')
                     choice.remove_suffix(1);
-                changed = learned.Add(choice) || changed;
+                std::u16string typedLetters;
+                for (const char16_t c : letters[w])
+                    if (IsLetter(c)) typedLetters += c;
+                changed = learned.Add(choice, typedLetters) || changed;
                 break;
             }
         }
@@ -205,6 +209,7 @@ int SmartLines(const std::vector<std::string>& args, const SmartOptions& options
                 }
                 std::vector<std::u16string> found;
                 for (auto& c : decoder.Candidates(letters, previous, count)) found.push_back(std::move(c.text));
+                learned.PutChosenFirst(found, letters);  // as the program offers them
                 for (std::size_t k = 0; k < found.size(); ++k) {
                     if (k > 0) offered += u'|';
                     offered += found[k];
@@ -224,7 +229,7 @@ int SmartLines(const std::vector<std::string>& args, const SmartOptions& options
         }
         out << Utf16ToUtf8(result) << '\n';
         std::string meantLine;
-        if (meant && std::getline(meant, meantLine)) learn(offered, meantLine);
+        if (meant && std::getline(meant, meantLine)) learn(text, offered, meantLine);
     };
     if (!args.empty()) {
         std::string line;
