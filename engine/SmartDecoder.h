@@ -40,7 +40,7 @@ struct RankWeights {
     float common = 1.25f;  // a word of the reviewed everyday list
     float commonClass = 0.35f;  // per doubling of an everyday word's frequency class
     float ocr = 1.525f;  // a word of the OCR word list
-    float hunspell = 0.675f;  // a stem of the spelling dictionary
+    float hunspell = 0.75f;  // a stem of the spelling dictionary
     float hunspellForm = 0.6f;  // a form made by the spelling dictionary's affix rules
     float interface = 0.0f;  // seen in program interface translations
     // A word the user has taught, and per doubling of the times chosen. Fitted
@@ -50,13 +50,13 @@ struct RankWeights {
     // over other letters it fits less well.
     float userWord = 2.0f;
     float userCount = 1.0f;
-    float guessFloor = -1.5f;   // lexicon words scoring lower rank below the rules' guess
+    float guessFloor = -1.375f;   // lexicon words scoring lower rank below the rules' guess
     float strictBonus = 0.25f;  // the rules' result, when it is a word vouched for beyond OCR
     float strictMarkedBonus = 1.0f;  // ... when the letters mark vowel length or a letter's case as the rules do (kalaa, kaLa)
     std::uint32_t strictSources = 14;  // the sources (Source bits) that make the rules' result a word: not OCR alone
     std::uint32_t maxEvaluated = 400;  // words scored per skeleton at most
-    float particleBelow = -1.0f;  // when no whole word scores this much, a word with a particle written on (ඔයාද) is tried
-    float particle = 1.0f;  // ... and scores this much less than its word
+    float particleBelow = -0.875f;  // when no whole word scores this much, a word with a particle written on (ඔයාද) is tried
+    float particle = 0.625f;  // ... and scores this much less than its word
 };
 
 class Decoder {

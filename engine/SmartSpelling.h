@@ -39,18 +39,18 @@ struct AlignWeights {
     float insertVowel = 7.2f;  // a typed vowel letter the word has no place for
     float insertH = 5.9f;  // a typed h the word has no place for
     float insertOther = 8.2f;  // any other typed letter the word has no place for
-    float dropInherent = 2.25f;  // the vowel of a bare consonant not typed
+    float dropInherent = 2.125f;  // the vowel of a bare consonant not typed
     float dropSign = 5.15f;  // a short vowel sign not typed
     float dropLongSign = 7.6f;  // a long vowel sign not typed
-    float shortForLong = 0.1f;  // a long vowel sign typed short (a for ා, e for ේ) inside a word
+    float shortForLong = 0.15f;  // a long vowel sign typed short (a for ා, e for ේ) inside a word
     float finalShortForLong = 0.3f;  // ... at the end of a word (yanawa, mage)
-    float vowelShortForLong = 0.3f;  // a long vowel letter typed short (e for ඒ, o for ඕ)
-    float geminate = 3.0f;  // the first of two equal consonants not typed
+    float vowelShortForLong = 0.2f;  // a long vowel letter typed short (e for ඒ, o for ඕ)
+    float geminate = 3.5f;  // the first of two equal consonants not typed
     float retroflex = 0.15f;  // ට, ඩ, ණ, ළ typed like their dental twins
-    float dropConsonant = 3.5f;  // a consonant not typed at all
-    float otherInherent = 4.5f;  // the vowel of a bare consonant typed e, u or o inside a word
-    float finalOtherInherent = 4.0f;  // ... at the end of a word (yanne for යන්න)
-    float dropA = 2.0f;  // the vowel letter අ not typed
+    float dropConsonant = 4.0f;  // a consonant not typed at all
+    float otherInherent = 5.5f;  // the vowel of a bare consonant typed e, u or o inside a word
+    float finalOtherInherent = 5.25f;  // ... at the end of a word (yanne for යන්න)
+    float dropA = 2.5f;  // the vowel letter අ not typed
     float dropYa = 1.5f;  // ය not typed (after a vowel: ඇයි as ai)
 };
 
