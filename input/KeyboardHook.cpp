@@ -458,6 +458,7 @@ void MouseHookProc(bool buttonDown, bool onOwnNoFocusWindow) noexcept {
         // A click may move the caret or the focus anywhere: the next letter's
         // erase and a smiley's erase must not reach the text there. A click
         // on the helper bar moves neither (it picks a candidate of the word).
+        if (buttonDown) smart::NoteMousePress(onOwnNoFocusWindow);
         if (buttonDown && !onOwnNoFocusWindow) ClearWord();
     } catch (...) {
     }

@@ -51,6 +51,7 @@ struct State {
     std::u16string previousWord;
     std::vector<std::u16string> barWords;
     bool barInUse = false;
+    bool barPressSeen = false;  // the last press the mouse hook saw was on the bar
     bool learnedChanged = false;
     bool leftCtrl = false, rightCtrl = false;  // held, as the hook saw them
     UserWords store;
@@ -353,12 +354,9 @@ BackspaceResult OnBackspace() {
     return latin.empty() ? BackspaceResult::Emptied : BackspaceResult::Edited;
 }
 
-bool OnPickKey(std::uint32_t virtualKey) {
-    if (!SmartTypingEnabled || virtualKey < '1' || virtualKey >= '1' + kMaxListed) return false;
-    return Pick(virtualKey - '1');
-}
+namespace {
 
-bool Pick(std::size_t index) {
+bool PickCandidate(std::size_t index) {
     if (!SmartTypingEnabled || !SinhalaMode) return false;
     State& s = S();
     if (WordReplaceable()) {
@@ -398,6 +396,22 @@ bool Pick(std::size_t index) {
         return true;
     }
     return false;
+}
+
+}  // namespace
+
+bool OnPickKey(std::uint32_t virtualKey) {
+    if (!SmartTypingEnabled || virtualKey < '1' || virtualKey >= '1' + kMaxListed) return false;
+    return PickCandidate(virtualKey - '1');
+}
+
+void NoteMousePress(bool onBar) { S().barPressSeen = onBar; }
+
+bool Pick(std::size_t index) {
+    // Only a press the mouse hook saw on the bar: a click it missed (its hook
+    // dropped by the system) may have moved the caret anywhere.
+    if (!std::exchange(S().barPressSeen, false)) return false;
+    return PickCandidate(index);
 }
 
 void NoteControlKey(const platform::KeyHookEvent& event) {

@@ -110,9 +110,12 @@ void NoteErased(std::int32_t count);
 // ---- the program's window, outside the hook ----
 // Candidates for the current letters, the bar, learned words saved.
 void Refresh();
-// Picks candidate `index` (0-based) of the list the bar shows; false when
-// there is no such candidate.
+// A click on the bar: picks candidate `index` (0-based) of the list the bar
+// shows; false when there is no such candidate, or when the last press the
+// mouse hook saw was not on the bar.
 bool Pick(std::size_t index);
+// The mouse hook saw a button press, on the bar or elsewhere.
+void NoteMousePress(bool onBar);
 // The words the bar lists now (empty: none).
 const std::vector<std::u16string>& BarWords();
 
