@@ -48,7 +48,9 @@ bool IsLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <
 
 }  // namespace
 
-std::u16string StrictTyping(std::u16string_view keys) {
+std::u16string StrictTyping(std::u16string_view keys) { return StrictTypingWithSyllable(keys).text; }
+
+StrictTypingEnd StrictTypingWithSyllable(std::u16string_view keys) {
     std::u16string text;
     Syllable s;
     for (const char16_t c : keys) {
@@ -63,5 +65,5 @@ std::u16string StrictTyping(std::u16string_view keys) {
             text += c;
         }
     }
-    return text;
+    return {std::move(text), std::move(s.letters), s.pending};
 }

@@ -145,6 +145,10 @@ bool TypesACharacter(const std::u16string& keyText) {
 // event's own word end has dealt with the word.
 bool gSyllableEndBreaksWord = true;
 
+// The last Backspace press took a letter of the word back: its release goes
+// to the application and leaves the word as it is.
+bool gBackspaceEditsWord = false;
+
 // The one place where a syllable ends: the next letter starts a new match
 // and erases nothing.
 void EndSyllable() {
@@ -198,6 +202,8 @@ void ReportSuggestions() {
 // foreground window's choice.
 void ToggleLanguage() {
     if (SinhalaMode) {
+        // The word ends as at a Space: its replacement goes first.
+        Guarded([] { smart::OnLanguageOff(); });
         SetLanguage(false);
         // Under either engine: a smiley pastes too, and only a clipboard
         // still holding our paste is given back.
@@ -317,15 +323,27 @@ int Decide(const platform::KeyHookEvent& event) {
         return kSwallow;
     }
 
+    // Smart typing: Backspace inside a word takes its last letter back and
+    // the word goes on; its release, too, leaves the word alone.
+    if (vk == kVkBack) {
+        if (IsKeyDown(flags)) {
+            auto result = smart::BackspaceResult::Ends;
+            Guarded([&] { result = smart::OnBackspace(); });
+            gBackspaceEditsWord = result == smart::BackspaceResult::Edited;
+            if (gBackspaceEditsWord || result == smart::BackspaceResult::Emptied) return kSwallow;
+        } else if (gBackspaceEditsWord && (flags & kFlagUp) != 0) {
+            gBackspaceEditsWord = false;
+            return kPass;
+        }
+    }
+
     // Space, Backspace and Enter end the word, pressed or released.
     if (vk == kVkSpace || vk == kVkBack || vk == kVkReturn) {
         bool swallowed = false;
         if (IsKeyDown(flags)) {
-            // Smart typing: the word's replacement goes before the key, and
-            // Backspace right after one takes it back.
-            Guarded([&] {
-                swallowed = vk == kVkBack ? smart::OnBackspace() : smart::OnWordEnd(event, vk, vk == kVkSpace);
-            });
+            // Smart typing: the word's replacement goes before the key (a
+            // Backspace has had its turn above).
+            if (vk != kVkBack) Guarded([&] { swallowed = smart::OnWordEnd(event, vk, vk == kVkSpace); });
             gSyllableEndBreaksWord = false;
         }
         ClearWord();
@@ -440,6 +458,7 @@ void MouseHookProc(bool buttonDown, bool onOwnNoFocusWindow) noexcept {
         // A click may move the caret or the focus anywhere: the next letter's
         // erase and a smiley's erase must not reach the text there. A click
         // on the helper bar moves neither (it picks a candidate of the word).
+        if (buttonDown) smart::NoteMousePress(onOwnNoFocusWindow);
         if (buttonDown && !onOwnNoFocusWindow) ClearWord();
     } catch (...) {
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Global.h"
+#include "engine/StrictTyping.h"
 #include "input/Output.h"
 #include "input/Settings.h"
 
@@ -27,10 +28,9 @@ struct Ready {
 };
 
 // The word just ended, whose candidates Ctrl+N can still pick; Backspace
-// undoes it when it was replaced automatically.
+// takes its ending key back and opens the word again.
 struct Replaced {
     bool active = false;
-    bool automatic = false;
     std::u16string latin;   // the letters typed
     std::u16string strict;  // what the rules gave
     std::u16string shown;   // what replaced it
@@ -51,6 +51,7 @@ struct State {
     std::u16string previousWord;
     std::vector<std::u16string> barWords;
     bool barInUse = false;
+    bool barPressSeen = false;  // the last press the mouse hook saw was on the bar
     bool learnedChanged = false;
     bool leftCtrl = false, rightCtrl = false;  // held, as the hook saw them
     UserWords store;
@@ -88,22 +89,38 @@ void StartAfresh() {
     s.trailValid = true;
 }
 
+bool Contains(const std::vector<std::u16string>& words, const std::u16string& word) {
+    return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+// The list for the letters: the decoder's Sinhala words, best first; the
+// rules' own text among them (last of the Sinhala words when the decoder did
+// not rank it), so that one pick always puts it back; and the letters as
+// typed, in Latin, last, for an English word. A word the user chose for these
+// letters comes first.
 std::vector<std::u16string> Decode(const std::u16string& latin, const std::u16string& previous) {
     State& s = S();
     std::vector<std::u16string> words;
-    if (!s.source) return words;
     std::vector<Candidate> found;
-    try {
-        found = s.source(latin, previous, kMaxCandidates);
-    } catch (...) {
-        return words;  // no candidates: the word stays as typed
+    if (s.source) {
+        try {
+            found = s.source(latin, previous, kMaxCandidates);
+        } catch (...) {
+            found.clear();  // no candidates: the word stays as typed
+        }
     }
     for (Candidate& c : found) {
         // Only Sinhala words replace what the rules gave, each once.
-        if (!IsSinhalaWord(c.text) || std::find(words.begin(), words.end(), c.text) != words.end()) continue;
+        if (!IsSinhalaWord(c.text) || Contains(words, c.text)) continue;
         words.push_back(std::move(c.text));
         if (words.size() == kMaxCandidates) break;
     }
+    const std::u16string strict = StrictTyping(latin);
+    if (IsSinhalaWord(strict) && !Contains(words, strict)) {
+        if (words.size() == kMaxCandidates) words.pop_back();
+        words.push_back(strict);
+    }
+    words.push_back(latin);
     s.store.PutChosenFirst(words, latin);
     return words;
 }
@@ -133,7 +150,7 @@ void Replace(std::size_t count, const std::u16string& text) {
     State& s = S();
     s.recording = false;
     EraseChars(static_cast<std::int32_t>(count));
-    if (!OutputText(text)) SendUnicodeText(text);
+    if (!text.empty() && !OutputText(text)) SendUnicodeText(text);
     s.recording = true;
 }
 
@@ -167,7 +184,10 @@ struct CtrlLetGo {
 };
 
 void Learn(const std::u16string& word, const std::u16string& latin) {
-    if (S().store.Add(word, latin)) S().learnedChanged = true;
+    State& s = S();
+    if (!s.store.Add(word, latin)) return;
+    s.learnedChanged = true;
+    s.ready = Ready{};  // the choice comes first for these letters from now on
 }
 
 void ForgetReplacement() { S().replaced = Replaced{}; }
@@ -223,70 +243,120 @@ void OnJoiner() {
     Notify();
 }
 
-bool OnWordEnd(const platform::KeyHookEvent& event, std::uint32_t virtualKey, bool oneCharacter) {
-    if (!SmartTypingEnabled) return false;
+namespace {
+
+// The word as typed is done; with `replace`, the best candidate takes the
+// place of what the rules gave. Returns the candidates and what the word now
+// shows (`shown`); `replaced` tells whether anything was sent.
+struct Finished {
+    bool replaceable = false;
+    bool replaced = false;
+    std::u16string latin, strict, shown;
+    std::vector<std::u16string> candidates;
+};
+
+Finished FinishWord() {
     State& s = S();
-    const bool replaceable = WordReplaceable();
-    const std::u16string latin = s.word.latin;
-    const std::u16string strict = s.trail;
+    Finished f;
+    f.replaceable = WordReplaceable();
+    f.latin = s.word.latin;
+    f.strict = s.trail;
     const std::u16string previous = s.previousWord;
     ForgetReplacement();
     StartAfresh();
-    const bool space = virtualKey == kVkSpace;
     s.previousWord.clear();
     Notify();  // the bar lists nothing now, or the replacement's candidates
-    if (!replaceable) return false;
+    if (!f.replaceable) return f;
 
-    const std::vector<std::u16string> candidates = CandidatesFor(latin, previous);
-    const bool keep = candidates.empty() || candidates.front() == strict;
-    const std::u16string shown = keep ? strict : candidates.front();
-    if (!keep) {
-        Replace(strict.size(), shown);
-        SendKeyAgain(event, virtualKey);
-    }
-    if (space) s.previousWord = shown;
-    // Undo and picks after the word only where the key left exactly one
+    f.candidates = CandidatesFor(f.latin, previous);
+    f.replaced = !f.candidates.empty() && f.candidates.front() != f.strict;
+    f.shown = f.replaced ? f.candidates.front() : f.strict;
+    if (f.replaced) Replace(f.strict.size(), f.shown);
+    return f;
+}
+
+}  // namespace
+
+bool OnWordEnd(const platform::KeyHookEvent& event, std::uint32_t virtualKey, bool oneCharacter) {
+    if (!SmartTypingEnabled) return false;
+    State& s = S();
+    const Finished f = FinishWord();
+    if (!f.replaceable) return false;
+    if (f.replaced) SendKeyAgain(event, virtualKey);
+    if (virtualKey == kVkSpace) s.previousWord = f.shown;
+    // Backspace and picks after the word only where the key left exactly one
     // character that stays where it was (not Enter or Tab, which may send or
-    // move on), and where there is something else to pick.
-    if (oneCharacter && (!keep || candidates.size() > 1)) {
+    // move on).
+    if (oneCharacter) {
         s.replaced.active = true;
-        s.replaced.automatic = !keep;
-        s.replaced.latin = latin;
-        s.replaced.strict = strict;
-        s.replaced.shown = shown;
-        s.replaced.candidates = candidates;
+        s.replaced.latin = f.latin;
+        s.replaced.strict = f.strict;
+        s.replaced.shown = f.shown;
+        s.replaced.candidates = f.candidates;
         s.replaced.endKey = event;
         s.replaced.endVirtualKey = virtualKey;
     }
-    return !keep;
+    return f.replaced;
 }
 
-bool OnBackspace() {
-    if (!SmartTypingEnabled) return false;
+void OnLanguageOff() {
+    if (SmartTypingEnabled) FinishWord();
+}
+
+BackspaceResult OnBackspace() {
+    if (!SmartTypingEnabled) return BackspaceResult::Ends;
     State& s = S();
-    if (!s.replaced.active || !s.replaced.automatic) {
-        Break();
-        return false;
+    if (s.replaced.active) {
+        // Right after the word's end: the Backspace takes the ending key's
+        // character back, as the user meant, and the word opens again as it
+        // stands, with its candidates (the rules' text among them) to pick,
+        // letters to add, or an end to type again. Nothing is learned.
+        const Replaced before = s.replaced;
+        ForgetReplacement();
+        StartAfresh();
+        s.word.open = true;
+        s.word.latin = before.latin;
+        s.trail = before.shown;
+        s.previousWord.clear();
+        Notify();
+        return BackspaceResult::Reopened;
     }
-    const Replaced undo = s.replaced;
+    if (!WordReplaceable()) {
+        Break();
+        return BackspaceResult::Ends;
+    }
+    // Inside the word: the last letter typed goes. The application shows what
+    // the rules give for the letters left, and only our own text of the word
+    // is erased for it.
+    std::u16string latin = s.word.latin;
+    latin.pop_back();
+    StrictTypingEnd now = StrictTypingWithSyllable(latin);
+    const std::u16string& before = s.trail;
+    std::size_t same = 0;
+    while (same < before.size() && same < now.text.size() && before[same] == now.text[same]) ++same;
+    const std::u16string rest = now.text.substr(same);
+    Replace(before.size() - same, rest);
     ForgetReplacement();
-    StartAfresh();
-    // The replacement and the ending key's character go; the rules' text and
-    // the ending key come back.
-    Replace(undo.shown.size() + 1, undo.strict);
-    SendKeyAgain(undo.endKey, undo.endVirtualKey);
-    s.previousWord = undo.endVirtualKey == kVkSpace ? undo.strict : std::u16string();
-    Learn(undo.strict, undo.latin);
+    if (latin.empty()) {
+        StartAfresh();
+        LatinBuffer.clear();
+        PendingOutputLength = 0;
+        OwnTextLength = 0;
+    } else {
+        s.word.latin = latin;
+        s.trail = now.text;
+        LatinBuffer = std::move(now.syllable);
+        PendingOutputLength = static_cast<std::int32_t>(now.pending);
+        OwnTextLength = static_cast<std::int32_t>(now.text.size());
+    }
+    SymbolHistory.clear();
     Notify();
-    return true;
+    return latin.empty() ? BackspaceResult::Emptied : BackspaceResult::Edited;
 }
 
-bool OnPickKey(std::uint32_t virtualKey) {
-    if (!SmartTypingEnabled || virtualKey < '1' || virtualKey >= '1' + kMaxCandidates) return false;
-    return Pick(virtualKey - '1');
-}
+namespace {
 
-bool Pick(std::size_t index) {
+bool PickCandidate(std::size_t index) {
     if (!SmartTypingEnabled || !SinhalaMode) return false;
     State& s = S();
     if (WordReplaceable()) {
@@ -326,6 +396,22 @@ bool Pick(std::size_t index) {
         return true;
     }
     return false;
+}
+
+}  // namespace
+
+bool OnPickKey(std::uint32_t virtualKey) {
+    if (!SmartTypingEnabled || virtualKey < '1' || virtualKey >= '1' + kMaxListed) return false;
+    return PickCandidate(virtualKey - '1');
+}
+
+void NoteMousePress(bool onBar) { S().barPressSeen = onBar; }
+
+bool Pick(std::size_t index) {
+    // Only a press the mouse hook saw on the bar: a click it missed (its hook
+    // dropped by the system) may have moved the caret anywhere.
+    if (!std::exchange(S().barPressSeen, false)) return false;
+    return PickCandidate(index);
 }
 
 void NoteControlKey(const platform::KeyHookEvent& event) {

@@ -9,13 +9,19 @@
 // sends it again, marked as ours, after the replacement. Where the rules'
 // text is already the best candidate nothing changes.
 //
-// Right after an automatic replacement, Backspace puts back what the rules
-// gave (and the ending key's character stays). Ctrl+1 to Ctrl+5 pick a
-// candidate by its number while a list is up, during the word or right after
-// it (replaced or not; the list stays up until the next key); a click on a
-// candidate in the bar does the same. A picked
-// or restored word is learned: the store (UserWords) keeps it and the decoder
-// ranks it higher. Nothing else the user types is kept.
+// The list holds the decoder's words, the rules' own text (always, so that
+// one pick puts it back) and, last, the letters as typed in Latin (an English
+// word). Right after a word's end, Backspace takes the ending key's character
+// back and opens the word again as it stands: its list is up again, and the
+// user picks, adds letters or ends it again. Inside a word, Backspace takes
+// the last letter back: the application shows what the rules give for the
+// letters left (only the word's own text is erased for it) and the word goes
+// on. Ctrl+1 to Ctrl+6 pick a candidate by its number while a list is up,
+// during the word or right after it (the list stays up until the next key);
+// a click on a candidate in the bar does the same. Only a picked word is
+// learned: the store (UserWords) keeps it with its letters and it comes first
+// for them. Nothing else the user types is kept, and Backspace teaches
+// nothing.
 //
 // Decoding happens in the program's window: each change posts a note (see
 // SetChangeNotifier), and the window calls Refresh, which computes the
@@ -43,7 +49,9 @@ extern bool SmartTypingEnabled;
 
 namespace smart {
 
+// Sinhala words in a list at most; the letters as typed come after them.
 inline constexpr std::size_t kMaxCandidates = 5;
+inline constexpr std::size_t kMaxListed = kMaxCandidates + 1;
 // Longer runs of letters are no word anyone types; they are left as typed.
 inline constexpr std::size_t kMaxWordLetters = 32;
 
@@ -71,9 +79,18 @@ void OnJoiner();
 // (Space, Enter, Tab, a mark, a digit). True: the word was replaced and the
 // key sent again after it; the hook swallows the press.
 bool OnWordEnd(const platform::KeyHookEvent& event, std::uint32_t virtualKey, bool oneCharacter);
-// Backspace pressed. True: it undid the automatic replacement just made; the
-// hook swallows it.
-bool OnBackspace();
+// Backspace pressed, and what became of the word.
+enum class BackspaceResult {
+    Ends,      // an ordinary Backspace: it goes to the application, the word ends
+    Reopened,  // right after a word's end: it goes to the application and takes
+               // the ending character; the word is open again
+    Edited,    // inside the word: its last letter was taken back (the hook
+               // swallows the key); the syllable state is set for the letters left
+    Emptied,   // the same, and no letter is left: the word is gone
+};
+BackspaceResult OnBackspace();
+// Sinhala mode goes off: the word ends as at a Space, its replacement first.
+void OnLanguageOff();
 // A key pressed with Ctrl held (not Alt). True: it picked a candidate; the
 // hook swallows it.
 bool OnPickKey(std::uint32_t virtualKey);
@@ -93,9 +110,12 @@ void NoteErased(std::int32_t count);
 // ---- the program's window, outside the hook ----
 // Candidates for the current letters, the bar, learned words saved.
 void Refresh();
-// Picks candidate `index` (0-based) of the list the bar shows; false when
-// there is no such candidate.
+// A click on the bar: picks candidate `index` (0-based) of the list the bar
+// shows; false when there is no such candidate, or when the last press the
+// mouse hook saw was not on the bar.
 bool Pick(std::size_t index);
+// The mouse hook saw a button press, on the bar or elsewhere.
+void NoteMousePress(bool onBar);
 // The words the bar lists now (empty: none).
 const std::vector<std::u16string>& BarWords();
 

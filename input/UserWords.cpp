@@ -12,6 +12,7 @@ namespace {
 
 bool IsSinhalaLetter(char16_t c) { return c >= 0x0D85 && c <= 0x0DC6; }
 bool IsWordUnit(char16_t c) { return (c >= 0x0D80 && c <= 0x0DFF) || c == 0x200C || c == 0x200D; }
+bool IsLatinLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 
 // A count of decimal digits only, 1 or more; large ones are capped.
 bool ParseCount(std::string_view text, std::uint32_t& count) {
@@ -51,8 +52,10 @@ std::size_t LineBytes(const std::u16string& word, const std::string& letters, st
 }  // namespace
 
 bool IsStorableWord(std::u16string_view word) {
-    if (word.empty() || word.size() > kMaxUserWordUnits || !IsSinhalaLetter(word.front())) return false;
-    return std::all_of(word.begin(), word.end(), IsWordUnit);
+    if (word.empty() || word.size() > kMaxUserWordUnits) return false;
+    // An English word kept in Latin letters, as typed.
+    if (IsLatinLetter(word.front())) return std::all_of(word.begin(), word.end(), IsLatinLetter);
+    return IsSinhalaLetter(word.front()) && std::all_of(word.begin(), word.end(), IsWordUnit);
 }
 
 void UserWords::Parse(std::string_view bytes) {

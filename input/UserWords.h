@@ -1,5 +1,5 @@
-// The user's own words for smart typing: the Sinhala words the user picked
-// from the candidates or put back with undo, each with the letters typed for
+// The user's own words for smart typing: the words the user picked from the
+// candidates (Sinhala, or the letters as typed kept in Latin), each with the letters typed for
 // it and how often. Kept in memory and in "userwords.txt" beside the
 // settings: plain UTF-8, one line for each word and its letters,
 // `WORD<TAB>COUNT<TAB>LETTERS` (`WORD<TAB>COUNT` when the letters are not
@@ -27,7 +27,8 @@ inline constexpr std::size_t kMaxUserWordLetters = 40;        // letters typed f
 inline constexpr std::uint32_t kMaxUserWordCount = 1000000;
 
 // A word the store takes: 1 to kMaxUserWordUnits code units of the Sinhala
-// block (and the joiners U+200C, U+200D), beginning with a letter.
+// block (and the joiners U+200C, U+200D), beginning with a letter; or 1 to
+// kMaxUserWordUnits Latin letters a-z, A-Z (an English word kept as typed).
 bool IsStorableWord(std::u16string_view word);
 
 class UserWords {

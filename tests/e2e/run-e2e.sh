@@ -846,10 +846,17 @@ lab_smart() {  # LETTERS
     fail "kvlab smart failed"
 }
 
-# What the bar shows for LETTERS: the candidates, numbered.
+# What the bar shows for LETTERS: the decoder's words, the rules' own text
+# among them (in place of the fifth when the decoder did not rank it), the
+# letters as typed last; numbered.
 bar_text() {  # LETTERS
-  local words i=0 w out=
-  words=$(lab_smart "$1") || return 1
+  local words strict i=0 w out=
+  words=$(lab_smart "$1") && strict=$(lab_type "$1") || return 1
+  if ! grep -qxF -- "$strict" <<<"$words"; then
+    [ "$(wc -l <<<"$words")" -ge 5 ] && words=$(head -n 4 <<<"$words")
+    words+=$'\n'"$strict"
+  fi
+  words+=$'\n'"$1"
   while IFS= read -r w; do
     i=$((i + 1))
     out+="${out:+  }$i $w"
@@ -876,30 +883,38 @@ start_smart_typing() {  # OUTPUT_ENGINE
   keys Scroll_Lock
 }
 
-# Ad hoc words become the words meant; Backspace right after a replacement
-# puts back what the rules gave (the space stays); Ctrl+2 picks the second
-# candidate of the word being typed; both choices are learned, and the pick
-# comes first when the same letters are typed again.
+# Ad hoc words become the words meant; Backspace inside a word takes back its
+# last letter; Backspace right after a word takes back only the space, and
+# teaches nothing; Ctrl+2 picks the second candidate of the word being typed,
+# which is learned and comes first when the same letters are typed again.
 case_smart_typing() {
   start_smart_typing 1 || return 1
-  type_text 'mama gedara yanawa '
+  type_text 'mama gedarr'
+  keys BackSpace
+  type_text 'a yanawa '
   # මම ගෙදර යනවා = U+0DB8 U+0DB8 U+0020 U+0D9C U+0DD9 U+0DAF U+0DBB U+0020 U+0DBA U+0DB1 U+0DC0 U+0DCF
   expect_target 'මම ගෙදර යනවා ' || return 1
-  local bar second
-  bar=$(bar_text yanawa) && second=$(lab_smart gedara | sed -n 2p) || return 1
+  local bar second oyata
+  bar=$(bar_text yanawa) && second=$(lab_smart gedara | sed -n 2p) && oyata=$(lab_smart oyata | sed -n 1p) || return 1
   expect_helper_text "$bar" || return 1
   keys BackSpace
-  # යනව = U+0DBA U+0DB1 U+0DC0: the rules' text, the space kept
-  expect_target 'මම ගෙදර යනව ' || return 1
+  expect_target 'මම ගෙදර යනවා' || return 1
+  type_text ' oyata '
+  keys BackSpace
+  type_text ' '
+  expect_target "මම ගෙදර යනවා $oyata " || return 1
+  sleep 1
+  [ ! -e "$CASE_DIR/userwords.txt" ] || { fail "learned from Backspace: $(cat -A "$CASE_DIR/userwords.txt")"; return 1; }
   type_text 'gedara'
   expect_helper_text "$(bar_text gedara)" || return 1
   keys ctrl+2
-  expect_target "මම ගෙදර යනව $second" || return 1
+  expect_target "මම ගෙදර යනවා $oyata $second" || return 1
   poll 3000 grep -q "^$second"$'\t1\tgedara\r*$' "$CASE_DIR/userwords.txt" || fail "userwords.txt: $(cat -A "$CASE_DIR/userwords.txt" 2>&1)"
-  grep -q $'^යනව\t1\tyanawa\r*$' "$CASE_DIR/userwords.txt" || fail "userwords.txt: $(cat -A "$CASE_DIR/userwords.txt" 2>&1)"
+  # Only the pick was learned: nothing of the Backspaces.
+  [ "$(wc -l <"$CASE_DIR/userwords.txt")" -eq 1 ] || fail "userwords.txt: $(cat -A "$CASE_DIR/userwords.txt" 2>&1)"
   # The choice leads the next time the same letters are typed.
   type_text ' gedara '
-  expect_target "මම ගෙදර යනව $second $second " || return 1
+  expect_target "මම ගෙදර යනවා $oyata $second $second " || return 1
 }
 
 # A sentence with marks and digits at xdotool's full speed under the SendInput

@@ -182,8 +182,15 @@ struct Tracker {
 
     // `wordKey`: a key of the word being typed (a plain press that typed one
     // visible character at the caret, in Sinhala mode after it), which a smiley may
-    // take back; any other change the user's event made is the user's.
-    void After(bool forgedMarker, bool passed, bool wordKey, const std::u16string& before, std::size_t caretBefore) {
+    // take back; `tookOneBack`: with smart typing, a Backspace of the user's
+    // that took back one character (right after a word, its ending; the word
+    // before it opens again and stays ours); any other change the user's
+    // event made is the user's.
+    // `editedWord`: with smart typing, a Backspace that took the word's last
+    // letter back and set the syllable for the letters left: what the next
+    // letter may erase is the end of the word's own text.
+    void After(bool forgedMarker, bool passed, bool wordKey, const std::u16string& before, std::size_t caretBefore,
+               bool tookOneBack = false, bool editedWord = false) {
         const auto& events = sim::Events();
         for (std::size_t i = eventsSeen; i < events.size(); ++i)
             FUZZ_CHECK(events[i].extraInfo == InjectedMarker, "synthesized event " + std::to_string(i));
@@ -200,12 +207,19 @@ struct Tracker {
                 floor = std::min(floor, caret);
             }
         } else if (passed) {
-            if (changed && !wordKey) floor = caret;  // the user's key reached the application
+            // The user's key reached the application; taking a character back
+            // makes nothing before it the user's.
+            if (changed && !wordKey) floor = tookOneBack ? std::min(floor, caret) : caret;
         }
         if (tracked)
             FUZZ_CHECK(caret >= floor,
                        "an erase reached " + std::to_string(floor - caret) + " character(s) into the user's text");
 
+        if (editedWord && tracked && PendingOutputLength > 0) {
+            const auto pending = static_cast<std::size_t>(PendingOutputLength);
+            FUZZ_CHECK(caret >= floor + pending, "the syllable set after a Backspace reaches into the user's text");
+            mark = caret - pending;
+        }
         if (PendingOutputLength == 0) {
             tracked = true;
             mark = caret;
@@ -245,13 +259,26 @@ std::vector<smart::Candidate> StandInCandidates(std::u16string_view latin, std::
     return out;
 }
 
+// Whether the application's text is `before` less the one character before the caret.
+bool TookOneCharacterBack(const std::u16string& before, std::size_t caretBefore) {
+    const std::u16string& after = sim::AppText();
+    return caretBefore > 0 && sim::Caret() == caretBefore - 1 && after.size() + 1 == before.size() &&
+           before.compare(0, caretBefore - 1, after, 0, caretBefore - 1) == 0 &&
+           before.compare(caretBefore, std::u16string::npos, after, caretBefore - 1, std::u16string::npos) == 0;
+}
+
 void Event(std::uint32_t scan, std::uint32_t flags, std::uintptr_t extra) {
     const std::u16string before = sim::AppText();
     const std::size_t caretBefore = sim::Caret();
     gTracker.Before(flags, extra);
     const bool passed = sim::KeyEvent(scan, flags, extra) == 0;
     const bool wordKey = SinhalaMode && flags == 0 && TypedOneCharacter(before, caretBefore, sim::AppText());
-    gTracker.After(extra == InjectedMarker, passed, wordKey, before, caretBefore);
+    // A Backspace going down, whoever sent it, is typing (as the hook takes it).
+    const bool backspace = SinhalaMode && SmartTypingEnabled && scan == sim::kScanBackspace && (flags & 0xA0) == 0 &&
+                           extra != InjectedMarker;
+    const bool tookOneBack = backspace && passed && TookOneCharacterBack(before, caretBefore);
+    const bool editedWord = backspace && !passed;
+    gTracker.After(extra == InjectedMarker, passed, wordKey, before, caretBefore, tookOneBack, editedWord);
 }
 
 void Click(std::size_t caret) {

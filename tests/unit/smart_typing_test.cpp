@@ -165,24 +165,27 @@ TEST_F(SmartTyping, AnEraseOnlyEverTakesWhatTheWordLeft) {
     Key(kScanLeft);  // the caret goes before the virama
     sim::Type(u"ara ");
     EXPECT_TEXT(sim::AppText(), u"user " + kGedStrict.substr(0, 3) + kAra + u" " + kGedStrict.substr(3));
-    // Backspace mid-word, then the word's end: nothing replaced.
+    // Backspace mid-word takes the last letter back; the decoder has nothing
+    // for the letters left: they stay as the rules give them.
     sim::SetAppText(u"");
     sim::Type(u"gedara\b ");
-    EXPECT_TEXT(sim::AppText(), u"\u0D9C\u0DD9\u0DA9 ");
+    EXPECT_TEXT(sim::AppText(), u"\u0D9C\u0DD9\u0DA9\u0DBB\u0DCA ");
 }
 
-// ---- undo ----
+// ---- Backspace ----
 
-TEST_F(SmartTyping, BackspaceRightAfterAReplacementPutsBackTheRulesText) {
+TEST_F(SmartTyping, BackspaceRightAfterAWordTakesTheEndingAndOpensTheWord) {
     sim::Type(u"mama gedara ");
     EXPECT_TEXT(sim::AppText(), kMama + u" " + kGedara + u" ");
     Key(sim::kScanBackspace);
-    EXPECT_TEXT(sim::AppText(), kMama + u" " + kGedaraStrict + u" ");
-    // The next Backspace is an ordinary one.
+    EXPECT_TEXT(sim::AppText(), kMama + u" " + kGedara);
+    // The word is open again: the next Backspace takes its last letter, and
+    // the application shows what the rules give for the letters left.
     Key(sim::kScanBackspace);
-    EXPECT_TEXT(sim::AppText(), kMama + u" " + kGedaraStrict);
+    EXPECT_TEXT(sim::AppText(), kMama + u" " + u"\u0D9C\u0DD9\u0DA9\u0DBB\u0DCA");
 
-    // Not right after: an ordinary Backspace.
+    // Not right after: the word's last letter (the only one) goes.
+    Key(kScanEscape);
     sim::SetAppText(u"");
     sim::Type(u"yanawa a\b");
     EXPECT_TEXT(sim::AppText(), kYanawa + u" ");
@@ -228,7 +231,7 @@ TEST_F(SmartTyping, CtrlAndANumberPicksACandidateDuringOrRightAfterTheWord) {
 TEST_F(SmartTyping, AClickOnTheBarPicksOutsideTheHook) {
     sim::Type(u"gedara");
     Pump();
-    ASSERT_EQ(sim::HelperBarCandidates(), (std::vector<std::u16string>{kGedara, kGaedara, kGedaraStrict}));
+    ASSERT_EQ(sim::HelperBarCandidates(), (std::vector<std::u16string>{kGedara, kGaedara, kGedaraStrict, u"gedara"}));
     // The mouse hook sees the press on the bar first: it keeps the word.
     sim::MouseEvent(true, true);
     EXPECT_TRUE(smart::Pick(1));
@@ -250,10 +253,13 @@ TEST_F(SmartTyping, AClickOnTheBarPicksOutsideTheHook) {
 
 // ---- learning ----
 
-TEST_F(SmartTyping, PickedAndRestoredWordsAreLearnedAndKeptAcrossARestart) {
+TEST_F(SmartTyping, PickedWordsAreLearnedAndKeptAcrossARestart) {
     sim::Type(u"gedara ");
     CtrlKey(u'2');  // ගැදර picked
-    sim::Type(u"yanawa \b");  // යනව restored
+    sim::Type(u"yanawa \b");  // the word open again: nothing learned
+    Pump();
+    EXPECT_EQ(smart::Store().Size(), 1u);
+    CtrlKey(u'2');  // යනව picked
     Pump();
     EXPECT_EQ(smart::Store().Entries(),
               (std::vector<std::pair<std::u16string, std::uint32_t>>{{kYanawaStrict, 1}, {kGaedara, 1}}));
@@ -281,8 +287,9 @@ TEST_F(SmartTyping, AChosenWordGoesFirstForTheSameLettersNextTime) {
     CtrlKey(u'2');
     sim::Type(u"kaa ");
     EXPECT_TEXT(sim::AppText(), kKae + u" " + kKae + u" ");
-    sim::Type(u"\b");  // put back: chosen as often now, the rules' word leads again
-    sim::Type(u"kaa kaa ");
+    sim::Type(u"\b");  // the word open again
+    CtrlKey(u'2');     // the rules' word, chosen as often now: it leads again
+    sim::Type(u" kaa kaa ");
     EXPECT_TEXT(sim::AppText(), kKae + u" " + kKaa + u" " + kKaa + u" " + kKaa + u" ");
 
     // Chosen for `gedara`, ගැදර does not jump ahead for other letters.
@@ -307,14 +314,17 @@ TEST_F(SmartTyping, WordsTypedWithoutAChoiceAreNeverKept) {
 TEST_F(SmartTyping, TheBarListsTheCandidatesAndIsClearedWhenTheWordEnds) {
     sim::Type(u"yanawa");
     Pump();
-    EXPECT_EQ(sim::HelperBarCandidates(), (std::vector<std::u16string>{kYanawa, kYanawaStrict}));
+    EXPECT_EQ(sim::HelperBarCandidates(), (std::vector<std::u16string>{kYanawa, kYanawaStrict, u"yanawa"}));
     sim::Type(u" ");  // replaced: the list stays up for Backspace and Ctrl+N
     Pump();
-    EXPECT_EQ(sim::HelperBarCandidates().size(), 2u);
+    EXPECT_EQ(sim::HelperBarCandidates().size(), 3u);
     sim::Type(u"m");
+    Pump();  // no word for m: the rules' text and the letters
+    EXPECT_EQ(sim::HelperBarCandidates(), (std::vector<std::u16string>{u"\u0DB8\u0DCA", u"m"}));
+    sim::Type(u"ama ");  // the rules' word, kept; its list stays up for Ctrl+N
     Pump();
-    EXPECT_TRUE(sim::HelperBarCandidates().empty());  // no candidates for m
-    sim::Type(u"ama ");  // the rules' word: nothing to undo, nothing listed
+    EXPECT_EQ(sim::HelperBarCandidates(), (std::vector<std::u16string>{kMama, u"mama"}));
+    Key(kScanLeft);  // any other key: the list goes
     Pump();
     EXPECT_TRUE(sim::HelperBarCandidates().empty());
 }

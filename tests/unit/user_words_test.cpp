@@ -30,7 +30,9 @@ TEST(UserWords, BadLinesAreSkippedAndTheRestKept) {
         {kAmma + "\n", {}},                        // no count
         {kAmma + "\t0\n", {}},                     // count 0
         {kAmma + "\t-1\n" + kAmma + "\t1x\n" + kAmma + "\t 1\n", {}},
-        {"amma\t4\n", {}},                         // not Sinhala
+        {"phone\t4\tphone\n", {{u"phone", 4}}},   // an English word kept in Latin
+        {"ph0ne\t4\n", {}},                        // no word of either script
+        {"ph\xE0\xB6\xB8\t4\n", {}},                // Latin and Sinhala mixed
         {"\t4\n", {}},                             // no word
         {"\xE0\xB6\t4\n", {}},                     // cut UTF-8
         {"\xE0\xB7\x8A\xE0\xB6\xB8\t4\n", {}},     // begins with a sign, not a letter

@@ -1,0 +1,150 @@
+// Smart typing as chat typists use it, through the real keyboard hook, the
+// shipped rules and the shipped lexicon on the simulated desktop: Backspace
+// after and inside a word, English words kept in Latin, and a language switch
+// that ends the word.
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/SmartDecoder.h"
+#include "engine/Utf8.h"
+#include "input/SmartTyping.h"
+#include "tests/unit/TestSupport.h"
+
+namespace {
+
+using testing_support::FreshDesktop;
+
+class ChatTyping : public FreshDesktop {
+protected:
+    void SetUp() override {
+        FreshDesktop::SetUp();
+        std::string error;
+        const std::string bytes = ReadPath(KELVANE_LEXICON_FILE);
+        ASSERT_FALSE(bytes.empty()) << "no lexicon at " KELVANE_LEXICON_FILE " (scripts/build.sh native builds it)";
+        ASSERT_TRUE(decoder_.LoadLexicon(bytes, error)) << error;
+        smart::UseDecoder(decoder_);
+        smart::LoadUserWords();
+        SmartTypingEnabled = true;
+        TypeWithShippedRules();
+    }
+
+    static std::string ReadPath(const char* path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    // The program's window: the bar is filled and learned words are saved.
+    static void Pump() { smart::Refresh(); }
+
+    static void Key(std::uint32_t scan) {
+        sim::Press(scan);
+        sim::Release(scan);
+    }
+    static void CtrlKey(char16_t digit) {
+        sim::Press(sim::kScanCtrl);
+        Key(sim::ScanCodeFor(digit));
+        sim::Release(sim::kScanCtrl);
+    }
+    // Ctrl and the number of `word` in the list the bar shows.
+    static void Pick(const std::u16string& word) {
+        Pump();
+        const auto& listed = smart::BarWords();
+        const auto at = std::find(listed.begin(), listed.end(), word);
+        ASSERT_NE(at, listed.end()) << testing_support::CodePoints(word) << " is not listed";
+        CtrlKey(static_cast<char16_t>(u'1' + (at - listed.begin())));
+    }
+
+    smart::Decoder decoder_;
+};
+
+struct Typed {
+    const char16_t* keys;  // \b is Backspace
+    const char16_t* shown;
+};
+
+TEST_F(ChatTyping, BackspaceAfterAWordTakesOnlyTheEndingAndTeachesNothing) {
+    const Typed cases[] = {
+        {u"oyata \b", u"ඔයාට"},               // the space goes, the word stays corrected
+        {u"gedara,\b", u"ගෙදර"},              // the comma goes
+        {u"gedara5\b", u"ගෙදර"},              // a digit too
+        {u"oyata \b ", u"ඔයාට "},             // ended again: nothing changes
+        {u"oyata \b\b", u"ඔයට්"},            // then inside the word: its last letter
+        {u"mama gedra ynwa \b.", u"මම ගෙදර යනවා."},
+    };
+    for (const Typed& t : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(t.keys));
+        sim::SetAppText(u"");
+        sim::Type(t.keys);
+        EXPECT_TEXT(sim::AppText(), std::u16string(t.shown));
+        Key(sim::kScanLeft);  // a break before the next case
+    }
+    Pump();
+    EXPECT_EQ(smart::Store().Size(), 0u);
+    EXPECT_FALSE(Exists("userwords.txt"));
+}
+
+TEST_F(ChatTyping, TheRulesTextIsBackInTwoKeysAfterAWord) {
+    // Backspace opens the word again; its list holds the rules' own text.
+    sim::Type(u"gedara \b");
+    Pick(u"ගෙඩර");
+    EXPECT_TEXT(sim::AppText(), std::u16string(u"ගෙඩර"));
+    sim::Type(u" ");
+    EXPECT_TEXT(sim::AppText(), std::u16string(u"ගෙඩර "));
+    // A pick teaches: the same letters keep it next time.
+    sim::Type(u"gedara ");
+    EXPECT_TEXT(sim::AppText(), std::u16string(u"ගෙඩර ගෙඩර "));
+}
+
+TEST_F(ChatTyping, BackspaceInsideAWordEditsTheWord) {
+    const Typed cases[] = {
+        {u"mama gedarr\ba yanawa ", u"මම ගෙදර යනවා "},
+        {u"kohomda\b\bada ", u"කොහොමද "},
+        {u"gedara\b\b\b\b\b\b\bmama ", u"මම "},  // the word's letters all go, then one Backspace of the user's: nothing
+    };
+    for (const Typed& t : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(t.keys));
+        sim::SetAppText(u"");
+        sim::Type(t.keys);
+        EXPECT_TEXT(sim::AppText(), std::u16string(t.shown));
+        Key(sim::kScanLeft);
+    }
+    // Only the word's own text is ever erased: the user's text before it stays.
+    sim::SetAppText(u"user");
+    sim::Type(u"ka\b\b\b\b");
+    EXPECT_TEXT(sim::AppText(), std::u16string(u"us"));
+
+    // With smart typing off, Backspace ends the syllable as it always did.
+    SmartTypingEnabled = false;
+    sim::SetAppText(u"");
+    sim::Type(u"gedarr\ba ");
+    EXPECT_TEXT(sim::AppText(), std::u16string(u"ගෙඩර්රඅ "));
+}
+
+TEST_F(ChatTyping, TheLettersAsTypedAreTheLastCandidateAndAPickKeepsThem) {
+    sim::Type(u"phone");
+    Pump();
+    ASSERT_FALSE(smart::BarWords().empty());
+    EXPECT_TEXT(smart::BarWords().back(), std::u16string(u"phone"));
+    Pick(u"phone");
+    sim::Type(u" ");
+    EXPECT_TEXT(sim::AppText(), std::u16string(u"phone "));
+    // Learned like any pick: the English word stays English next time.
+    sim::Type(u"phone ");
+    EXPECT_TEXT(sim::AppText(), std::u16string(u"phone phone "));
+    Pump();
+    EXPECT_EQ(ReadFile("userwords.txt"), "phone\t1\tphone\n");
+}
+
+TEST_F(ChatTyping, ALanguageSwitchEndsTheWordAsASpaceDoes) {
+    sim::Type(u"mama gedara");
+    Key(sim::kScanScrollLock);  // English: the word is replaced first
+    sim::Type(u" ok");
+    EXPECT_TEXT(sim::AppText(), std::u16string(u"මම ගෙදර ok"));
+}
+
+}  // namespace
