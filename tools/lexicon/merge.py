@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Merges the word sources into one sorted list: WORD<TAB>COUNT<TAB>SOURCES.
 
-  merge.py OUT [--words LETTER FILE]... [--counts LETTER FILE]... [--common FILE]
+  merge.py OUT [--words LETTER FILE]... [--counts LETTER FILE]... [--common FILE] [--loans FILE]
 
 --words   a list of words, one a line (extra columns ignored); each valid word
           gets LETTER among its sources.
@@ -9,6 +9,9 @@
           gets LETTER.
 --common  the reviewed everyday words, WORD<TAB>CLASS (1 = most common); the
           word gets `c` and at least the count its class stands for.
+--loans   the English loans, ENGLISH<TAB>SINHALA<TAB>CLASS[<TAB>FLAGS]: each
+          Sinhala word joins as a reviewed everyday word (`c`, the count of its
+          best class), unless the common list has it already (its class stands).
 
 Words are cleaned (NFC, no ZWNJ) and checked; ill-formed ones are dropped and
 counted on stderr. The output is sorted by the UTF-8 bytes of the word, and
@@ -46,6 +49,7 @@ def main():
     ap.add_argument("--words", nargs=2, action="append", default=[], metavar=("LETTER", "FILE"))
     ap.add_argument("--counts", nargs=2, action="append", default=[], metavar=("LETTER", "FILE"))
     ap.add_argument("--common")
+    ap.add_argument("--loans")
     args = ap.parse_args()
 
     counts = {}
@@ -77,6 +81,22 @@ def main():
                 sys.exit(f"{args.common}:{n}: not a well-formed Sinhala word: {cols[0]!r}")
             add(word, "c")
             counts[word] = max(counts[word], CLASS_COUNT[int(cols[1])])
+
+    if args.loans:
+        common = {w for w, s in sources.items() if "c" in s}
+        best = {}
+        for n, cols in read_lines(args.loans):
+            if len(cols) not in (3, 4) or not cols[2].isdigit() or int(cols[2]) not in CLASS_COUNT:
+                sys.exit(f"{args.loans}:{n}: expected ENGLISH<TAB>SINHALA<TAB>CLASS (1-11)[<TAB>FLAGS]")
+            word = sinhala.clean(cols[1])
+            if not sinhala.is_word(word):
+                sys.exit(f"{args.loans}:{n}: not a well-formed Sinhala word: {cols[1]!r}")
+            best[word] = min(best.get(word, 99), int(cols[2]))
+        for word, cls in best.items():
+            if word in common:
+                continue
+            add(word, "c")
+            counts[word] = max(counts[word], CLASS_COUNT[cls])
 
     for letter, n in sorted(dropped.items()):
         print(f"merge: dropped {n} ill-formed words from source '{letter}'", file=sys.stderr)
