@@ -116,19 +116,22 @@ class Merge(unittest.TestCase):
                     f.write(text)
                 return path
             t = write("t", "බස්\n")
+            f = write("f", "ඔෆිස්\t20000\n")
             c = write("c", "ෆෝන්\t3\n")
-            loans = write("l", "# comment\nphone,fone\tෆෝන්\t1\n"       # the common list's class stands
-                               "bus\tබස්\t3\n"                           # a known word gets c and the count
-                               "office\tඔෆිස්\t9\nofis\tඔෆිස්\t5\n"       # the best class of its lines
+            loans = write("l", "# comment\nphone,fone\tෆෝන්\t1\n"  # the common list's class stands
+                               "bus\tබස්\t3\n"                      # a known word gets c and the count
+                               "office\tඔෆිස්\t2\n"                 # a larger count stays
                                "gas\tගෑස්\t6\ts\n")
             out = os.path.join(tmp, "out")
             subprocess.run([sys.executable, os.path.join(TOOLS, "merge.py"), out, "--words", "t", t,
-                            "--common", c, "--loans", loans], check=True, capture_output=True)
+                            "--counts", "f", f, "--common", c, "--loans", loans],
+                           check=True, capture_output=True)
+            # Every loan joins with the lowest class's count, whatever its class.
             with open(out, encoding="utf-8") as fh:
                 self.assertEqual(fh.read().splitlines(), [
-                    "ඔෆිස්\t300000\tc",
-                    "ගෑස්\t170000\tc",
-                    "බස්\t1000000\ttc",
+                    "ඔෆිස්\t20000\tcf",
+                    "ගෑස්\t10000\tc",
+                    "බස්\t10000\ttc",
                     "ෆෝන්\t1000000\tc",
                 ])
 
@@ -181,7 +184,7 @@ class Loans(unittest.TestCase):
                     english.add(s)
         self.assertGreaterEqual(len(english), 1000)
         # The words chat types for Sinhala far more often are left out.
-        for s in ("one", "on", "man", "me", "mage", "ape", "dan", "ban", "bath", "mat"):
+        for s in ("one", "on", "man", "me", "mage", "ape", "dan", "ban", "bath", "mat", "math", "kopi"):
             self.assertNotIn(s, english)
 
 

@@ -10,8 +10,9 @@
 --common  the reviewed everyday words, WORD<TAB>CLASS (1 = most common); the
           word gets `c` and at least the count its class stands for.
 --loans   the English loans, ENGLISH<TAB>SINHALA<TAB>CLASS[<TAB>FLAGS]: each
-          Sinhala word joins as a reviewed everyday word (`c`, the count of its
-          best class), unless the common list has it already (its class stands).
+          Sinhala word joins as a reviewed everyday word (`c`) with at least
+          the count of LOAN_CLASS, unless the common list has it already (its
+          class stands).
 
 Words are cleaned (NFC, no ZWNJ) and checked; ill-formed ones are dropped and
 counted on stderr. The output is sorted by the UTF-8 bytes of the word, and
@@ -33,6 +34,14 @@ SOURCE_ORDER = "thacf"
 # of 3) between classes, from 3,000,000 down to 10,000.
 CLASS_COUNT = {1: 3000000, 2: 1700000, 3: 1000000, 4: 550000, 5: 300000, 6: 170000,
                7: 100000, 8: 55000, 9: 30000, 10: 17000, 11: 10000}
+
+# The class a loan's Sinhala word joins with, whatever its class in the loans
+# list: typed phonetically (`fon` for ෆෝන්) a loan is far rarer than typed in
+# its English spelling, where the loans list ranks it by its own class. At
+# their own classes the loans crowded out common words typed ad hoc (`dn` gave
+# ඩන් for දැන්, `klin` ක්ලීන් for කලින්); at the lowest class they still come
+# first for their phonetic spellings and the Sinhala words keep their places.
+LOAN_CLASS = 11
 
 
 def read_lines(path):
@@ -84,19 +93,17 @@ def main():
 
     if args.loans:
         common = {w for w, s in sources.items() if "c" in s}
-        best = {}
+        loans = set()
         for n, cols in read_lines(args.loans):
             if len(cols) not in (3, 4) or not cols[2].isdigit() or int(cols[2]) not in CLASS_COUNT:
                 sys.exit(f"{args.loans}:{n}: expected ENGLISH<TAB>SINHALA<TAB>CLASS (1-11)[<TAB>FLAGS]")
             word = sinhala.clean(cols[1])
             if not sinhala.is_word(word):
                 sys.exit(f"{args.loans}:{n}: not a well-formed Sinhala word: {cols[1]!r}")
-            best[word] = min(best.get(word, 99), int(cols[2]))
-        for word, cls in best.items():
-            if word in common:
-                continue
+            loans.add(word)
+        for word in loans - common:
             add(word, "c")
-            counts[word] = max(counts[word], CLASS_COUNT[cls])
+            counts[word] = max(counts[word], CLASS_COUNT[LOAN_CLASS])
 
     for letter, n in sorted(dropped.items()):
         print(f"merge: dropped {n} ill-formed words from source '{letter}'", file=sys.stderr)
