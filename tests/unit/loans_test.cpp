@@ -9,17 +9,21 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "engine/LanguageFile.h"
 #include "engine/Loans.h"
+#include "engine/SmartDecoder.h"
 #include "engine/Utf8.h"
 
 namespace {
 
-std::string ReadShippedList() {
-    std::ifstream in(KELVANE_SOURCE_DIR "/tools/lexicon/loans.txt", std::ios::binary);
+std::string ReadPath(const char* path) {
+    std::ifstream in(path, std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
 }
+
+std::string ReadShippedList() { return ReadPath(KELVANE_SOURCE_DIR "/tools/lexicon/loans.txt"); }
 
 // The Sinhala of every match, in order, joined by '|'.
 std::u16string Joined(const std::vector<smart::LoanMatch>& found) {
@@ -103,6 +107,45 @@ TEST_F(ShippedLoansTest, ClassesAndTheSinhalaMark) {
         const auto found = loans_->Find(typed);
         ASSERT_EQ(found.size(), 1u) << Utf16ToUtf8(typed);
         EXPECT_TRUE(found[0].sinhalaToo) << Utf16ToUtf8(typed);
+    }
+}
+
+// The loans' Sinhala words are in the word list too, so the decoder finds a
+// loan typed phonetically; they join it at the lowest class and leave the
+// everyday words typed ad hoc in their places.
+class LoansInTheLexiconTest : public testing_support::FreshDesktop {
+protected:
+    void SetUp() override {
+        FreshDesktop::SetUp();
+        WriteFile("code.txt", ReadPath(KELVANE_SOURCE_DIR "/data/code.txt"));
+        LoadLanguageFile(u"code.txt");
+        std::string error;
+        const std::string bytes = ReadPath(KELVANE_LEXICON_FILE);
+        ASSERT_FALSE(bytes.empty()) << "no lexicon at " KELVANE_LEXICON_FILE " (scripts/build.sh native builds it)";
+        ASSERT_TRUE(decoder_.LoadLexicon(bytes, error)) << error;
+    }
+    smart::Decoder decoder_;
+};
+
+TEST_F(LoansInTheLexiconTest, PhoneticSpellingsFindTheLoanAndSinhalaKeepsItsWords) {
+    const std::pair<const char16_t*, const char16_t*> cases[] = {
+        {u"fon", u"ෆෝන්"},
+        {u"ofis", u"ඔෆිස්"},
+        {u"kansal", u"කැන්සල්"},
+        {u"lanch", u"ලන්ච්"},
+        {u"skool", u"ස්කූල්"},
+        {u"sori", u"සොරි"},
+        {u"thenks", u"තැන්ක්ස්"},
+        // Chat Sinhala that loans at their own classes would take over
+        // (ඩන්, ක්ලීන්, ඇන්ටි).
+        {u"dn", u"දැන්"},
+        {u"klin", u"කලින්"},
+        {u"nthi", u"නැති"},
+    };
+    for (const auto& [typed, word] : cases) {
+        const auto found = decoder_.Candidates(typed, u"", 1);
+        ASSERT_FALSE(found.empty()) << Utf16ToUtf8(typed);
+        EXPECT_TEXT(found[0].text, std::u16string(word)) << Utf16ToUtf8(typed);
     }
 }
 
