@@ -129,13 +129,12 @@ protected:
 
 TEST_F(LoansInTheLexiconTest, PhoneticSpellingsFindTheLoanAndSinhalaKeepsItsWords) {
     const std::pair<const char16_t*, const char16_t*> cases[] = {
-        {u"fon", u"ෆෝන්"},
-        {u"ofis", u"ඔෆිස්"},
-        {u"kansal", u"කැන්සල්"},
-        {u"lanch", u"ලන්ච්"},
-        {u"skool", u"ස්කූල්"},
-        {u"sori", u"සොරි"},
-        {u"thenks", u"තැන්ක්ස්"},
+        // Loans the common list does not have, which the rules spell otherwise.
+        {u"salari", u"සැලරි"},
+        {u"manejar", u"මැනේජර්"},
+        {u"waksin", u"වැක්සින්"},
+        {u"drama", u"ඩ්‍රාමා"},
+        {u"visa", u"වීසා"},
         // Chat Sinhala that loans at their own classes would take over
         // (ඩන්, ක්ලීන්, ඇන්ටි).
         {u"dn", u"දැන්"},
