@@ -104,6 +104,8 @@ make_dist() {
   cp -r build/lexicon/LICENSES/. dist/kelvane/licenses/
   # The lexicon for smart typing (made by the native step).
   if [ -f build/lexicon/sinhala.lex ]; then cp build/lexicon/sinhala.lex dist/kelvane/; else missing+=("build/lexicon/sinhala.lex"); fi
+  # The English loans smart typing offers for English words (our own list).
+  cp tools/lexicon/loans.txt dist/kelvane/
   # The language-file lab, for people who edit code.txt.
   [ -f build/win/kvlab.exe ] && cp build/win/kvlab.exe dist/kelvane/
   if [ ${#missing[@]} -gt 0 ]; then

@@ -16,7 +16,7 @@ fi
 build=$(cd "$1" && pwd) || exit 2
 seconds=${2:-12}
 here=$(cd "$(dirname "$0")" && pwd)
-targets="fuzz_language_file fuzz_smileys fuzz_settings fuzz_hook fuzz_lexicon fuzz_user_words"
+targets="fuzz_language_file fuzz_smileys fuzz_settings fuzz_hook fuzz_lexicon fuzz_user_words fuzz_loans"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kelvane-fuzz-smoke-XXXXXX") || exit 2
 trap 'rm -rf "$work"' EXIT INT TERM

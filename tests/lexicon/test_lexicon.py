@@ -108,6 +108,34 @@ class Merge(unittest.TestCase):
             ])
 
 
+    def test_loans_join_as_everyday_words(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            def write(name, text):
+                path = os.path.join(tmp, name)
+                with open(path, "w", encoding="utf-8") as f:
+                    f.write(text)
+                return path
+            t = write("t", "බස්\n")
+            f = write("f", "ඔෆිස්\t20000\n")
+            c = write("c", "ෆෝන්\t3\n")
+            loans = write("l", "# comment\nphone,fone\tෆෝන්\t1\n"  # the common list's class stands
+                               "bus\tබස්\t3\n"                      # a known word gets c and the count
+                               "office\tඔෆිස්\t2\n"                 # a larger count stays
+                               "gas\tගෑස්\t6\ts\n")
+            out = os.path.join(tmp, "out")
+            subprocess.run([sys.executable, os.path.join(TOOLS, "merge.py"), out, "--words", "t", t,
+                            "--counts", "f", f, "--common", c, "--loans", loans],
+                           check=True, capture_output=True)
+            # Every loan joins with the lowest class's count, whatever its class.
+            with open(out, encoding="utf-8") as fh:
+                self.assertEqual(fh.read().splitlines(), [
+                    "ඔෆිස්\t20000\tcf",
+                    "ගෑස්\t10000\tc",
+                    "බස්\t10000\ttc",
+                    "ෆෝන්\t1000000\tc",
+                ])
+
+
 class CommonWords(unittest.TestCase):
     def test_every_line_is_a_distinct_word_with_a_class(self):
         path = os.path.join(TOOLS, "common-words.txt")
@@ -126,6 +154,38 @@ class CommonWords(unittest.TestCase):
                 self.assertNotIn(word, seen, f"line {n}: also on line {seen.get(word)}")
                 seen[word] = n
         self.assertGreater(len(seen), 0)
+
+
+class Loans(unittest.TestCase):
+    def test_every_line_is_well_formed(self):
+        path = os.path.join(TOOLS, "loans.txt")
+        seen = {}  # (English spelling, Sinhala word) -> line
+        english = set()
+        with open(path, encoding="utf-8") as f:
+            for n, line in enumerate(f, 1):
+                line = line.rstrip("\n")
+                if not line or line.startswith("#"):
+                    continue
+                where = f"line {n}: {line!r}"
+                cols = line.split("\t")
+                self.assertIn(len(cols), (3, 4), where)
+                spellings, word, cls = cols[:3]
+                self.assertRegex(spellings, r"^[a-z]+(,[a-z]+)*$", where)
+                self.assertIn(cls, {str(c) for c in range(1, 12)}, where)
+                if len(cols) == 4:
+                    self.assertEqual(cols[3], "s", where)
+                self.assertEqual(sinhala.clean(word), word, f"{where}: not clean NFC: {cps(word)}")
+                self.assertTrue(sinhala.is_word(word), f"{where}: ill-formed: {cps(word)}")
+                spellings = spellings.split(",")
+                self.assertEqual(len(set(spellings)), len(spellings), f"{where}: a spelling repeated")
+                for s in spellings:
+                    self.assertNotIn((s, word), seen, f"{where}: also on line {seen.get((s, word))}")
+                    seen[(s, word)] = n
+                    english.add(s)
+        self.assertGreaterEqual(len(english), 1000)
+        # The words chat types for Sinhala far more often are left out.
+        for s in ("one", "on", "man", "me", "mage", "ape", "dan", "ban", "bath", "mat", "math", "kopi"):
+            self.assertNotIn(s, english)
 
 
 if __name__ == "__main__":

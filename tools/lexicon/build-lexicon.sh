@@ -138,7 +138,8 @@ python3 "$HERE/merge.py" "$OUT/words.tsv" \
   --words h "$WORK/lists/hunspell-stems.txt" \
   --words a "$WORK/lists/hunspell-forms.txt" \
   --counts f "$WORK/lists/l10n-counts.tsv" \
-  --common "$HERE/common-words.txt"
+  --common "$HERE/common-words.txt" \
+  --loans "$HERE/loans.txt"
 licenses
 rm -rf "$WORK"
 log "done: $OUT/words.tsv ($(wc -l <"$OUT/words.tsv") words)"

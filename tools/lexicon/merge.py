@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Merges the word sources into one sorted list: WORD<TAB>COUNT<TAB>SOURCES.
 
-  merge.py OUT [--words LETTER FILE]... [--counts LETTER FILE]... [--common FILE]
+  merge.py OUT [--words LETTER FILE]... [--counts LETTER FILE]... [--common FILE] [--loans FILE]
 
 --words   a list of words, one a line (extra columns ignored); each valid word
           gets LETTER among its sources.
@@ -9,6 +9,10 @@
           gets LETTER.
 --common  the reviewed everyday words, WORD<TAB>CLASS (1 = most common); the
           word gets `c` and at least the count its class stands for.
+--loans   the English loans, ENGLISH<TAB>SINHALA<TAB>CLASS[<TAB>FLAGS]: each
+          Sinhala word joins as a reviewed everyday word (`c`) with at least
+          the count of LOAN_CLASS, unless the common list has it already (its
+          class stands).
 
 Words are cleaned (NFC, no ZWNJ) and checked; ill-formed ones are dropped and
 counted on stderr. The output is sorted by the UTF-8 bytes of the word, and
@@ -31,6 +35,14 @@ SOURCE_ORDER = "thacf"
 CLASS_COUNT = {1: 3000000, 2: 1700000, 3: 1000000, 4: 550000, 5: 300000, 6: 170000,
                7: 100000, 8: 55000, 9: 30000, 10: 17000, 11: 10000}
 
+# The class a loan's Sinhala word joins with, whatever its class in the loans
+# list: typed phonetically (`fon` for ෆෝන්) a loan is far rarer than typed in
+# its English spelling, where the loans list ranks it by its own class. At
+# their own classes the loans crowded out common words typed ad hoc (`dn` gave
+# ඩන් for දැන්, `klin` ක්ලීන් for කලින්); at the lowest class they still come
+# first for their phonetic spellings and the Sinhala words keep their places.
+LOAN_CLASS = 11
+
 
 def read_lines(path):
     with open(path, encoding="utf-8") as f:
@@ -46,6 +58,7 @@ def main():
     ap.add_argument("--words", nargs=2, action="append", default=[], metavar=("LETTER", "FILE"))
     ap.add_argument("--counts", nargs=2, action="append", default=[], metavar=("LETTER", "FILE"))
     ap.add_argument("--common")
+    ap.add_argument("--loans")
     args = ap.parse_args()
 
     counts = {}
@@ -77,6 +90,20 @@ def main():
                 sys.exit(f"{args.common}:{n}: not a well-formed Sinhala word: {cols[0]!r}")
             add(word, "c")
             counts[word] = max(counts[word], CLASS_COUNT[int(cols[1])])
+
+    if args.loans:
+        common = {w for w, s in sources.items() if "c" in s}
+        loans = set()
+        for n, cols in read_lines(args.loans):
+            if len(cols) not in (3, 4) or not cols[2].isdigit() or int(cols[2]) not in CLASS_COUNT:
+                sys.exit(f"{args.loans}:{n}: expected ENGLISH<TAB>SINHALA<TAB>CLASS (1-11)[<TAB>FLAGS]")
+            word = sinhala.clean(cols[1])
+            if not sinhala.is_word(word):
+                sys.exit(f"{args.loans}:{n}: not a well-formed Sinhala word: {cols[1]!r}")
+            loans.add(word)
+        for word in loans - common:
+            add(word, "c")
+            counts[word] = max(counts[word], CLASS_COUNT[LOAN_CLASS])
 
     for letter, n in sorted(dropped.items()):
         print(f"merge: dropped {n} ill-formed words from source '{letter}'", file=sys.stderr)
