@@ -274,7 +274,7 @@ void Event(std::uint32_t scan, std::uint32_t flags, std::uintptr_t extra) {
     const bool passed = sim::KeyEvent(scan, flags, extra) == 0;
     const bool wordKey = SinhalaMode && flags == 0 && TypedOneCharacter(before, caretBefore, sim::AppText());
     // A Backspace going down, whoever sent it, is typing (as the hook takes it).
-    const bool backspace = SinhalaMode && SmartTypingEnabled && scan == sim::kScanBackspace && (flags & 0xA0) == 0 &&
+    const bool backspace = SinhalaMode && SmartTypingEnabled && (scan & 0xFFFFu) == sim::kScanBackspace && (flags & 0xA0) == 0 &&
                            extra != InjectedMarker;
     const bool tookOneBack = backspace && passed && TookOneCharacterBack(before, caretBefore);
     const bool editedWord = backspace && !passed;
