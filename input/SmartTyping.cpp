@@ -23,6 +23,7 @@ struct Word {
 struct Ready {
     bool valid = false;
     std::u16string latin, previous;
+    std::size_t before = 0;
     std::vector<std::u16string> words;
 };
 
@@ -49,6 +50,9 @@ struct State {
     Ready ready;
     Replaced replaced;
     std::u16string previousWord;
+    // The words replaced or kept since the last break, oldest first (the
+    // decoder reads how this person writes from them).
+    std::vector<TypedWord> textSoFar;
     std::vector<std::u16string> barWords;
     bool barInUse = false;
     bool learnedChanged = false;
@@ -88,13 +92,22 @@ void StartAfresh() {
     s.trailValid = true;
 }
 
+// A word that ended (replaced or kept), for the text so far.
+void NoteTyped(const std::u16string& latin, const std::u16string& word) {
+    constexpr std::size_t kKept = 64;  // the latest words say enough about the writer
+    std::vector<TypedWord>& text = S().textSoFar;
+    if (text.size() == kKept) text.erase(text.begin());
+    text.push_back({latin, word});
+}
+
 std::vector<std::u16string> Decode(const std::u16string& latin, const std::u16string& previous) {
     State& s = S();
+    const Context context{previous, s.textSoFar};
     std::vector<std::u16string> words;
     if (!s.source) return words;
     std::vector<Candidate> found;
     try {
-        found = s.source(latin, previous, kMaxCandidates);
+        found = s.source(latin, context, kMaxCandidates);
     } catch (...) {
         return words;  // no candidates: the word stays as typed
     }
@@ -110,10 +123,12 @@ std::vector<std::u16string> Decode(const std::u16string& latin, const std::u16st
 
 const std::vector<std::u16string>& CandidatesFor(const std::u16string& latin, const std::u16string& previous) {
     Ready& ready = S().ready;
-    if (!ready.valid || ready.latin != latin || ready.previous != previous) {
+    const std::size_t before = S().textSoFar.size();
+    if (!ready.valid || ready.latin != latin || ready.previous != previous || ready.before != before) {
         ready.words = Decode(latin, previous);
         ready.latin = latin;
         ready.previous = previous;
+        ready.before = before;
         ready.valid = true;
     }
     return ready.words;
@@ -190,8 +205,8 @@ void SetWordSource(CandidateSource candidates, UserWordsSink learned) {
 
 void UseDecoder(Decoder& decoder) {
     SetWordSource(
-        [&decoder](std::u16string_view latin, std::u16string_view previous, std::size_t max) {
-            return decoder.Candidates(latin, previous, max);
+        [&decoder](std::u16string_view latin, const Context& context, std::size_t max) {
+            return decoder.Candidates(latin, context, max);
         },
         [&decoder](std::vector<std::pair<std::u16string, std::uint32_t>> words) {
             decoder.SetUserWords(std::move(words));
@@ -245,6 +260,7 @@ bool OnWordEnd(const platform::KeyHookEvent& event, std::uint32_t virtualKey, bo
         SendKeyAgain(event, virtualKey);
     }
     if (space) s.previousWord = shown;
+    NoteTyped(latin, shown);
     // Undo and picks after the word only where the key left exactly one
     // character that stays where it was (not Enter or Tab, which may send or
     // move on), and where there is something else to pick.
@@ -276,6 +292,7 @@ bool OnBackspace() {
     Replace(undo.shown.size() + 1, undo.strict);
     SendKeyAgain(undo.endKey, undo.endVirtualKey);
     s.previousWord = undo.endVirtualKey == kVkSpace ? undo.strict : std::u16string();
+    if (!s.textSoFar.empty()) s.textSoFar.back().word = undo.strict;
     Learn(undo.strict, undo.latin);
     Notify();
     return true;
@@ -305,6 +322,7 @@ bool Pick(std::size_t index) {
             Replace(strict.size(), choice);
         }
         s.previousWord = choice;
+        NoteTyped(latin, choice);
         Learn(choice, latin);
         Notify();
         return true;
@@ -321,6 +339,7 @@ bool Pick(std::size_t index) {
             SendKeyAgain(before.endKey, before.endVirtualKey);
         }
         s.previousWord = before.endVirtualKey == kVkSpace ? choice : std::u16string();
+        if (!s.textSoFar.empty()) s.textSoFar.back().word = choice;
         Learn(choice, before.latin);
         Notify();
         return true;
@@ -339,6 +358,7 @@ void Break() {
     ForgetReplacement();
     StartAfresh();
     s.previousWord.clear();
+    s.textSoFar.clear();
     if (hadSomething) Notify();
 }
 

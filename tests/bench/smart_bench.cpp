@@ -104,7 +104,7 @@ void DecodeWords(benchmark::State& state) {
     if (!LoadDecoder(decoder, state)) return;
     const std::vector<std::u16string> words = BenchWords();
     for (auto _ : state) {
-        for (const auto& w : words) benchmark::DoNotOptimize(decoder.Candidates(w, u"", 5));
+        for (const auto& w : words) benchmark::DoNotOptimize(decoder.Candidates(w, 5));
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(words.size()));
     state.counters["words"] = static_cast<double>(words.size());
@@ -131,7 +131,7 @@ void DecodeWordLatency(benchmark::State& state) {
         micros.clear();
         for (const auto& w : words) {
             const double start = ThreadMicros();
-            benchmark::DoNotOptimize(decoder.Candidates(w, u"", 5));
+            benchmark::DoNotOptimize(decoder.Candidates(w, 5));
             micros.push_back(ThreadMicros() - start);
         }
     }

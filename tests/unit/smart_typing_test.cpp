@@ -71,7 +71,7 @@ protected:
 
     void ConnectDecoder() {
         smart::SetWordSource(
-            [this](std::u16string_view latin, std::u16string_view, std::size_t max) {
+            [this](std::u16string_view latin, const smart::Context&, std::size_t max) {
                 return decoder_.Candidates(latin, max);
             },
             [this](std::vector<std::pair<std::u16string, std::uint32_t>> words) { decoder_.userWords = words; });
