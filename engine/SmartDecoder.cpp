@@ -19,7 +19,7 @@ struct Scored {
 
 // Texts that are neither in the lexicon nor among the user's words.
 struct Extras {
-    std::string text[3];
+    std::string text[4];
 };
 
 // The sources that vouch for the rules' result as a word: any but the OCR
@@ -163,6 +163,42 @@ std::u16string RuleGuess(std::u16string_view latin) {
         if (c == u'o' && i + 1 == latin.size() && i > 0 && lower(i - 1) != u'o') keys += u'o';
     }
     return StrictTyping(keys);
+}
+
+// The letters with the short a put back inside runs of three or more
+// consonants, which no one types with their vowels (klbla -> kalabala); two
+// together are often a real cluster (bl, st, dr) and stay. An aspirate or sh,
+// ch, th (a consonant and h), a doubled letter and ng, nd, mb count as one.
+std::u16string WithVowelsBack(std::u16string_view latin) {
+    const auto lower = [](char16_t c) -> char16_t { return c >= u'A' && c <= u'Z' ? c - u'A' + u'a' : c; };
+    const auto consonant = [](char16_t c) {
+        return c >= u'a' && c <= u'z' && c != u'a' && c != u'e' && c != u'i' && c != u'o' && c != u'u';
+    };
+    // The consonant units: [start, end) in the letters.
+    std::vector<std::pair<std::size_t, std::size_t>> units;
+    for (std::size_t i = 0; i < latin.size();) {
+        const char16_t c = lower(latin[i]);
+        std::size_t j = i + 1;
+        if (consonant(c) && j < latin.size()) {
+            const char16_t n = lower(latin[j]);
+            if (n == u'h' || n == c || (c == u'n' && (n == u'g' || n == u'd')) || (c == u'm' && n == u'b')) ++j;
+        }
+        units.push_back({i, j});
+        i = j;
+    }
+    std::u16string out;
+    for (std::size_t u = 0; u < units.size(); ++u) {
+        // The run of consonant units this one belongs to.
+        const auto isConsonant = [&](std::size_t k) { return consonant(lower(latin[units[k].first])); };
+        if (u > 0 && isConsonant(u) && isConsonant(u - 1)) {
+            std::size_t first = u - 1, last = u;
+            while (first > 0 && isConsonant(first - 1)) --first;
+            while (last + 1 < units.size() && isConsonant(last + 1)) ++last;
+            if (last - first >= 2) out += u'a';
+        }
+        out += latin.substr(units[u].first, units[u].second - units[u].first);
+    }
+    return out;
 }
 
 // Particles people write onto the word before them, as typed and in the
@@ -396,6 +432,7 @@ const AlignWeights& Decoder::AlignWeightsInUse() const { return impl_->align; }
 //   the rules' result, a known word: its word score + strict bonus, at most
 //                                strictLead above the best other word
 //   the rules' guess:            guessFloor - guessBare * bare consonants inside
+//   ... with the short a put back: the same, less vowelsBackBelow
 //   the rules' result, unknown:  the same, less strictBelowGuess
 // (One more kind, a loan word found by its English spelling, would be one
 // more line here, with its own weights.)
@@ -458,9 +495,15 @@ std::vector<Candidate> Decoder::Candidates(std::u16string_view latin, const Cont
         const float bonus = MarksLikeTheRules(latin) ? w.strictMarkedBonus : w.strictBonus;
         scored.push_back({extras.text[0], std::min(best + w.strictLead, own + bonus)});
     }
-    // The rules' guess, and the strict result after it.
+    // The rules' guess, the same with the short a put back, and the strict
+    // result after them.
     if (!guess.empty() && PackSinhala(guess, extras.text[1]))
         scored.push_back({extras.text[1], w.guessFloor - w.guessBare * static_cast<float>(BareInside(extras.text[1]))});
+    if (const std::u16string back = WithVowelsBack(latin); back.size() != latin.size()) {
+        if (PackSinhala(RuleGuess(back), extras.text[3]) && !extras.text[3].empty())
+            scored.push_back({extras.text[3], w.guessFloor - w.guessBare * static_cast<float>(BareInside(extras.text[3])) -
+                                                  w.vowelsBackBelow});
+    }
     if (!strict.empty() && PackSinhala(strict, packed)) {
         extras.text[2] = packed;
         scored.push_back({extras.text[2],

@@ -85,9 +85,12 @@ struct RankWeights {
     // guessBare for each bare consonant inside it (ක්ල්බ්ල, a row of them,
     // is no word anyone writes); the strict result scores strictBelowGuess
     // less than the guess.
-    float guessFloor = -1.625f;
-    float guessBare = 1.75f;
+    float guessFloor = -2.0f;
+    float guessBare = 2.0f;
     float strictBelowGuess = 0.5f;
+    // The guess made with the short a put back between consonant letters
+    // (kalabala for klbla) scores vowelsBackBelow less than a guess would.
+    float vowelsBackBelow = 3.25f;
     // When no whole word scores particleBelow, a word with a particle written
     // on (ඔයාද) is tried; it scores `particle` less than its word.
     float particleBelow = -0.875f;

@@ -69,7 +69,7 @@ std::vector<std::pair<const char*, float*>> WeightNames(smart::RankWeights& rank
         {"hunspellForm", &rank.hunspellForm}, {"userWord", &rank.userWord}, {"userCount", &rank.userCount},
         {"strictBonus", &rank.strictBonus}, {"strictMarkedBonus", &rank.strictMarkedBonus},
         {"strictLead", &rank.strictLead}, {"guessFloor", &rank.guessFloor}, {"guessBare", &rank.guessBare},
-        {"strictBelowGuess", &rank.strictBelowGuess}, {"particleBelow", &rank.particleBelow},
+        {"strictBelowGuess", &rank.strictBelowGuess}, {"vowelsBackBelow", &rank.vowelsBackBelow}, {"particleBelow", &rank.particleBelow},
         {"particle", &rank.particle}, {"writerDrop", &rank.writerDrop}, {"writerEvidence", &rank.writerEvidence},
         {"writerStyle", &rank.writerStyle}, {"afterWord", &rank.afterWord},
         {"insertVowel", &align.insertVowel}, {"insertH", &align.insertH}, {"insertOther", &align.insertOther},

@@ -37,7 +37,7 @@ STEPS = {
     'strictMarkedBonus': 0.25, 'particleBelow': 0.25, 'particle': 0.25,
     'dropInherent': 0.25, 'dropInherentInner': 0.25, 'dropSign': 0.5, 'dropLongSign': 0.5,
     'insertVowel': 0.5, 'otherInherent': 0.5, 'geminate': 0.5, 'dropA': 0.5,
-    'dropASign': 0.5, 'dropInherentFinal': 0.25, 'strictLead': 0.25, 'strictBelowGuess': 0.25,
+    'dropASign': 0.5, 'dropInherentFinal': 0.25, 'strictLead': 0.25, 'strictBelowGuess': 0.25, 'vowelsBackBelow': 0.5,
     'writerDrop': 0.25, 'writerStyle': 0.25, 'afterWord': 0.25,
 }
 
