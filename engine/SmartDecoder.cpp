@@ -89,33 +89,28 @@ bool OpensClause(std::u16string_view previous) {
 }
 
 // How much of the short a inside words the writer leaves out: the a sounds
-// inside earlier words (a consonant's own vowel, ා, ැ between letters) and
-// how many of them the letters typed for them lack.
+// inside an earlier word (a consonant's own vowel, ා, ැ between letters),
+// and how many of them the letters typed for it lack.
 struct VowelEvidence {
     float sounds = 0, dropped = 0;
 };
-VowelEvidence DroppedVowels(std::span<const TypedWord> before) {
-    VowelEvidence e;
-    std::string packed;
-    for (const TypedWord& t : before) {
-        if (!PackSinhala(t.word, packed) || packed.size() < 2) continue;
-        int sounds = 0;
-        for (std::size_t i = 0; i + 1 < packed.size(); ++i) {
-            const auto b = static_cast<std::uint8_t>(packed[i]);
-            const auto next = static_cast<std::uint8_t>(packed[i + 1]);
-            const bool consonant = b >= 0x1A && b <= 0x46;
-            const bool sign = (next >= 0x4F && next <= 0x5F) || next == 0x4A || next >= 0x80;
-            if (consonant && !sign) ++sounds;             // its own vowel
-            if ((b == 0x4F || b == 0x50) && i > 0) ++sounds;  // ා, ැ
-        }
-        // Runs of a typed inside the word (not its first or last letter).
-        int typed = 0;
-        for (std::size_t i = 1; i + 1 < t.latin.size(); ++i)
-            if ((t.latin[i] == u'a' || t.latin[i] == u'A') && t.latin[i - 1] != u'a' && t.latin[i - 1] != u'A') ++typed;
-        e.sounds += static_cast<float>(sounds);
-        e.dropped += static_cast<float>(std::max(0, sounds - typed));
+void AddDroppedVowels(std::string_view packed, std::u16string_view latin, VowelEvidence& e) {
+    if (packed.size() < 2) return;
+    int sounds = 0;
+    for (std::size_t i = 0; i + 1 < packed.size(); ++i) {
+        const auto b = static_cast<std::uint8_t>(packed[i]);
+        const auto next = static_cast<std::uint8_t>(packed[i + 1]);
+        const bool consonant = b >= 0x1A && b <= 0x46;
+        const bool sign = (next >= 0x4F && next <= 0x5F) || next == 0x4A || next >= 0x80;
+        if (consonant && !sign) ++sounds;                 // its own vowel
+        if ((b == 0x4F || b == 0x50) && i > 0) ++sounds;  // ා, ැ
     }
-    return e;
+    // Runs of a typed inside the word (not its first or last letter).
+    int typed = 0;
+    for (std::size_t i = 1; i + 1 < latin.size(); ++i)
+        if ((latin[i] == u'a' || latin[i] == u'A') && latin[i - 1] != u'a' && latin[i - 1] != u'A') ++typed;
+    e.sounds += static_cast<float>(sounds);
+    e.dropped += static_cast<float>(std::max(0, sounds - typed));
 }
 
 std::string LowerLetters(std::u16string_view latin) {
@@ -271,20 +266,21 @@ struct Decoder::Impl {
         Writer writer;
         writer.previous = context.previousWord;
         if (context.before.empty()) return writer;
-        const VowelEvidence e = DroppedVowels(context.before);
-        const float k = rank.writerEvidence;
-        const float rate = (e.dropped + 0.5f * k) / (e.sounds + k);
-        writer.level = std::min<std::size_t>(kDropLevels - 1,
-                                             static_cast<std::size_t>(rate * (kDropLevels - 1) + 0.5f));
-        float sum = 0, n = 0;
+        VowelEvidence e;
+        float sum = 0, n = 0;  // the style words' styles, and how many
         std::string packed;
         for (const TypedWord& t : context.before) {
             if (!PackSinhala(t.word, packed)) continue;
+            AddDroppedVowels(packed, t.latin, e);
             const auto it = styleOf.find(packed);
             if (it == styleOf.end()) continue;
             sum += static_cast<float>(it->second);
             n += 1;
         }
+        const float k = rank.writerEvidence;
+        const float rate = (e.dropped + 0.5f * k) / (e.sounds + k);
+        writer.level = std::min<std::size_t>(kDropLevels - 1,
+                                             static_cast<std::size_t>(rate * (kDropLevels - 1) + 0.5f));
         writer.style = sum / (n + 1.f);
         return writer;
     }
