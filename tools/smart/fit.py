@@ -2,7 +2,7 @@
 """Fits the smart typing decoder's weights on the development set.
 
 Usage: fit.py [--kvlab build/native/kvlab] [--set ../shared/singlish]
-              [--rounds 2] [--only NAME,NAME] [--writer] [--report]
+              [--rounds 2] [--only NAME,NAME] [--writer line|file] [--report]
 
 Reads the set at run time (dev.tsv, and its chat-style twin made with the
 set's own chat-style.py) and stores nothing from it: the only output is the
@@ -19,8 +19,10 @@ the share of words whose meant word is not among the first five. The search
 is coordinate descent: each weight in turn is moved up and down by its step,
 a move is kept when the loss falls, and the steps halve after each round.
 
---report only prints the figures for the weights in force (and --writer runs
-each file as one writer's text, every line's earlier words counting).
+--report only prints the figures for the weights in force. --writer runs
+each file as one writer's text (line: every line's earlier words count as
+the text so far; file: the lines before too), to fit the weights that follow
+the writer.
 """
 import argparse
 import os
@@ -38,7 +40,7 @@ STEPS = {
     'dropInherent': 0.25, 'dropInherentInner': 0.25, 'dropSign': 0.5, 'dropLongSign': 0.5,
     'insertVowel': 0.5, 'otherInherent': 0.5, 'geminate': 0.5, 'dropA': 0.5,
     'dropASign': 0.5, 'dropInherentFinal': 0.25, 'strictLead': 0.25, 'strictBelowGuess': 0.25, 'vowelsBackBelow': 0.5,
-    'writerDrop': 0.25, 'writerStyle': 0.25, 'afterWord': 0.25,
+    'writerDrop': 0.25, 'writerEvidence': 2.0, 'writerStyle': 0.25, 'afterWord': 0.25,
 }
 
 
@@ -85,7 +87,7 @@ LEXICON = 'build/lexicon/sinhala.lex'
 def run(kvlab, rom, settings, writer):
     cmd = [kvlab, '-l', LEXICON, 'smart', '--top', '5']
     if writer:
-        cmd += ['--writer', 'line']
+        cmd += ['--writer', writer]
     for s in settings:
         cmd += ['--set', s]
     out = subprocess.run(cmd, stdin=open(rom, 'rb'), capture_output=True, check=True).stdout
@@ -100,7 +102,7 @@ def main():
     ap.add_argument('--rounds', type=int, default=2)
     ap.add_argument('--only', default='')
     ap.add_argument('--start', action='append', default=[], help='NAME=VALUE to start from')
-    ap.add_argument('--writer', action='store_true')
+    ap.add_argument('--writer', choices=['line', 'file'], help='run each file as one writer\'s text')
     ap.add_argument('--report', action='store_true')
     a = ap.parse_args()
     global LEXICON
