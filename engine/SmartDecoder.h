@@ -90,7 +90,7 @@ struct RankWeights {
     float strictBelowGuess = 0.5f;
     // The guess made with the short a put back between consonant letters
     // (kalabala for klbla) scores vowelsBackBelow less than a guess would.
-    float vowelsBackBelow = 3.25f;
+    float vowelsBackBelow = 3.75f;
     // When no whole word scores particleBelow, a word with a particle written
     // on (ඔයාද) is tried; it scores `particle` less than its word.
     float particleBelow = -0.875f;

@@ -39,11 +39,11 @@ struct AlignWeights {
     float insertVowel = 7.2f;  // a typed vowel letter the word has no place for
     float insertH = 5.9f;  // a typed h the word has no place for
     float insertOther = 8.2f;  // any other typed letter the word has no place for
-    float dropInherent = 1.25f;  // the vowel of a consonant inside the word not typed (mma, gedra)
+    float dropInherent = 1.625f;  // the vowel of a consonant inside the word not typed (mma, gedra)
     float dropInherentFinal = 2.125f;  // ... at the end of the word
     float inherentLong = 1.0f;  // the vowel of a bare consonant typed aa
-    float dropASign = 3.5f;  // ා or ැ inside the word not typed (oywa for ඔයාව, kmthi for කැමති)
-    float dropSign = 5.65f;  // a short vowel sign not typed
+    float dropASign = 2.0f;  // ා or ැ inside the word not typed (oywa for ඔයාව, kmthi for කැමති)
+    float dropSign = 6.15f;  // a short vowel sign not typed
     float dropLongSign = 7.6f;  // a long vowel sign not typed
     float shortForLong = 0.15f;  // a long vowel sign typed short (a for ා, e for ේ) inside a word
     float finalShortForLong = 0.3f;  // ... at the end of a word (yanawa, mage)
