@@ -269,7 +269,8 @@ struct Decoder::Impl {
         VowelEvidence e;
         float sum = 0, n = 0;  // the style words' styles, and how many
         std::string packed;
-        for (const TypedWord& t : context.before) {
+        const std::size_t read = std::min<std::size_t>(context.before.size(), rank.writerWords);
+        for (const TypedWord& t : context.before.last(read)) {
             if (!PackSinhala(t.word, packed)) continue;
             AddDroppedVowels(packed, t.latin, e);
             const auto it = styleOf.find(packed);

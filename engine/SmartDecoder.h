@@ -106,6 +106,7 @@ struct RankWeights {
     float writerEvidence = 4.0f;
     float writerStyle = 1.25f;
     float afterWord = 1.25f;
+    std::uint32_t writerWords = 24;  // the latest words of the text so far that are read
     std::uint32_t maxEvaluated = 400;  // words scored per skeleton at most
 };
 

@@ -93,8 +93,9 @@ bool ApplyWeights(smart::Decoder& decoder, const std::vector<std::string>& setti
         const std::size_t eq = setting.find('=');
         const std::string name = setting.substr(0, eq);
         bool found = false;
-        if (eq != std::string::npos && name == "maxEvaluated") {
-            rank.maxEvaluated = static_cast<std::uint32_t>(std::stoul(setting.substr(eq + 1), nullptr, 0));
+        if (eq != std::string::npos && (name == "maxEvaluated" || name == "writerWords")) {
+            (name == "maxEvaluated" ? rank.maxEvaluated : rank.writerWords) =
+                static_cast<std::uint32_t>(std::stoul(setting.substr(eq + 1), nullptr, 0));
             found = true;
         }
         for (const auto& [n, at] : names) {
