@@ -102,10 +102,10 @@ struct RankWeights {
     // half dropped. writerStyle: a spoken or formal word's bonus for a writer
     // whose earlier words are all of its style. afterWord: a word the
     // reviewed table expects after the word before.
-    float writerDrop = 2.0f;
+    float writerDrop = 2.25f;
     float writerEvidence = 4.0f;
-    float writerStyle = 1.25f;
-    float afterWord = 1.25f;
+    float writerStyle = 1.0f;
+    float afterWord = 1.0f;
     std::uint32_t writerWords = 24;  // the latest words of the text so far that are read
     std::uint32_t maxEvaluated = 400;  // words scored per skeleton at most
 };
