@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <span>
 
 #include "engine/Lexicon.h"
 #include "engine/StrictTyping.h"
@@ -18,8 +19,99 @@ struct Scored {
 
 // Texts that are neither in the lexicon nor among the user's words.
 struct Extras {
-    std::string text[3];
+    std::string text[4];
 };
+
+// The sources that vouch for the rules' result as a word: any but the OCR
+// word list alone (which holds misread words such as කොහොමඩ).
+constexpr std::uint32_t kVouchingSources = kCommon | kHunspellStem | kHunspellForm;
+
+// Bare consonants inside a word (a consonant with a virama and another
+// consonant after it): ක්ල්බ්ල has three, කරන්නේ one.
+int BareInside(std::string_view packed) {
+    int n = 0;
+    for (std::size_t i = 1; i + 1 < packed.size(); ++i)
+        if (static_cast<std::uint8_t>(packed[i]) == 0x4A && static_cast<std::uint8_t>(packed[i + 1]) >= 0x1A &&
+            static_cast<std::uint8_t>(packed[i + 1]) <= 0x46)
+            ++n;
+    return n;
+}
+
+// ---- following the writer ----
+
+// Words that belong to one way of writing: spoken Sinhala as people chat it
+// (-1) or the formal written language (+1). Reviewed by hand; only words
+// whose style is plain and that are common are listed.
+struct StyleWord {
+    const char16_t* word;
+    int style;
+};
+constexpr StyleWord kStyleWords[] = {
+    {u"එයා", -1}, {u"ඔයා", -1}, {u"මං", -1}, {u"මගෙ", -1}, {u"ඕනෙ", -1}, {u"ඒක", -1}, {u"මේක", -1},
+    {u"කරන්නෙ", -1}, {u"යන්නෙ", -1}, {u"එන්නෙ", -1}, {u"හිතන්නෙ", -1}, {u"කියන්නෙ", -1}, {u"නෙ", -1},
+    {u"නෑ", -1}, {u"කළා", -1}, {u"ගියා", -1}, {u"ආවා", -1}, {u"කිව්වා", -1}, {u"වෙනවා", -1},
+    {u"කරනවා", -1}, {u"තියෙනවා", -1}, {u"යනවා", -1}, {u"එනවා", -1}, {u"එයාලා", -1}, {u"ඔයාලා", -1},
+    {u"එය", 1}, {u"ඔහු", 1}, {u"ඔවුන්", 1}, {u"මෙය", 1}, {u"මගේ", 1}, {u"ඕනෑ", 1}, {u"වේ", 1},
+    {u"ඇත", 1}, {u"නැත", 1}, {u"කළේය", 1}, {u"කරයි", 1}, {u"අප", 1}, {u"මා", 1}, {u"හා", 1}, {u"බව", 1},
+    {u"විසින්", 1}, {u"පිළිබඳ", 1}, {u"සඳහා", 1}, {u"නොවේ", 1}, {u"පවතී", 1}, {u"සිටී", 1}, {u"යුතුය", 1},
+};
+
+// Words whose use depends on the word before. එක, the article, follows a
+// noun (a loan too: මීටින් එක, ෆෝන් එක); ඒක, "that", opens a clause, after
+// a verb, a pronoun or a linking word (එයා කිව්වා ඒක හරි).
+enum class After { Noun, ClauseStart };
+struct AfterWord {
+    const char16_t* word;
+    After after;
+};
+constexpr AfterWord kAfterWords[] = {
+    {u"එක", After::Noun},
+    {u"ඒක", After::ClauseStart},
+};
+// Words after which a clause starts rather than a noun phrase going on.
+constexpr const char16_t* kClauseOpeners[] = {
+    u"මම", u"මං", u"ඔයා", u"එයා", u"අපි", u"එයාලා", u"ඔයාලා", u"ඔහු", u"ඇය", u"නම්", u"නිසා", u"කියලා",
+    u"ඉතින්", u"හැබැයි", u"ඒත්", u"සහ", u"හා", u"නමුත්", u"තමයි", u"ඉස්සෙල්ලා", u"දැන්",
+};
+// ... and endings of verbs and particles that close what came before.
+constexpr const char16_t* kClauseEndings[] = {u"ා", u"යි", u"නේ", u"ද", u"ත්", u"ු"};
+
+bool EndsWith(std::u16string_view s, std::u16string_view end) {
+    return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
+}
+
+bool OpensClause(std::u16string_view previous) {
+    for (const char16_t* w : kClauseOpeners)
+        if (previous == w) return true;
+    for (const char16_t* e : kClauseEndings)
+        if (EndsWith(previous, e)) return true;
+    return false;
+}
+
+// How much of the short a inside words the writer leaves out: the a sounds
+// inside an earlier word (a consonant's own vowel, ා, ැ between letters),
+// and how many of them the letters typed for it lack.
+struct VowelEvidence {
+    float sounds = 0, dropped = 0;
+};
+void AddDroppedVowels(std::string_view packed, std::u16string_view latin, VowelEvidence& e) {
+    if (packed.size() < 2) return;
+    int sounds = 0;
+    for (std::size_t i = 0; i + 1 < packed.size(); ++i) {
+        const auto b = static_cast<std::uint8_t>(packed[i]);
+        const auto next = static_cast<std::uint8_t>(packed[i + 1]);
+        const bool consonant = b >= 0x1A && b <= 0x46;
+        const bool sign = (next >= 0x4F && next <= 0x5F) || next == 0x4A || next >= 0x80;
+        if (consonant && !sign) ++sounds;                 // its own vowel
+        if ((b == 0x4F || b == 0x50) && i > 0) ++sounds;  // ා, ැ
+    }
+    // Runs of a typed inside the word (not its first or last letter).
+    int typed = 0;
+    for (std::size_t i = 1; i + 1 < latin.size(); ++i)
+        if ((latin[i] == u'a' || latin[i] == u'A') && latin[i - 1] != u'a' && latin[i - 1] != u'A') ++typed;
+    e.sounds += static_cast<float>(sounds);
+    e.dropped += static_cast<float>(std::max(0, sounds - typed));
+}
 
 std::string LowerLetters(std::u16string_view latin) {
     std::string out;
@@ -68,6 +160,42 @@ std::u16string RuleGuess(std::u16string_view latin) {
     return StrictTyping(keys);
 }
 
+// The letters with the short a put back inside runs of three or more
+// consonants, which no one types with their vowels (klbla -> kalabala); two
+// together are often a real cluster (bl, st, dr) and stay. An aspirate or sh,
+// ch, th (a consonant and h), a doubled letter and ng, nd, mb count as one.
+std::u16string WithVowelsBack(std::u16string_view latin) {
+    const auto lower = [](char16_t c) -> char16_t { return c >= u'A' && c <= u'Z' ? c - u'A' + u'a' : c; };
+    const auto consonant = [](char16_t c) {
+        return c >= u'a' && c <= u'z' && c != u'a' && c != u'e' && c != u'i' && c != u'o' && c != u'u';
+    };
+    // The consonant units: [start, end) in the letters.
+    std::vector<std::pair<std::size_t, std::size_t>> units;
+    for (std::size_t i = 0; i < latin.size();) {
+        const char16_t c = lower(latin[i]);
+        std::size_t j = i + 1;
+        if (consonant(c) && j < latin.size()) {
+            const char16_t n = lower(latin[j]);
+            if (n == u'h' || n == c || (c == u'n' && (n == u'g' || n == u'd')) || (c == u'm' && n == u'b')) ++j;
+        }
+        units.push_back({i, j});
+        i = j;
+    }
+    std::u16string out;
+    for (std::size_t u = 0; u < units.size(); ++u) {
+        // The run of consonant units this one belongs to.
+        const auto isConsonant = [&](std::size_t k) { return consonant(lower(latin[units[k].first])); };
+        if (u > 0 && isConsonant(u) && isConsonant(u - 1)) {
+            std::size_t first = u - 1, last = u;
+            while (first > 0 && isConsonant(first - 1)) --first;
+            while (last + 1 < units.size() && isConsonant(last + 1)) ++last;
+            if (last - first >= 2) out += u'a';
+        }
+        out += latin.substr(units[u].first, units[u].second - units[u].first);
+    }
+    return out;
+}
+
 // Particles people write onto the word before them, as typed and in the
 // lexicon's compact form (offsets from U+0D80).
 struct Particle {
@@ -93,45 +221,134 @@ constexpr Particle kParticles[] = {
 
 }  // namespace
 
+
+// Levels of the writer's dropped vowels, each with its spelling table.
+constexpr std::size_t kDropLevels = 5;
+
 struct Decoder::Impl {
     Lexicon lexicon;
     RankWeights rank;
     AlignWeights align;
-    std::shared_ptr<const SpellingTable> spelling = MakeSpellingTable(align);
+    std::shared_ptr<const SpellingTable> spelling[kDropLevels];
     std::unordered_map<std::string, std::uint32_t> userWords;                // compact form -> times chosen
     std::unordered_map<std::string, std::vector<std::string>> userByKey;     // skeleton -> compact forms
+    std::unordered_map<std::string, int> styleOf;                            // compact form -> -1 spoken, +1 formal
+    std::vector<std::pair<std::string, After>> afterWords;                   // compact form, what it follows
 
+    Impl() {
+        std::string packed;
+        for (const StyleWord& w : kStyleWords)
+            if (PackSinhala(w.word, packed)) styleOf.emplace(packed, w.style);
+        for (const AfterWord& w : kAfterWords)
+            if (PackSinhala(w.word, packed)) afterWords.emplace_back(packed, w.after);
+        MakeTables();
+    }
+
+    // The alignment's weights for each level of dropped vowels: level 0 a
+    // writer who types every vowel, the middle one no evidence either way.
+    void MakeTables() {
+        for (std::size_t level = 0; level < kDropLevels; ++level) {
+            AlignWeights w = align;
+            const float shift = rank.writerDrop * (1.f - 2.f * static_cast<float>(level) / (kDropLevels - 1));
+            w.dropInherent = std::max(0.05f, w.dropInherent + shift);
+            w.dropASign = std::max(0.05f, w.dropASign + shift);
+            spelling[level] = MakeSpellingTable(w);
+        }
+    }
+
+    // What the text so far says about this writer.
+    struct Writer {
+        std::size_t level = kDropLevels / 2;  // the spelling table to use
+        float style = 0;                      // -1 all spoken ... +1 all formal
+        std::u16string_view previous;
+    };
+    Writer Read(const Context& context) const {
+        Writer writer;
+        writer.previous = context.previousWord;
+        if (context.before.empty()) return writer;
+        VowelEvidence e;
+        float sum = 0, n = 0;  // the style words' styles, and how many
+        std::string packed;
+        const std::size_t read = std::min<std::size_t>(context.before.size(), rank.writerWords);
+        for (const TypedWord& t : context.before.last(read)) {
+            if (!PackSinhala(t.word, packed)) continue;
+            AddDroppedVowels(packed, t.latin, e);
+            const auto it = styleOf.find(packed);
+            if (it == styleOf.end()) continue;
+            sum += static_cast<float>(it->second);
+            n += 1;
+        }
+        const float k = rank.writerEvidence;
+        const float rate = (e.dropped + 0.5f * k) / (e.sounds + k);
+        writer.level = std::min<std::size_t>(kDropLevels - 1,
+                                             static_cast<std::size_t>(rate * (kDropLevels - 1) + 0.5f));
+        writer.style = sum / (n + 1.f);
+        return writer;
+    }
+
+    // What the writer and the word before add to a word's score: at most
+    // ContextReach() either way.
+    float ContextBonus(std::string_view packed, const Writer& writer) const {
+        float bonus = 0;
+        if (writer.style != 0) {
+            const auto it = styleOf.find(std::string(packed));
+            if (it != styleOf.end()) bonus += rank.writerStyle * writer.style * static_cast<float>(it->second);
+        }
+        if (!writer.previous.empty()) {
+            for (const auto& [word, after] : afterWords) {
+                if (word != packed) continue;
+                const bool clause = OpensClause(writer.previous);
+                if ((after == After::ClauseStart) == clause) bonus += rank.afterWord;
+            }
+        }
+        return bonus;
+    }
+    float ContextReach(const Writer& writer) const {
+        return std::abs(rank.writerStyle * writer.style) + (writer.previous.empty() ? 0.f : std::abs(rank.afterWord));
+    }
+
+    // A lexicon word's prior, from its sources and frequency.
     float Prior(std::uint32_t id) const {
         const std::uint8_t sources = lexicon.Sources(id);
         const std::uint8_t frequency = lexicon.Frequency(id);
         float p = 0;
         if (sources & kCommon) {
-            // An everyday word's count is its frequency class, from 10,000
-            // (about 13 doublings) up.
-            p += rank.common + rank.commonClass * std::max(0.f, static_cast<float>(frequency) / 8.f - 13.f);
+            // An everyday word's count is its frequency class.
+            p += rank.common + rank.commonClass * std::max(0.f, static_cast<float>(frequency) / 8.f - rank.commonBase);
         } else {
             p += rank.frequency * static_cast<float>(frequency);
         }
         if (sources & kTesseract) p += rank.ocr;
         if (sources & kHunspellStem) p += rank.hunspell;
         if (sources & kHunspellForm) p += rank.hunspellForm;
-        if (sources & kInterface) p += rank.interface;
         return p;
+    }
+    float PriorOf(std::string_view packed) const {
+        const std::int64_t id = lexicon.Empty() ? -1 : lexicon.Find(packed);
+        return id >= 0 ? Prior(static_cast<std::uint32_t>(id)) : 0.f;
+    }
+
+    float UserBonus(const std::string& packed) const {
+        if (userWords.empty()) return 0;
+        const auto it = userWords.find(packed);
+        if (it == userWords.end()) return 0;
+        return rank.userWord + rank.userCount * std::log2(1.0f + static_cast<float>(it->second));
     }
 
     // A word of the user's, or of the lexicon on better evidence than the
-    // OCR word list alone (which holds misread words such as කොහොමඩ).
+    // OCR word list alone.
     bool IsKnownWord(const std::string& packed) const {
         if (userWords.count(packed)) return true;
         if (lexicon.Empty()) return false;
         const std::int64_t id = lexicon.Find(packed);
-        return id >= 0 && (lexicon.Sources(static_cast<std::uint32_t>(id)) & rank.strictSources) != 0;
+        return id >= 0 && (lexicon.Sources(static_cast<std::uint32_t>(id)) & kVouchingSources) != 0;
     }
 
     // Scores the lexicon's words filed under `key` against the letters into
-    // `scored`, leaving out words that cannot reach the best `places`.
-    void ScoreLexicon(const std::string& letters, const std::string& key, std::size_t places,
-                      std::vector<Scored>& scored) const {
+    // `scored` (prior less alignment cost), leaving out words that cannot
+    // come within `slack` of the best `places`.
+    void ScoreLexicon(const std::string& letters, const std::string& key, std::size_t places, float slack,
+                      const SpellingTable& table, std::vector<Scored>& scored) const {
         const Lexicon::Postings postings = lexicon.Lookup(key);
         const std::uint32_t n = std::min(postings.count, rank.maxEvaluated);
         scored.reserve(scored.size() + n + 4);
@@ -144,7 +361,7 @@ struct Decoder::Impl {
             const std::string_view word = lexicon.Word(id);
             const float prior = Prior(id);
             if (prior < cut) continue;  // no cost is negative
-            const float cost = AlignmentCost(letters, word, *spelling, prior - cut);
+            const float cost = AlignmentCost(letters, word, table, prior - cut);
             const float s = prior - cost;
             if (s < cut) continue;
             scored.push_back({word, s});
@@ -152,16 +369,9 @@ struct Decoder::Impl {
             if (top.size() >= places + 1) {
                 std::nth_element(top.begin(), top.begin() + static_cast<std::ptrdiff_t>(places), top.end(), std::greater<>());
                 top.resize(places + 1);
-                cut = top[places];
+                cut = top[places] - slack;
             }
         }
-    }
-
-    float UserBonus(const std::string& packed) const {
-        if (userWords.empty()) return 0;
-        const auto it = userWords.find(packed);
-        if (it == userWords.end()) return 0;
-        return rank.userWord + rank.userCount * std::log2(1.0f + static_cast<float>(it->second));
     }
 };
 
@@ -189,8 +399,6 @@ void Decoder::SetUserWords(std::vector<std::pair<std::u16string, std::uint32_t>>
     }
 }
 
-std::u16string Decoder::StrictResult(std::u16string_view latin) { return StrictTyping(latin); }
-
 bool Decoder::IsLexiconWord(std::u16string_view text) const {
     std::string packed;
     return PackSinhala(text, packed) && impl_->lexicon.Find(packed) >= 0;
@@ -200,6 +408,7 @@ std::size_t Decoder::LexiconWordCount() const { return impl_->lexicon.WordCount(
 
 std::size_t Decoder::MemoryBytes() const {
     std::size_t n = sizeof(Impl) + impl_->lexicon.MemoryBytes();
+    n += kDropLevels * SpellingTableBytes();
     for (const auto& [w, c] : impl_->userWords) n += w.capacity() + 48;
     for (const auto& [k, v] : impl_->userByKey) n += k.capacity() + 64 + v.size() * 32;
     return n;
@@ -208,41 +417,54 @@ std::size_t Decoder::MemoryBytes() const {
 void Decoder::SetWeights(const RankWeights& rank, const AlignWeights& align) {
     impl_->rank = rank;
     impl_->align = align;
-    impl_->spelling = MakeSpellingTable(align);
+    impl_->MakeTables();
 }
 const RankWeights& Decoder::RankWeightsInUse() const { return impl_->rank; }
 const AlignWeights& Decoder::AlignWeightsInUse() const { return impl_->align; }
 
-std::vector<Candidate> Decoder::Candidates(std::u16string_view latin, std::u16string_view /*previousWord*/,
+// The ranking. Every candidate is one of these kinds, and its score is the
+// sum of the terms below, all of them weights:
+//   a word (lexicon or user's):  prior - alignment cost + user bonus + context bonus
+//   a word with a particle:      its word's score - particle
+//   the rules' result, a known word: its word score + strict bonus, at most
+//                                strictLead above the best other word
+//   the rules' guess:            guessFloor - guessBare * bare consonants inside
+//   ... with the short a put back: the same, less vowelsBackBelow
+//   the rules' result, unknown:  the same, less strictBelowGuess
+// (One more kind, a loan word found by its English spelling, would be one
+// more line here, with its own weights.)
+std::vector<Candidate> Decoder::Candidates(std::u16string_view latin, const Context& context,
                                            std::size_t maxCount) const {
     if (latin.empty() || maxCount == 0) return {};
     const Impl& d = *impl_;
+    const RankWeights& w = d.rank;
     const std::u16string strict = StrictTyping(latin);
     if (d.lexicon.Empty() && d.userWords.empty())
         return {Candidate{strict.empty() ? std::u16string(latin) : strict, 0}};
     const std::u16string guess = RuleGuess(latin);
+    const Impl::Writer writer = d.Read(context);
+    const SpellingTable& table = *d.spelling[writer.level];
+    const float reach = d.ContextReach(writer);
 
     std::vector<Scored> scored;
     const std::string letters = LowerLetters(latin);
     const std::string key = LatinSkeleton(latin);
-    // The user's words first: their bonus can lift a lexicon word too.
+    // Words: the user's (their bonus can lift a lexicon word too) and the lexicon's.
     if (const auto it = d.userByKey.find(key); it != d.userByKey.end()) {
-        for (const std::string& word : it->second) {
-            const std::int64_t id = d.lexicon.Empty() ? -1 : d.lexicon.Find(word);
-            const float prior = id >= 0 ? d.Prior(static_cast<std::uint32_t>(id)) : 0;
-            scored.push_back({word, -AlignmentCost(letters, word, *d.spelling) + prior + d.UserBonus(word)});
-        }
+        for (const std::string& word : it->second)
+            scored.push_back({word, d.PriorOf(word) - AlignmentCost(letters, word, table) + d.UserBonus(word)});
     }
-    if (!d.lexicon.Empty()) d.ScoreLexicon(letters, key, maxCount, scored);
+    if (!d.lexicon.Empty()) d.ScoreLexicon(letters, key, maxCount, 2 * reach, table, scored);
+    if (reach > 0)
+        for (Scored& s : scored) s.score += d.ContextBonus(s.packed, writer);
 
     float best = -1e30f;
     for (const Scored& s : scored) best = std::max(best, s.score);
 
-    // A particle written onto the word before it (ඔයාද, හොඳයි, එයාවත්):
-    // when no whole word fits well, the best word for the letters before a
-    // particle's, with the particle.
+    // Words with a particle written on (ඔයාද, හොඳයි, එයාවත්), when no whole
+    // word fits well: the best word for the letters before a particle's.
     std::string joined[std::size(kParticles)];
-    if (!d.lexicon.Empty() && best < d.rank.particleBelow) {
+    if (!d.lexicon.Empty() && best < w.particleBelow) {
         std::vector<Scored> stem;
         for (std::size_t p = 0; p < std::size(kParticles); ++p) {
             const Particle& particle = kParticles[p];
@@ -250,41 +472,45 @@ std::vector<Candidate> Decoder::Candidates(std::u16string_view latin, std::u16st
             if (letters.size() < size + 3 || letters.compare(letters.size() - size, size, particle.latin) != 0) continue;
             const std::string front = letters.substr(0, letters.size() - size);
             stem.clear();
-            d.ScoreLexicon(front, LatinSkeleton(std::u16string(front.begin(), front.end())), 1, stem);
+            d.ScoreLexicon(front, LatinSkeleton(std::u16string(front.begin(), front.end())), 1, 0, table, stem);
             const auto top = std::max_element(stem.begin(), stem.end(),
                                               [](const Scored& a, const Scored& b) { return a.score < b.score; });
             if (top == stem.end()) continue;
             joined[p] = std::string(top->packed) + particle.sinhala;
             if (joined[p].size() > kMaxWordBytes) continue;
-            scored.push_back({joined[p], top->score - d.rank.particle});
+            scored.push_back({joined[p], top->score - w.particle});
         }
     }
 
-    // The rules' result leads when it is a word the lexicon or the user knows.
+    // The rules' result, when it is a word the lexicon or the user knows.
     Extras extras;
     std::string packed;
     if (!strict.empty() && PackSinhala(strict, packed) && d.IsKnownWord(packed)) {
-        const std::int64_t id = d.lexicon.Empty() ? -1 : d.lexicon.Find(packed);
-        const float own = -AlignmentCost(letters, packed, *d.spelling) + (id >= 0 ? d.Prior(static_cast<std::uint32_t>(id)) : 0) +
-                          d.UserBonus(packed);
+        const float own = d.PriorOf(packed) - AlignmentCost(letters, packed, table) + d.UserBonus(packed) +
+                          (reach > 0 ? d.ContextBonus(packed, writer) : 0.f);
         extras.text[0] = packed;
-        const float bonus = MarksLikeTheRules(latin) ? d.rank.strictMarkedBonus : d.rank.strictBonus;
-        scored.push_back({extras.text[0], std::min(best + 1, own + bonus)});
+        const float bonus = MarksLikeTheRules(latin) ? w.strictMarkedBonus : w.strictBonus;
+        scored.push_back({extras.text[0], std::min(best + w.strictLead, own + bonus)});
     }
-    // Otherwise the rules' guess leads when nothing fits well, and follows
-    // the good words when something does; the strict result comes after it.
-    if (!guess.empty() && PackSinhala(guess, extras.text[1])) scored.push_back({extras.text[1], d.rank.guessFloor});
+    // The rules' guess, the same with the short a put back, and the strict
+    // result after them.
+    if (!guess.empty() && PackSinhala(guess, extras.text[1]))
+        scored.push_back({extras.text[1], w.guessFloor - w.guessBare * static_cast<float>(BareInside(extras.text[1]))});
+    if (const std::u16string back = WithVowelsBack(latin); back.size() != latin.size()) {
+        if (PackSinhala(RuleGuess(back), extras.text[3]) && !extras.text[3].empty())
+            scored.push_back({extras.text[3], w.guessFloor - w.guessBare * static_cast<float>(BareInside(extras.text[3])) -
+                                                  w.vowelsBackBelow});
+    }
     if (!strict.empty() && PackSinhala(strict, packed)) {
         extras.text[2] = packed;
-        scored.push_back({extras.text[2], d.rank.guessFloor - 0.5f});
+        scored.push_back({extras.text[2],
+                          w.guessFloor - w.guessBare * static_cast<float>(BareInside(packed)) - w.strictBelowGuess});
     }
 
-    // Best first; among equal scores the word met first.
+    // Best first; among equal scores the word met first; a word met twice
+    // keeps its better place.
     for (std::size_t i = 0; i < scored.size(); ++i) scored[i].score -= static_cast<float>(i) * 1e-6f;
-    const std::size_t keep = std::min(scored.size(), maxCount + 4);  // room for repeats
-    std::partial_sort(scored.begin(), scored.begin() + static_cast<std::ptrdiff_t>(keep), scored.end(),
-                      [](const Scored& a, const Scored& b) { return a.score > b.score; });
-    scored.resize(keep);
+    std::sort(scored.begin(), scored.end(), [](const Scored& a, const Scored& b) { return a.score > b.score; });
     std::vector<Candidate> out;
     for (const Scored& s : scored) {
         if (out.size() >= maxCount) break;

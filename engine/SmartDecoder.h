@@ -12,12 +12,22 @@
 // the rules do (`kaLaa`); the user's words get one that grows with each
 // choice. When no whole word fits well, a word with a particle written onto
 // it is tried (යාළුවා + ටත් for `yaluwatath`); when nothing fits well, a
-// guess built with the rules leads, so the answer is never empty.
+// guess built with the rules leads, so the answer is never empty, but a guess
+// with bare consonants inside (`klbla` read as ක්ල්බ්ල) sinks below words.
+//
+// The text so far moves the ranking towards the writer: a writer who leaves
+// out the short a inside words pays less for each one left out (`mma gedra
+// ynwa`), one who types them all more; a writer of spoken Sinhala gets its
+// words (එයා, මගෙ), a formal one the formal words (එය, මගේ); and a reviewed
+// table knows a few words by the word before them (එක after a noun, ඒක
+// after a verb). All of it is in one function, Candidates, with every number
+// in RankWeights and AlignWeights.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -34,15 +44,30 @@ struct Candidate {
     float score = 0;      // higher is better; comparable within one call only
 };
 
-// The ranking's weights; the defaults are fitted on real ad hoc text.
+// The words typed before this one, oldest first: what the program replaced
+// or kept since the last break (a click, a window change, a caret key). The
+// decoder reads how this person writes from them.
+struct TypedWord {
+    std::u16string latin;  // the letters as typed
+    std::u16string word;   // the Sinhala the word became
+};
+struct Context {
+    std::u16string_view previousWord;  // the Sinhala word right before, when only a space lies between
+    std::span<const TypedWord> before;  // the text so far, oldest first
+};
+
+// The ranking's weights; the defaults are fitted on real ad hoc text (by
+// tools/smart/fit.py). Every candidate's score is a sum of these terms (see
+// Rank in SmartDecoder.cpp): the alignment cost of its letters, less a prior.
 struct RankWeights {
+    // A lexicon word's prior.
     float frequency = 0.062f;  // per frequency step (8 steps per doubling of the count)
     float common = 1.25f;  // a word of the reviewed everyday list
     float commonClass = 0.35f;  // per doubling of an everyday word's frequency class
-    float ocr = 1.525f;  // a word of the OCR word list
+    float commonBase = 13.0f;  // ... counted from this many doublings (a class of 10,000)
+    float ocr = 1.775f;  // a word of the OCR word list
     float hunspell = 0.75f;  // a stem of the spelling dictionary
     float hunspellForm = 0.6f;  // a form made by the spelling dictionary's affix rules
-    float interface = 0.0f;  // seen in program interface translations
     // A word the user has taught, and per doubling of the times chosen. Fitted
     // on a simulated user who picks the meant word whenever it is offered but
     // not first (the program itself puts a word first for the letters it was
@@ -50,13 +75,39 @@ struct RankWeights {
     // over other letters it fits less well.
     float userWord = 2.0f;
     float userCount = 1.0f;
-    float guessFloor = -1.375f;   // lexicon words scoring lower rank below the rules' guess
-    float strictBonus = 0.25f;  // the rules' result, when it is a word vouched for beyond OCR
-    float strictMarkedBonus = 1.0f;  // ... when the letters mark vowel length or a letter's case as the rules do (kalaa, kaLa)
-    std::uint32_t strictSources = 14;  // the sources (Source bits) that make the rules' result a word: not OCR alone
+    // The rules' result, when it is a word vouched for beyond the OCR list;
+    // ... when the letters mark vowel length or a letter's case as the rules
+    // do (kalaa, kaLa); and how far above the best other word it may rise.
+    float strictBonus = 0.25f;
+    float strictMarkedBonus = 1.0f;
+    float strictLead = 1.0f;
+    // The rules' guess for letters no word fits: it scores this much, less
+    // guessBare for each bare consonant inside it (ක්ල්බ්ල, a row of them,
+    // is no word anyone writes); the strict result scores strictBelowGuess
+    // less than the guess.
+    float guessFloor = -2.0f;
+    float guessBare = 2.0f;
+    float strictBelowGuess = 0.5f;
+    // The guess made with the short a put back between consonant letters
+    // (kalabala for klbla) scores vowelsBackBelow less than a guess would.
+    float vowelsBackBelow = 3.75f;
+    // When no whole word scores particleBelow, a word with a particle written
+    // on (ඔයාද) is tried; it scores `particle` less than its word.
+    float particleBelow = -0.875f;
+    float particle = 0.625f;
+    // Following the writer. writerDrop: how far the cost of a dropped vowel
+    // moves between a writer who types every vowel and one who drops them
+    // all (both ways from the cost with no evidence); writerEvidence: the
+    // vowels' worth of evidence that counts as much as the starting guess of
+    // half dropped. writerStyle: a spoken or formal word's bonus for a writer
+    // whose earlier words are all of its style. afterWord: a word the
+    // reviewed table expects after the word before.
+    float writerDrop = 2.25f;
+    float writerEvidence = 4.0f;
+    float writerStyle = 1.0f;
+    float afterWord = 1.0f;
+    std::uint32_t writerWords = 24;  // the latest words of the text so far that are read
     std::uint32_t maxEvaluated = 400;  // words scored per skeleton at most
-    float particleBelow = -0.875f;  // when no whole word scores this much, a word with a particle written on (ඔයාද) is tried
-    float particle = 0.625f;  // ... and scores this much less than its word
 };
 
 class Decoder {
@@ -77,14 +128,14 @@ public:
 
     // Ranked candidates for the letters of one word as typed, best first, at
     // most `maxCount`. Never empty for non-empty letters: a word the lexicon
-    // lacks still gets the rules' best guess. `previousWord` is the Sinhala
-    // word before it, or empty (the lexicon holds no word pairs yet, so it
-    // does not change the ranking). Uses the loaded rule table.
-    std::vector<Candidate> Candidates(std::u16string_view latin, std::u16string_view previousWord,
+    // lacks still gets the rules' best guess. The context (the text so far)
+    // moves the ranking towards how this writer writes. Uses the loaded rule
+    // table.
+    std::vector<Candidate> Candidates(std::u16string_view latin, const Context& context,
                                       std::size_t maxCount) const;
-
-    // What typing the letters with the rules gives (the strict result).
-    static std::u16string StrictResult(std::u16string_view latin);
+    std::vector<Candidate> Candidates(std::u16string_view latin, std::size_t maxCount) const {
+        return Candidates(latin, Context{}, maxCount);
+    }
     // Whether the text is a word of the loaded lexicon.
     bool IsLexiconWord(std::u16string_view text) const;
     // The words in the lexicon, and the bytes the decoder holds.

@@ -47,63 +47,17 @@ bool IsSign(std::uint8_t b) {
     return (b >= kSignFirst && b <= kSignLast) || (b >= kSignExtraFirst && b <= kSignExtraLast);
 }
 
-// The skeleton letter(s) of each consonant, the commonest first; "" ends.
-struct ConsonantSkeleton {
-    std::array<const char*, 4> forms;
-};
+struct Spellings;
+const Spellings* SpellingsOf(std::uint8_t b);
 
-const ConsonantSkeleton& SkeletonOf(std::uint8_t b) {
-    static const ConsonantSkeleton kNone{{"", nullptr}};
-    static const std::array<ConsonantSkeleton, kConsonantLast - kConsonantFirst + 1> kTable = {{
-        {{"k"}},              // ක
-        {{"k"}},              // ඛ
-        {{"g"}},              // ග
-        {{"g"}},              // ඝ
-        {{"n", "ng"}},        // ඞ
-        {{"ng", "g", "n"}},   // ඟ
-        {{"c"}},              // ච
-        {{"c"}},              // ඡ
-        {{"j"}},              // ජ
-        {{"j"}},              // ඣ
-        {{"gn", "kn", "n", "ny"}},  // ඤ
-        {{"gn", "kn", "gy", "n"}},  // ඥ
-        {{"nj", "j"}},        // ඦ
-        {{"t"}},              // ට
-        {{"t"}},              // ඨ
-        {{"d"}},              // ඩ
-        {{"d"}},              // ඪ
-        {{"n"}},              // ණ
-        {{"nd", "d"}},        // ඬ
-        {{"t"}},              // ත
-        {{"t"}},              // ථ
-        {{"d"}},              // ද
-        {{"d"}},              // ධ
-        {{"n"}},              // න
-        {{nullptr}},          // (unassigned)
-        {{"nd", "d"}},        // ඳ
-        {{"p"}},              // ප
-        {{"p", "f"}},         // ඵ
-        {{"b"}},              // බ
-        {{"b"}},              // භ
-        {{"m"}},              // ම
-        {{"mb", "b"}},        // ඹ
-        {{"y"}},              // ය
-        {{"r"}},              // ර
-        {{nullptr}},          // (unassigned)
-        {{"l"}},              // ල
-        {{nullptr}},          // (unassigned)
-        {{nullptr}},          // (unassigned)
-        {{"v"}},              // ව
-        {{"s"}},              // ශ
-        {{"s"}},              // ෂ
-        {{"s"}},              // ස
-        {{"h"}},              // හ
-        {{"l"}},              // ළ
-        {{"f", "p"}},         // ෆ
-    }};
-    if (!IsConsonant(b) || kTable[b - kConsonantFirst].forms[0] == nullptr) return kNone;
-    return kTable[b - kConsonantFirst];
-}
+// A consonant's skeletons, the commonest first: the skeletons of its
+// spellings that cost at most this much (before fitted weights).
+constexpr float kFindableCost = 0.6f;
+struct ConsonantSkeleton {
+    std::array<std::string, 4> forms;
+    std::size_t count = 0;
+};
+const ConsonantSkeleton& SkeletonOf(std::uint8_t b);
 
 bool IsAspirationBase(char c) {
     return c == 'k' || c == 'g' || c == 'c' || c == 'j' || c == 't' || c == 'd' || c == 'p' || c == 'b' || c == 's';
@@ -145,6 +99,11 @@ std::string LatinSkeleton(std::u16string_view latin) {
 std::vector<std::string> SinhalaSkeletons(std::string_view packed, std::size_t maxCount) {
     // The choices at each place, then every combination, commonest first.
     std::vector<std::array<const char*, 4>> choices;
+    const auto formsOf = [](const ConsonantSkeleton& s) {
+        std::array<const char*, 4> forms{};
+        for (std::size_t k = 0; k < s.count; ++k) forms[k] = s.forms[k].c_str();
+        return forms;
+    };
     bool afterVowelSound = false;  // the previous letter ends in a vowel
     for (std::size_t i = 0; i < packed.size(); ++i) {
         const auto b = static_cast<std::uint8_t>(packed[i]);
@@ -159,7 +118,8 @@ std::vector<std::string> SinhalaSkeletons(std::string_view packed, std::size_t m
             // හ right after a bare ද, ක, ... typed as one aspirate (adhas for අදහස්).
             else if (b == kHa && i > 0 && IsConsonant(static_cast<std::uint8_t>(packed[i - 1])) && IsAspirationBase(before))
                 choices.push_back({"h", ""});
-            else choices.push_back(s.forms);
+            else if (s.count > 0) choices.push_back(formsOf(s));
+            else choices.push_back({""});
             afterVowelSound = next != kVirama;
         } else if (b == kAnusvara) {
             choices.push_back({"n", "m"});
@@ -216,7 +176,7 @@ struct Spellings {
 // The ways each letter of the Sinhala block is typed ({nullptr} ends a list).
 const Spellings* SpellingsOf(std::uint8_t b) {
     static const Spellings kConsonants[] = {
-        {{{{"k", 0}, {"c", .6f}, {"q", .6f}, {"kh", .8f}}}},                 // ක
+        {{{{"k", 0}, {"c", .65f}, {"q", .65f}, {"kh", .8f}}}},                 // ක
         {{{{"kh", 0}, {"k", .3f}}}},                                          // ඛ
         {{{{"g", 0}, {"gh", .8f}}}},                                          // ග
         {{{{"gh", 0}, {"g", .3f}}}},                                          // ඝ
@@ -283,8 +243,8 @@ const Spellings* SpellingsOf(std::uint8_t b) {
         {{{{"au", 0}, {"ow", .3f}}}},                                         // ඖ
     };
     static const Spellings kSigns[] = {
-        {{{{"aa", 0}, {"a", 0, &AlignWeights::shortForLong}, {"", 0, &AlignWeights::dropLongSign}}}},  // ා
-        {{{{"ae", 0}, {"e", .2f}, {"a", .5f}, {"", 0, &AlignWeights::dropSign}}}},                     // ැ
+        {{{{"aa", 0}, {"a", 0, &AlignWeights::shortForLong}, {"", 0, &AlignWeights::dropASign}}}},  // ා
+        {{{{"ae", 0}, {"e", .2f}, {"a", .5f}, {"", 0, &AlignWeights::dropASign}}}},                    // ැ
         {{{{"aae", 0}, {"ae", .1f}, {"ee", .3f}, {"e", .4f}, {"aa", .5f}, {"a", .6f}, {"", 0, &AlignWeights::dropLongSign}}}},  // ෑ
         {{{{"i", 0}, {"e", .8f}, {"", 0, &AlignWeights::dropSign}}}},                                  // ි
         {{{{"ii", 0}, {"ee", .1f}, {"i", 0, &AlignWeights::shortForLong}, {"", 0, &AlignWeights::dropLongSign}}}},  // ී
@@ -317,6 +277,30 @@ const Spellings* SpellingsOf(std::uint8_t b) {
     if (b == kAnusvara) return &kAnusvaraSp;
     if (b == kVisarga) return &kVisargaSp;
     return nullptr;
+}
+
+// Each consonant's skeletons come from its spellings, so that a spelling the
+// alignment accepts cheaply also finds the word.
+const ConsonantSkeleton& SkeletonOf(std::uint8_t b) {
+    static const auto kTable = [] {
+        std::array<ConsonantSkeleton, 256> table{};
+        for (int c = kConsonantFirst; c <= kConsonantLast; ++c) {
+            const Spellings* s = SpellingsOf(static_cast<std::uint8_t>(c));
+            if (!s) continue;
+            ConsonantSkeleton& out = table[static_cast<std::size_t>(c)];
+            for (const Spelling& sp : s->items) {
+                if (!sp.latin) break;
+                if (sp.cost > kFindableCost || sp.latin[0] == 0 || out.count == out.forms.size()) continue;
+                const std::string_view latin = sp.latin;
+                const std::string key = LatinSkeleton(std::u16string(latin.begin(), latin.end()));
+                if (std::find(out.forms.begin(), out.forms.begin() + static_cast<std::ptrdiff_t>(out.count), key) ==
+                    out.forms.begin() + static_cast<std::ptrdiff_t>(out.count))
+                    out.forms[out.count++] = key;
+            }
+        }
+        return table;
+    }();
+    return kTable[b];
 }
 
 constexpr std::size_t kMaxLetters = 40;
@@ -352,6 +336,7 @@ void AddAll(Token& t, const Spellings* s, const AlignWeights& w, bool last = fal
         if (!sp.latin) break;
         Weight extra = sp.extra;
         if (last && extra == &AlignWeights::shortForLong) extra = &AlignWeights::finalShortForLong;
+        if (last && extra == &AlignWeights::dropASign) extra = &AlignWeights::dropLongSign;
         t.Add(sp.latin, sp.cost + (extra ? w.*extra : 0.f));
     }
 }
@@ -390,8 +375,8 @@ std::shared_ptr<const SpellingTable> MakeSpellingTable(const AlignWeights& w) {
         const float other = last ? w.finalOtherInherent : w.otherInherent;
         a.count = 0;
         a.Add("a", 0);
-        a.Add("", w.dropInherent);
-        a.Add("aa", 1.f);
+        a.Add("", last ? w.dropInherentFinal : w.dropInherent);
+        a.Add("aa", w.inherentLong);
         a.Add("e", other);
         a.Add("u", other);
         a.Add("o", other);
@@ -399,9 +384,9 @@ std::shared_ptr<const SpellingTable> MakeSpellingTable(const AlignWeights& w) {
     Token& v = table->virama;
     v.count = 0;
     v.Add("", 0);
-    v.Add("a", 1.f);
-    v.Add("u", 1.2f);
-    v.Add("i", 1.2f);
+    v.Add("a", w.viramaA);
+    v.Add("u", w.viramaVowel);
+    v.Add("i", w.viramaVowel);
     table->viramaJoin.count = 0;
     table->viramaJoin.Add("", 0);
     for (int c = 0; c < 128; ++c)
@@ -410,6 +395,8 @@ std::shared_ptr<const SpellingTable> MakeSpellingTable(const AlignWeights& w) {
                                                                                       : w.insertOther;
     return table;
 }
+
+std::size_t SpellingTableBytes() { return sizeof(SpellingTable); }
 
 float AlignmentCost(std::string_view latin, std::string_view packed, const AlignWeights& w, float budget) {
     return AlignmentCost(latin, packed, *MakeSpellingTable(w), budget);

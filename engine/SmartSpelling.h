@@ -39,8 +39,11 @@ struct AlignWeights {
     float insertVowel = 7.2f;  // a typed vowel letter the word has no place for
     float insertH = 5.9f;  // a typed h the word has no place for
     float insertOther = 8.2f;  // any other typed letter the word has no place for
-    float dropInherent = 2.125f;  // the vowel of a bare consonant not typed
-    float dropSign = 5.15f;  // a short vowel sign not typed
+    float dropInherent = 1.625f;  // the vowel of a consonant inside the word not typed (mma, gedra)
+    float dropInherentFinal = 2.125f;  // ... at the end of the word
+    float inherentLong = 1.0f;  // the vowel of a bare consonant typed aa
+    float dropASign = 2.0f;  // ා or ැ inside the word not typed (oywa for ඔයාව, kmthi for කැමති)
+    float dropSign = 6.15f;  // a short vowel sign not typed
     float dropLongSign = 7.6f;  // a long vowel sign not typed
     float shortForLong = 0.15f;  // a long vowel sign typed short (a for ා, e for ේ) inside a word
     float finalShortForLong = 0.3f;  // ... at the end of a word (yanawa, mage)
@@ -52,6 +55,8 @@ struct AlignWeights {
     float finalOtherInherent = 5.25f;  // ... at the end of a word (yanne for යන්න)
     float dropA = 2.5f;  // the vowel letter අ not typed
     float dropYa = 1.5f;  // ය not typed (after a vowel: ඇයි as ai)
+    float viramaA = 1.0f;  // a consonant's virama typed a
+    float viramaVowel = 1.2f;  // ... typed u or i
 };
 
 // The cost of typing `latin` (lower-case letters) for the word; 0 for the
@@ -64,6 +69,7 @@ float AlignmentCost(std::string_view latin, std::string_view packed, const Align
 // weights (what a decoder keeps).
 struct SpellingTable;
 std::shared_ptr<const SpellingTable> MakeSpellingTable(const AlignWeights& w);
+std::size_t SpellingTableBytes();
 float AlignmentCost(std::string_view latin, std::string_view packed, const SpellingTable& table,
                     float budget = 1e30f);
 

@@ -24,6 +24,7 @@ struct Word {
 struct Ready {
     bool valid = false;
     std::u16string latin, previous;
+    std::size_t before = 0;
     std::vector<std::u16string> words;
 };
 
@@ -49,6 +50,9 @@ struct State {
     Ready ready;
     Replaced replaced;
     std::u16string previousWord;
+    // The words replaced or kept since the last break, oldest first (the
+    // decoder reads how this person writes from them).
+    std::vector<TypedWord> textSoFar;
     std::vector<std::u16string> barWords;
     bool barInUse = false;
     bool barPressSeen = false;  // the last press the mouse hook saw was on the bar
@@ -93,6 +97,15 @@ bool Contains(const std::vector<std::u16string>& words, const std::u16string& wo
     return std::find(words.begin(), words.end(), word) != words.end();
 }
 
+
+// A word that ended (replaced or kept), for the text so far.
+void NoteTyped(const std::u16string& latin, const std::u16string& word) {
+    constexpr std::size_t kKept = 64;  // the latest words say enough about the writer
+    std::vector<TypedWord>& text = S().textSoFar;
+    if (text.size() == kKept) text.erase(text.begin());
+    text.push_back({latin, word});
+}
+
 // The list for the letters: the decoder's Sinhala words, best first; the
 // rules' own text among them (last of the Sinhala words when the decoder did
 // not rank it), so that one pick always puts it back; and the letters as
@@ -100,11 +113,12 @@ bool Contains(const std::vector<std::u16string>& words, const std::u16string& wo
 // letters comes first.
 std::vector<std::u16string> Decode(const std::u16string& latin, const std::u16string& previous) {
     State& s = S();
+    const Context context{previous, s.textSoFar};
     std::vector<std::u16string> words;
     std::vector<Candidate> found;
     if (s.source) {
         try {
-            found = s.source(latin, previous, kMaxCandidates);
+            found = s.source(latin, context, kMaxCandidates);
         } catch (...) {
             found.clear();  // no candidates: the word stays as typed
         }
@@ -127,10 +141,12 @@ std::vector<std::u16string> Decode(const std::u16string& latin, const std::u16st
 
 const std::vector<std::u16string>& CandidatesFor(const std::u16string& latin, const std::u16string& previous) {
     Ready& ready = S().ready;
-    if (!ready.valid || ready.latin != latin || ready.previous != previous) {
+    const std::size_t before = S().textSoFar.size();
+    if (!ready.valid || ready.latin != latin || ready.previous != previous || ready.before != before) {
         ready.words = Decode(latin, previous);
         ready.latin = latin;
         ready.previous = previous;
+        ready.before = before;
         ready.valid = true;
     }
     return ready.words;
@@ -210,8 +226,8 @@ void SetWordSource(CandidateSource candidates, UserWordsSink learned) {
 
 void UseDecoder(Decoder& decoder) {
     SetWordSource(
-        [&decoder](std::u16string_view latin, std::u16string_view previous, std::size_t max) {
-            return decoder.Candidates(latin, previous, max);
+        [&decoder](std::u16string_view latin, const Context& context, std::size_t max) {
+            return decoder.Candidates(latin, context, max);
         },
         [&decoder](std::vector<std::pair<std::u16string, std::uint32_t>> words) {
             decoder.SetUserWords(std::move(words));
@@ -272,6 +288,7 @@ Finished FinishWord() {
     f.replaced = !f.candidates.empty() && f.candidates.front() != f.strict;
     f.shown = f.replaced ? f.candidates.front() : f.strict;
     if (f.replaced) Replace(f.strict.size(), f.shown);
+    NoteTyped(f.latin, f.shown);
     return f;
 }
 
@@ -314,6 +331,8 @@ BackspaceResult OnBackspace() {
         const Replaced before = s.replaced;
         ForgetReplacement();
         StartAfresh();
+        // The word is no part of the text so far until it ends again.
+        if (!s.textSoFar.empty() && s.textSoFar.back().latin == before.latin) s.textSoFar.pop_back();
         s.word.open = true;
         s.word.latin = before.latin;
         s.trail = before.shown;
@@ -375,6 +394,7 @@ bool PickCandidate(std::size_t index) {
             Replace(strict.size(), choice);
         }
         s.previousWord = choice;
+        NoteTyped(latin, choice);
         Learn(choice, latin);
         Notify();
         return true;
@@ -391,6 +411,7 @@ bool PickCandidate(std::size_t index) {
             SendKeyAgain(before.endKey, before.endVirtualKey);
         }
         s.previousWord = before.endVirtualKey == kVkSpace ? choice : std::u16string();
+        if (!s.textSoFar.empty()) s.textSoFar.back().word = choice;
         Learn(choice, before.latin);
         Notify();
         return true;
@@ -425,6 +446,7 @@ void Break() {
     ForgetReplacement();
     StartAfresh();
     s.previousWord.clear();
+    s.textSoFar.clear();
     if (hadSomething) Notify();
 }
 

@@ -56,7 +56,7 @@ inline constexpr std::size_t kMaxListed = kMaxCandidates + 1;
 inline constexpr std::size_t kMaxWordLetters = 32;
 
 using CandidateSource =
-    std::function<std::vector<Candidate>(std::u16string_view latin, std::u16string_view previousWord, std::size_t max)>;
+    std::function<std::vector<Candidate>(std::u16string_view latin, const Context& context, std::size_t max)>;
 using UserWordsSink = std::function<void(std::vector<std::pair<std::u16string, std::uint32_t>>)>;
 
 // Where candidates come from and where learned words go: the lexicon decoder

@@ -104,12 +104,31 @@ void DecodeWords(benchmark::State& state) {
     if (!LoadDecoder(decoder, state)) return;
     const std::vector<std::u16string> words = BenchWords();
     for (auto _ : state) {
-        for (const auto& w : words) benchmark::DoNotOptimize(decoder.Candidates(w, u"", 5));
+        for (const auto& w : words) benchmark::DoNotOptimize(decoder.Candidates(w, 5));
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(words.size()));
     state.counters["words"] = static_cast<double>(words.size());
 }
 BENCHMARK(DecodeWords)->Unit(benchmark::kMillisecond);
+
+// The same with the text so far: each word after the 64 words before it
+// (as many as the program keeps), so that reading the writer is counted.
+void DecodeWordsInContext(benchmark::State& state) {
+    smart::Decoder decoder;
+    if (!LoadDecoder(decoder, state)) return;
+    const std::vector<std::u16string> words = BenchWords();
+    std::vector<smart::TypedWord> text;
+    for (std::size_t i = 0; i < 64; ++i) {
+        const std::u16string& w = words[i % words.size()];
+        text.push_back({w, decoder.Candidates(w, 1).at(0).text});
+    }
+    for (auto _ : state) {
+        for (const auto& w : words)
+            benchmark::DoNotOptimize(decoder.Candidates(w, smart::Context{text.back().word, text}, 5));
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(words.size()));
+}
+BENCHMARK(DecodeWordsInContext)->Unit(benchmark::kMillisecond);
 
 // The processor time of this thread, in microseconds: on a shared machine
 // the wall clock also counts the time other programs ran.
@@ -131,7 +150,7 @@ void DecodeWordLatency(benchmark::State& state) {
         micros.clear();
         for (const auto& w : words) {
             const double start = ThreadMicros();
-            benchmark::DoNotOptimize(decoder.Candidates(w, u"", 5));
+            benchmark::DoNotOptimize(decoder.Candidates(w, 5));
             micros.push_back(ThreadMicros() - start);
         }
     }

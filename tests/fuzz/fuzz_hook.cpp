@@ -247,7 +247,7 @@ bool TypedOneCharacter(const std::u16string& before, std::size_t caretBefore, co
 // A stand-in decoder for smart typing: Sinhala words of a few lengths,
 // the user's learned words first.
 std::vector<std::pair<std::u16string, std::uint32_t>> gUserWords;
-std::vector<smart::Candidate> StandInCandidates(std::u16string_view latin, std::u16string_view, std::size_t max) {
+std::vector<smart::Candidate> StandInCandidates(std::u16string_view latin, const smart::Context&, std::size_t max) {
     std::vector<smart::Candidate> out;
     for (const auto& w : gUserWords) out.push_back({w.first, 1});
     const std::size_t n = latin.size();

@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = size > 24 ? size - 24 : 0; i < size; ++i) tail += static_cast<char16_t>(data[i] < 0x80 ? data[i] : 0x0D80 + (data[i] & 0x7F));
     typed.push_back(tail);
     for (const auto& t : typed) {
-        const auto found = decoder.Candidates(t, u"", 5);
+        const auto found = decoder.Candidates(t, 5);
         FUZZ_CHECK(t.empty() == found.empty() && found.size() <= 5, Utf16ToUtf8(t));
         for (const auto& c : found) FUZZ_CHECK(!c.text.empty(), Utf16ToUtf8(t));
     }

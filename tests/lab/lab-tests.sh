@@ -47,6 +47,23 @@ if [ -f "$lex" ]; then
   out=$("$KVLAB" -f "$DATA" -l "$lex" smart --learn "$work/meant" < "$work/typed")
   want=$(printf 'පුළුවන්\nපුලුවන් කියලා\nකියල\n')
   if [ "$out" = "$want" ]; then ok "smart --learn picks the meant words"; else fail "smart --learn gave '$out', not '$want'"; fi
+
+  # smart: a scheme typist keeps the words the rules give.
+  for line in 'shrii laqkaava' 'mama gedhara yanavaa' 'oyaa kohomadha' 'api heta yamu'; do
+    out=$("$KVLAB" -f "$DATA" -l "$lex" smart $line)
+    want=$("$KVLAB" -f "$DATA" type $line)
+    if [ "$out" = "$want" ]; then ok "smart keeps the scheme's words: $line"; else fail "smart '$line' gave '$out', not '$want'"; fi
+  done
+
+  # smart --writer line: a line's earlier words are the text so far; the same
+  # letters after formal words and after spoken ones.
+  out=$(printf 'ohu meya kiwe bawa atha eya
+mama giya oya kiwwa one eya
+' | "$KVLAB" -f "$DATA" -l "$lex" smart --writer line | awk '{print $NF}')
+  want=$(printf 'එය
+එයා
+')
+  if [ "$out" = "$want" ]; then ok "smart --writer follows a formal and a spoken line"; else fail "smart --writer gave '$out', not '$want'"; fi
 fi
 
 # keys: every answer typed back gives the text; a text out of reach is an

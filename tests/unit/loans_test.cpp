@@ -142,7 +142,7 @@ TEST_F(LoansInTheLexiconTest, PhoneticSpellingsFindTheLoanAndSinhalaKeepsItsWord
         {u"nthi", u"නැති"},
     };
     for (const auto& [typed, word] : cases) {
-        const auto found = decoder_.Candidates(typed, u"", 1);
+        const auto found = decoder_.Candidates(typed, 1);
         ASSERT_FALSE(found.empty()) << Utf16ToUtf8(typed);
         EXPECT_TEXT(found[0].text, std::u16string(word)) << Utf16ToUtf8(typed);
     }

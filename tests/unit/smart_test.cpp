@@ -143,7 +143,7 @@ TEST_F(Smart, BadLexiconFilesAreRefused) {
         EXPECT_FALSE(decoder.LoadLexicon(bytes, error));
         EXPECT_NE(error.find(message), std::string::npos) << error;
         EXPECT_FALSE(decoder.HasLexicon());
-        const auto found = decoder.Candidates(u"gedara", u"", 5);
+        const auto found = decoder.Candidates(u"gedara", 5);
         ASSERT_EQ(found.size(), 1u);
         EXPECT_TEXT(found[0].text, StrictTyping(u"gedara"));
     }
@@ -164,7 +164,7 @@ protected:
         ASSERT_FALSE(bytes.empty()) << "no lexicon at " KELVANE_LEXICON_FILE " (scripts/build.sh native builds it)";
         ASSERT_TRUE(decoder_.LoadLexicon(bytes, error)) << error;
     }
-    std::u16string Best(std::u16string_view latin) const { return decoder_.Candidates(latin, u"", 1).at(0).text; }
+    std::u16string Best(std::u16string_view latin) const { return decoder_.Candidates(latin, 1).at(0).text; }
     smart::Decoder decoder_;
 };
 
@@ -192,8 +192,25 @@ TEST_F(ShippedLexicon, AdHocSpellingsGiveTheWord) {
         {u"yanne", u"යන්නේ"},          // a final e is no bare consonant's vowel (යන්න)
         {u"naa", u"නෑ"},               // aa for ෑ
         {u"adhas", u"අදහස්"},          // ද and හ typed as one aspirate
+        // Typed as people chat, the short a inside words left out.
+        {u"mma", u"මම"},
+        {u"gedra", u"ගෙදර"},
+        {u"ynwa", u"යනවා"},
+        {u"krnne", u"කරන්නේ"},
+        {u"kohomd", u"කොහොමද"},
+        {u"kmthi", u"කැමති"},          // ැ left out too
+        {u"oywa", u"ඔයාව"},            // ... and ා
+        {u"hmoma", u"හැමෝම"},
     };
     for (const auto& [typed, word] : cases) EXPECT_TEXT(Best(typed), std::u16string(word)) << Utf16ToUtf8(typed);
+}
+
+TEST_F(ShippedLexicon, BareConsonantGuessLosesToAWordTheLettersFit) {
+    // The rules read klbla as a row of bare consonants, which no one writes;
+    // the word the letters fit once their vowels are back comes first.
+    const auto found = decoder_.Candidates(u"klbla", 5);
+    ASSERT_FALSE(found.empty());
+    EXPECT_TEXT(found[0].text, std::u16string(u"කලබල"));
 }
 
 TEST_F(ShippedLexicon, RulesResultThatIsAWordComesFirst) {
@@ -210,11 +227,11 @@ TEST_F(ShippedLexicon, RulesResultThatIsAWordComesFirst) {
 TEST_F(ShippedLexicon, WordsMissingFromTheLexiconGetTheRulesGuess) {
     // A made-up word: the rules' guess, reading a lone d as ද (as ad hoc
     // typing means it) and a capital as its small letter.
-    const auto found = decoder_.Candidates(u"Blorfadu", u"", 5);
+    const auto found = decoder_.Candidates(u"Blorfadu", 5);
     ASSERT_FALSE(found.empty());
     EXPECT_TEXT(found[0].text, Units({0x0DB6, 0x0DCA, 0x0DBD, 0x0DDC, 0x0DBB, 0x0DCA, 0x0DC6, 0x0DAF, 0x0DD4}));
     // ee is ී there, as ad hoc typing means it; the rules' ේ follows.
-    const auto guessed = decoder_.Candidates(u"bleeshorf", u"", 5);
+    const auto guessed = decoder_.Candidates(u"bleeshorf", 5);
     ASSERT_GE(guessed.size(), 2u);
     EXPECT_TEXT(guessed[0].text, Units({0x0DB6, 0x0DCA, 0x0DBD, 0x0DD3, 0x0DC1, 0x0DDC, 0x0DBB, 0x0DCA, 0x0DC6, 0x0DCA}));
     EXPECT_TEXT(guessed[1].text, StrictTyping(u"bleeshorf"));
@@ -222,8 +239,8 @@ TEST_F(ShippedLexicon, WordsMissingFromTheLexiconGetTheRulesGuess) {
     EXPECT_TEXT(Best(u"blorfo"), Units({0x0DB6, 0x0DCA, 0x0DBD, 0x0DDC, 0x0DBB, 0x0DCA, 0x0DC6, 0x0DDD}));
     // Never empty, whatever the letters.
     for (const char16_t* typed : {u"x", u"q", u"zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz", u"hhhh"})
-        EXPECT_FALSE(decoder_.Candidates(typed, u"", 3).empty()) << Utf16ToUtf8(typed);
-    EXPECT_TRUE(decoder_.Candidates(u"", u"", 3).empty());
+        EXPECT_FALSE(decoder_.Candidates(typed, 3).empty()) << Utf16ToUtf8(typed);
+    EXPECT_TRUE(decoder_.Candidates(u"", 3).empty());
 }
 
 TEST_F(ShippedLexicon, ParticleWrittenOntoAWordTheLexiconLacks) {
@@ -231,6 +248,29 @@ TEST_F(ShippedLexicon, ParticleWrittenOntoAWordTheLexiconLacks) {
     const std::u16string word = u"යාළුවාටත්";
     ASSERT_FALSE(decoder_.IsLexiconWord(word));
     EXPECT_TEXT(Best(u"yaluwatath"), word);
+}
+
+// The text so far: how this person writes, and the word right before.
+TEST_F(ShippedLexicon, TheTextSoFarChangesTheChoice) {
+    const auto bestAfter = [&](std::u16string_view latin, const std::vector<smart::TypedWord>& before,
+                               std::u16string_view previous) {
+        return decoder_.Candidates(latin, smart::Context{previous, before}, 1).at(0).text;
+    };
+    // The same letters after a formal line and after a spoken one.
+    const std::vector<smart::TypedWord> formal = {
+        {u"ohu", u"ඔහු"}, {u"meya", u"මෙය"}, {u"kiwe", u"කීවේ"}, {u"bawa", u"බව"}, {u"atha", u"ඇත"}};
+    const std::vector<smart::TypedWord> spoken = {
+        {u"mama", u"මම"}, {u"giya", u"ගියා"}, {u"oya", u"ඔයා"}, {u"kiwwa", u"කිව්වා"}, {u"one", u"ඕනෙ"}};
+    EXPECT_TEXT(bestAfter(u"eya", formal, u""), std::u16string(u"එය"));
+    EXPECT_TEXT(bestAfter(u"eya", spoken, u""), std::u16string(u"එයා"));
+    // eka after a noun (a loan too) is the article; after a verb, "that".
+    const std::pair<const char16_t*, const char16_t*> after[] = {
+        {u"මීටින්", u"එක"}, {u"ෆෝන්", u"එක"}, {u"පාටි", u"එක"}, {u"කිව්වා", u"ඒක"}, {u"එයා", u"ඒක"},
+    };
+    for (const auto& [previous, word] : after) {
+        const std::vector<smart::TypedWord> before = {{u"", previous}};
+        EXPECT_TEXT(bestAfter(u"eka", before, previous), std::u16string(word)) << Utf16ToUtf8(previous);
+    }
 }
 
 TEST_F(ShippedLexicon, UserWordsRankHigh) {

@@ -47,6 +47,9 @@ struct StandInDecoder {
     };
     std::vector<std::pair<std::u16string, std::uint32_t>> userWords;
     int calls = 0;
+    // The text so far the last call was given.
+    std::u16string previous;
+    std::vector<std::pair<std::u16string, std::u16string>> before;  // letters, word
 
     std::vector<smart::Candidate> Candidates(std::u16string_view latin, std::size_t max) {
         ++calls;
@@ -71,7 +74,10 @@ protected:
 
     void ConnectDecoder() {
         smart::SetWordSource(
-            [this](std::u16string_view latin, std::u16string_view, std::size_t max) {
+            [this](std::u16string_view latin, const smart::Context& context, std::size_t max) {
+                decoder_.previous = context.previousWord;
+                decoder_.before.clear();
+                for (const auto& t : context.before) decoder_.before.push_back({t.latin, t.word});
                 return decoder_.Candidates(latin, max);
             },
             [this](std::vector<std::pair<std::u16string, std::uint32_t>> words) { decoder_.userWords = words; });
@@ -170,6 +176,26 @@ TEST_F(SmartTyping, AnEraseOnlyEverTakesWhatTheWordLeft) {
     sim::SetAppText(u"");
     sim::Type(u"gedara\b ");
     EXPECT_TEXT(sim::AppText(), u"\u0D9C\u0DD9\u0DA9\u0DBB\u0DCA ");
+}
+
+TEST_F(SmartTyping, TheWordSourceSeesTheTextSoFar) {
+    using Words = std::vector<std::pair<std::u16string, std::u16string>>;
+    // The words replaced or kept since the last break, and the word before.
+    sim::Type(u"mama gedara yanawa ");
+    EXPECT_EQ(decoder_.before, (Words{{u"mama", kMama}, {u"gedara", kGedara}}));
+    EXPECT_TEXT(decoder_.previous, kGedara);
+    // Backspace opens the last word again (it leaves the text so far until it
+    // ends again); a pick of the rules' text ends it, and the text so far says so.
+    Key(sim::kScanBackspace);
+    EXPECT_EQ(decoder_.before, (Words{{u"mama", kMama}, {u"gedara", kGedara}}));
+    CtrlKey(u'2');
+    sim::Type(u" ara ");
+    EXPECT_EQ(decoder_.before, (Words{{u"mama", kMama}, {u"gedara", kGedara}, {u"yanawa", kYanawaStrict}}));
+    // A break (here Escape; a click or a window change alike) starts a new text.
+    Key(kScanEscape);
+    sim::Type(u"gedara ");
+    EXPECT_TRUE(decoder_.before.empty());
+    EXPECT_TRUE(decoder_.previous.empty());
 }
 
 // ---- Backspace ----

@@ -61,28 +61,40 @@ long ResidentKb() {
     return 0;
 }
 
+// The weights by name.
+std::vector<std::pair<const char*, float*>> WeightNames(smart::RankWeights& rank, smart::AlignWeights& align) {
+    return {
+        {"frequency", &rank.frequency}, {"common", &rank.common}, {"commonClass", &rank.commonClass},
+        {"commonBase", &rank.commonBase}, {"ocr", &rank.ocr}, {"hunspell", &rank.hunspell},
+        {"hunspellForm", &rank.hunspellForm}, {"userWord", &rank.userWord}, {"userCount", &rank.userCount},
+        {"strictBonus", &rank.strictBonus}, {"strictMarkedBonus", &rank.strictMarkedBonus},
+        {"strictLead", &rank.strictLead}, {"guessFloor", &rank.guessFloor}, {"guessBare", &rank.guessBare},
+        {"strictBelowGuess", &rank.strictBelowGuess}, {"vowelsBackBelow", &rank.vowelsBackBelow}, {"particleBelow", &rank.particleBelow},
+        {"particle", &rank.particle}, {"writerDrop", &rank.writerDrop}, {"writerEvidence", &rank.writerEvidence},
+        {"writerStyle", &rank.writerStyle}, {"afterWord", &rank.afterWord},
+        {"insertVowel", &align.insertVowel}, {"insertH", &align.insertH}, {"insertOther", &align.insertOther},
+        {"dropInherent", &align.dropInherent}, {"dropInherentFinal", &align.dropInherentFinal},
+        {"inherentLong", &align.inherentLong}, {"dropASign", &align.dropASign}, {"dropSign", &align.dropSign},
+        {"dropLongSign", &align.dropLongSign}, {"shortForLong", &align.shortForLong},
+        {"finalShortForLong", &align.finalShortForLong}, {"vowelShortForLong", &align.vowelShortForLong},
+        {"geminate", &align.geminate}, {"retroflex", &align.retroflex}, {"dropConsonant", &align.dropConsonant},
+        {"otherInherent", &align.otherInherent}, {"finalOtherInherent", &align.finalOtherInherent},
+        {"dropA", &align.dropA}, {"dropYa", &align.dropYa}, {"viramaA", &align.viramaA},
+        {"viramaVowel", &align.viramaVowel},
+    };
+}
+
 // Applies NAME=VALUE settings to the decoder's weights; false on an unknown name.
 bool ApplyWeights(smart::Decoder& decoder, const std::vector<std::string>& settings, std::ostream& log) {
     smart::RankWeights rank = decoder.RankWeightsInUse();
     smart::AlignWeights align = decoder.AlignWeightsInUse();
-    const std::pair<const char*, float*> names[] = {
-        {"frequency", &rank.frequency}, {"common", &rank.common}, {"commonClass", &rank.commonClass},
-        {"hunspell", &rank.hunspell}, {"hunspellForm", &rank.hunspellForm}, {"ocr", &rank.ocr}, {"interface", &rank.interface}, {"userWord", &rank.userWord},
-        {"userCount", &rank.userCount}, {"guessFloor", &rank.guessFloor}, {"strictBonus", &rank.strictBonus},
-        {"strictMarkedBonus", &rank.strictMarkedBonus}, {"particleBelow", &rank.particleBelow}, {"particle", &rank.particle},
-        {"insertVowel", &align.insertVowel}, {"insertH", &align.insertH}, {"insertOther", &align.insertOther},
-        {"dropInherent", &align.dropInherent}, {"dropSign", &align.dropSign}, {"dropLongSign", &align.dropLongSign},
-        {"shortForLong", &align.shortForLong},
-        {"finalShortForLong", &align.finalShortForLong}, {"vowelShortForLong", &align.vowelShortForLong}, {"geminate", &align.geminate}, {"retroflex", &align.retroflex},
-        {"dropConsonant", &align.dropConsonant}, {"otherInherent", &align.otherInherent},
-        {"finalOtherInherent", &align.finalOtherInherent}, {"dropA", &align.dropA}, {"dropYa", &align.dropYa},
-    };
+    const auto names = WeightNames(rank, align);
     for (const std::string& setting : settings) {
         const std::size_t eq = setting.find('=');
         const std::string name = setting.substr(0, eq);
         bool found = false;
-        if (eq != std::string::npos && (name == "maxEvaluated" || name == "strictSources")) {
-            (name == "maxEvaluated" ? rank.maxEvaluated : rank.strictSources) =
+        if (eq != std::string::npos && (name == "maxEvaluated" || name == "writerWords")) {
+            (name == "maxEvaluated" ? rank.maxEvaluated : rank.writerWords) =
                 static_cast<std::uint32_t>(std::stoul(setting.substr(eq + 1), nullptr, 0));
             found = true;
         }
@@ -143,6 +155,12 @@ int SmartLines(const std::vector<std::string>& args, const SmartOptions& options
         log << "kvlab: " << options.lexicon << ": " << error << "; typing strictly\n";
     }
     if (!ApplyWeights(decoder, options.weights, log)) return 2;
+    if (options.printWeights) {
+        smart::RankWeights rank = decoder.RankWeightsInUse();
+        smart::AlignWeights align = decoder.AlignWeightsInUse();
+        for (const auto& [name, at] : WeightNames(rank, align)) out << name << '=' << *at << '\n';
+        return 0;
+    }
     if (options.stats) {
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         log << "lexicon: " << decoder.LexiconWordCount() << " words, read and checked in " << ms << " ms; decoder holds "
@@ -190,9 +208,11 @@ int SmartLines(const std::vector<std::string>& args, const SmartOptions& options
 
     const std::size_t count = std::max<std::size_t>(options.top == 0 ? 1 : options.top, meant.is_open() ? kShown : 0);
     const std::size_t printed = options.top == 0 ? 1 : options.top;
+    std::vector<smart::TypedWord> textSoFar;  // as the program keeps the words since the last break
     const auto answer = [&](const std::string& line) {
         const std::u16string text = Utf8ToUtf16(line);
         std::u16string result, offered, previous;  // offered: the line with every word's candidates
+        if (options.writer != SmartOptions::Writer::File) textSoFar.clear();
         std::size_t i = 0;
         while (i < text.size()) {
             std::size_t j = i;
@@ -208,7 +228,9 @@ int SmartLines(const std::vector<std::string>& args, const SmartOptions& options
                     j = k;
                 }
                 std::vector<std::u16string> found;
-                for (auto& c : decoder.Candidates(letters, previous, count)) found.push_back(std::move(c.text));
+                smart::Context context{previous, {}};
+                if (options.writer != SmartOptions::Writer::None) context.before = textSoFar;
+                for (auto& c : decoder.Candidates(letters, context, count)) found.push_back(std::move(c.text));
                 learned.PutChosenFirst(found, letters);  // as the program offers them
                 for (std::size_t k = 0; k < found.size(); ++k) {
                     if (k > 0) offered += u'|';
@@ -218,6 +240,11 @@ int SmartLines(const std::vector<std::string>& args, const SmartOptions& options
                     result += found[k];
                 }
                 previous = found.empty() ? u"" : found[0];
+                if (options.writer != SmartOptions::Writer::None) {
+                    constexpr std::size_t kKept = 64;  // as the program keeps them
+                    if (textSoFar.size() == kKept) textSoFar.erase(textSoFar.begin());
+                    textSoFar.push_back({letters, previous});
+                }
             } else {
                 while (j < text.size() && !IsLetter(text[j])) ++j;
                 const std::u16string_view gap = std::u16string_view(text).substr(i, j - i);

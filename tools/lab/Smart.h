@@ -21,6 +21,11 @@ struct SmartOptions {
     // sentence, picks the meant word wherever it was among the five
     // candidates but not first, and so teaches it as the program learns.
     std::string learnFrom;
+    // Runs the input as one writer's text: each word's context is the words
+    // before it on its line (Line) or in the whole input (File), as the
+    // program keeps the words typed since the last break.
+    enum class Writer { None, Line, File } writer = Writer::None;
+    bool printWeights = false;  // prints the weights in force, NAME=VALUE, and does nothing else
 };
 
 // Answers each sentence (the joined arguments, or each line of standard

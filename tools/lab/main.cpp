@@ -28,7 +28,7 @@ const char kUsage[] =
     "       kvlab check [-v] [FILE]\n"
     "       kvlab [-f FILE] guide\n"
     "       kvlab [-f FILE] [-l LEXICON] smart [--top N] [--stats] [--learn MEANT]\n"
-    "              [--set NAME=VALUE]... [LETTERS...]\n"
+    "              [--writer line|file] [--set NAME=VALUE]... [--weights] [LETTERS...]\n"
     "       kvlab lexicon WORDS.TSV OUTPUT\n"
     "\n"
     "  type   prints (UTF-8) what typing LETTERS in Sinhala mode leaves in an\n"
@@ -46,7 +46,11 @@ const char kUsage[] =
     "         candidates joined by '|'), everything else stays as typed (a\n"
     "         zero-width joiner between two letters is dropped, not a gap).\n"
     "         --stats reports the lexicon's load time and memory on stderr;\n"
-    "         --set NAME=VALUE changes a weight of the ranking (for tuning);\n"
+    "         --set NAME=VALUE changes a weight of the ranking (for tuning),\n"
+    "         --weights prints them all;\n"
+    "         --writer line runs each line as one writer's text (the words\n"
+    "         before a word count as the text so far), --writer file the\n"
+    "         whole input (the lines before count too);\n"
     "         --learn MEANT plays a user who means the sentences of the file\n"
     "         MEANT (one a line, Sinhala) and, after each line, picks every\n"
     "         meant word that was among the five candidates but not first,\n"
@@ -159,6 +163,15 @@ int main(int argc, char** argv) {
         else if (command == "smart" && a == "--stats" && args.empty()) smartOptions.stats = true;
         else if (command == "smart" && a == "--learn" && i + 1 < argc && args.empty()) smartOptions.learnFrom = argList[++i];
         else if (command == "smart" && a == "--set" && i + 1 < argc && args.empty()) smartOptions.weights.push_back(argList[++i]);
+        else if (command == "smart" && a == "--weights" && args.empty()) smartOptions.printWeights = true;
+        else if (command == "smart" && a == "--writer" && i + 1 < argc && args.empty()) {
+            const std::string mode = argList[++i];
+            if (mode != "line" && mode != "file") {
+                std::cerr << kUsage;
+                return 2;
+            }
+            smartOptions.writer = mode == "line" ? lab::SmartOptions::Writer::Line : lab::SmartOptions::Writer::File;
+        }
         else args.push_back(a);
     }
     try {

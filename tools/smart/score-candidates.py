@@ -13,7 +13,9 @@ left out.
 
 Prints the top-1 and top-K word accuracy, and splits the top-1 errors into:
 the reference word is not in the word list (--words), it is in the list but
-not among the K candidates, it is among them but not first.
+not among the K candidates, it is among them but not first; and (with
+--words) the words where the first candidate is no word of the list (the
+rules' guess) while the meant word is among the K.
 """
 import argparse
 import re
@@ -42,7 +44,7 @@ def main():
         cands = f.read().split('\n')
     n = len([r for r in refs if r.strip()])
     words = top1 = topk = skipped = 0
-    missing = outside = ranking = 0
+    missing = outside = ranking = guessFirst = 0
     for ref, line in zip(refs[:n], cands + [''] * n):
         rw = ref.split()
         cw = line.split()
@@ -62,6 +64,8 @@ def main():
             if r in options:
                 topk += 1
                 ranking += 1
+                if known is not None and options and options[0] not in known:
+                    guessFirst += 1
             elif known is not None and r not in known:
                 missing += 1
             else:
@@ -73,6 +77,8 @@ def main():
         print(f"top-1 errors {errors}: not in the word list {missing} ({missing / max(errors, 1):.1%}), "
               f"in the list but not in the top {a.k} {outside} ({outside / max(errors, 1):.1%}), "
               f"in the top {a.k} but not first {ranking} ({ranking / max(errors, 1):.1%})")
+        print(f"a guess that is no word first, the meant word in the top {a.k}: {guessFirst} "
+              f"({guessFirst / max(words, 1):.2%} of the words)")
     else:
         print(f"top-1 errors {errors}: not in the top {a.k} {errors - ranking}, in the top {a.k} but not first {ranking}")
 

@@ -1,0 +1,162 @@
+#!/usr/bin/env python3
+"""Fits the smart typing decoder's weights on the development set.
+
+Usage: fit.py [--kvlab build/native/kvlab] [--set ../shared/singlish]
+              [--rounds 2] [--only NAME,NAME] [--writer line|file] [--report]
+
+Reads the set at run time (dev.tsv, and its chat-style twin made with the
+set's own chat-style.py) and stores nothing from it: the only output is the
+weights it found, printed as `--set NAME=VALUE` lines to be copied into
+engine/SmartDecoder.h and engine/SmartSpelling.h by hand.
+
+The objective, lower is better, weighs the ad hoc typist with vowels and the
+one who drops them alike:
+
+    loss = WER(dev) + WER(twin) + 0.5 * (miss5(dev) + miss5(twin))
+
+where WER is the corpus word error rate of the first candidates and miss5
+the share of words whose meant word is not among the first five. The search
+is coordinate descent: each weight in turn is moved up and down by its step,
+a move is kept when the loss falls, and the steps halve after each round.
+
+--report only prints the figures for the weights in force. --writer runs
+each file as one writer's text (line: every line's earlier words count as
+the text so far; file: the lines before too), to fit the weights that follow
+the writer.
+"""
+import argparse
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import unicodedata
+
+# The weights searched and their first steps.
+STEPS = {
+    'common': 0.25, 'commonClass': 0.1, 'frequency': 0.01, 'ocr': 0.25, 'hunspell': 0.25,
+    'hunspellForm': 0.25, 'guessFloor': 0.25, 'guessBare': 0.25, 'strictBonus': 0.25,
+    'strictMarkedBonus': 0.25, 'particleBelow': 0.25, 'particle': 0.25,
+    'dropInherent': 0.25, 'dropInherentInner': 0.25, 'dropSign': 0.5, 'dropLongSign': 0.5,
+    'insertVowel': 0.5, 'otherInherent': 0.5, 'geminate': 0.5, 'dropA': 0.5,
+    'dropASign': 0.5, 'dropInherentFinal': 0.25, 'strictLead': 0.25, 'strictBelowGuess': 0.25, 'vowelsBackBelow': 0.5,
+    'writerDrop': 0.25, 'writerEvidence': 2.0, 'writerStyle': 0.25, 'afterWord': 0.25,
+}
+
+
+def norm(s):
+    s = unicodedata.normalize('NFC', s).replace('\u200d', '').replace('\u200c', '')
+    return re.sub(r'[^\u0D80-\u0DFF]', '', s)
+
+
+def edits(a, b):
+    prev = list(range(len(b) + 1))
+    for i, x in enumerate(a, 1):
+        cur = [i]
+        for j, y in enumerate(b, 1):
+            cur.append(min(prev[j] + 1, cur[j - 1] + 1, prev[j - 1] + (x != y)))
+        prev = cur
+    return prev[-1]
+
+
+def figures(refs, lines):
+    """WER of the first candidates, top-1 and top-5 word accuracy."""
+    we = wn = words = top1 = top5 = 0
+    for ref, line in zip(refs, lines):
+        rw = [w for w in (norm(x) for x in ref.split()) if w]
+        cands = [[norm(c) for c in w.split('|')] for w in line.split()]
+        first = [c[0] for c in cands if c and c[0]]
+        we += edits(rw, first)
+        wn += len(rw)
+        raw = ref.split()
+        if len(raw) != len(cands):
+            continue
+        for r, c in zip(raw, cands):
+            r = norm(r)
+            if not r:
+                continue
+            words += 1
+            top1 += bool(c) and c[0] == r
+            top5 += r in c[:5]
+    return we / max(wn, 1), top1 / max(words, 1), top5 / max(words, 1)
+
+
+LEXICON = 'build/lexicon/sinhala.lex'
+
+
+def run(kvlab, rom, settings, writer):
+    cmd = [kvlab, '-l', LEXICON, 'smart', '--top', '5']
+    if writer:
+        cmd += ['--writer', writer]
+    for s in settings:
+        cmd += ['--set', s]
+    out = subprocess.run(cmd, stdin=open(rom, 'rb'), capture_output=True, check=True).stdout
+    return out.decode('utf-8').split('\n')
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument('--kvlab', default='build/native/kvlab')
+    ap.add_argument('--set', dest='data', default='../shared/singlish')
+    ap.add_argument('--lexicon', default='build/lexicon/sinhala.lex')
+    ap.add_argument('--rounds', type=int, default=2)
+    ap.add_argument('--only', default='')
+    ap.add_argument('--start', action='append', default=[], help='NAME=VALUE to start from')
+    ap.add_argument('--writer', choices=['line', 'file'], help='run each file as one writer\'s text')
+    ap.add_argument('--report', action='store_true')
+    a = ap.parse_args()
+    global LEXICON
+    LEXICON = a.lexicon
+
+    rows = [l.rstrip('\n').split('\t') for l in open(os.path.join(a.data, 'dev.tsv'), encoding='utf-8')]
+    rows = [r for r in rows if len(r) >= 2]
+    refs = [r[1] for r in rows]
+    tmp = tempfile.mkdtemp()
+    dev = os.path.join(tmp, 'dev.rom')
+    twin = os.path.join(tmp, 'twin.rom')
+    with open(dev, 'w', encoding='utf-8') as f:
+        f.write(''.join(r[0] + '\n' for r in rows))
+    with open(dev, 'rb') as f, open(twin, 'wb') as g:
+        subprocess.run([sys.executable, os.path.join(a.data, 'chat-style.py')], stdin=f, stdout=g, check=True)
+
+    def measure(settings):
+        d = figures(refs, run(a.kvlab, dev, settings, a.writer))
+        t = figures(refs, run(a.kvlab, twin, settings, a.writer))
+        loss = d[0] + t[0] + 0.5 * ((1 - d[2]) + (1 - t[2]))
+        return loss, d, t
+
+    def show(tag, m):
+        loss, d, t = m
+        print(f"{tag}: loss {loss:.4f}  dev WER {d[0]:.4f} top-1 {d[1]:.4f} top-5 {d[2]:.4f}  "
+              f"twin WER {t[0]:.4f} top-1 {t[1]:.4f} top-5 {t[2]:.4f}", flush=True)
+
+    values = dict(s.split('=', 1) for s in a.start)
+    values = {k: float(v) for k, v in values.items()}
+    settings = lambda v: [f'{k}={x:g}' for k, x in v.items()]
+    best = measure(settings(values))
+    show('start', best)
+    if a.report:
+        return
+    names = [n for n in (a.only.split(',') if a.only else STEPS)]
+    # The values in force, from the decoder itself.
+    shown = subprocess.run([a.kvlab, '-l', LEXICON, 'smart', '--weights'], capture_output=True, text=True).stdout
+    current = {k: float(v) for k, v in (l.split('=') for l in shown.split())}
+    steps = dict(STEPS)
+    for r in range(a.rounds):
+        for name in names:
+            for sign in (1, -1):
+                trial = dict(values)
+                trial[name] = round(values.get(name, current[name]) + sign * steps[name], 4)
+                m = measure(settings(trial))
+                if m[0] < best[0] - 1e-5:
+                    values, best = trial, m
+                    show(f'{name}={trial[name]:g}', m)
+                    break
+        steps = {k: v / 2 for k, v in steps.items()}
+    show('end', best)
+    for s in settings(values):
+        print('--set', s)
+
+
+if __name__ == '__main__':
+    main()
