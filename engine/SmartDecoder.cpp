@@ -227,6 +227,7 @@ constexpr std::size_t kDropLevels = 5;
 
 struct Decoder::Impl {
     Lexicon lexicon;
+    Loans loans;
     RankWeights rank;
     AlignWeights align;
     std::shared_ptr<const SpellingTable> spelling[kDropLevels];
@@ -407,12 +408,14 @@ bool Decoder::IsLexiconWord(std::u16string_view text) const {
 std::size_t Decoder::LexiconWordCount() const { return impl_->lexicon.WordCount(); }
 
 std::size_t Decoder::MemoryBytes() const {
-    std::size_t n = sizeof(Impl) + impl_->lexicon.MemoryBytes();
+    std::size_t n = sizeof(Impl) + impl_->lexicon.MemoryBytes() + impl_->loans.MemoryBytes();
     n += kDropLevels * SpellingTableBytes();
     for (const auto& [w, c] : impl_->userWords) n += w.capacity() + 48;
     for (const auto& [k, v] : impl_->userByKey) n += k.capacity() + 64 + v.size() * 32;
     return n;
 }
+
+LoanParseReport Decoder::LoadLoans(std::string_view bytes) { return impl_->loans.Parse(bytes); }
 
 void Decoder::SetWeights(const RankWeights& rank, const AlignWeights& align) {
     impl_->rank = rank;
@@ -431,15 +434,16 @@ const AlignWeights& Decoder::AlignWeightsInUse() const { return impl_->align; }
 //   the rules' guess:            guessFloor - guessBare * bare consonants inside
 //   ... with the short a put back: the same, less vowelsBackBelow
 //   the rules' result, unknown:  the same, less strictBelowGuess
-// (One more kind, a loan word found by its English spelling, would be one
-// more line here, with its own weights.)
+//   a loan by its English spelling: loan - loanClass * (class - 1)
+//                                (- loanSinhalaToo) + the user's bonus
 std::vector<Candidate> Decoder::Candidates(std::u16string_view latin, const Context& context,
                                            std::size_t maxCount) const {
     if (latin.empty() || maxCount == 0) return {};
     const Impl& d = *impl_;
     const RankWeights& w = d.rank;
     const std::u16string strict = StrictTyping(latin);
-    if (d.lexicon.Empty() && d.userWords.empty())
+    const std::vector<LoanMatch> loans = d.loans.Find(latin);
+    if (d.lexicon.Empty() && d.userWords.empty() && loans.empty())
         return {Candidate{strict.empty() ? std::u16string(latin) : strict, 0}};
     const std::u16string guess = RuleGuess(latin);
     const Impl::Writer writer = d.Read(context);
@@ -480,6 +484,15 @@ std::vector<Candidate> Decoder::Candidates(std::u16string_view latin, const Cont
             if (joined[p].size() > kMaxWordBytes) continue;
             scored.push_back({joined[p], top->score - w.particle});
         }
+    }
+
+    // English loans whose English spelling the letters are.
+    std::vector<std::string> loanWords(loans.size());
+    for (std::size_t i = 0; i < loans.size(); ++i) {
+        const LoanMatch& loan = loans[i];
+        if (!PackSinhala(loan.sinhala, loanWords[i]) || loanWords[i].size() > kMaxWordBytes) continue;
+        scored.push_back({loanWords[i], w.loan - w.loanClass * static_cast<float>(loan.loanClass - 1) -
+                                            (loan.sinhalaToo ? w.loanSinhalaToo : 0.f) + d.UserBonus(loanWords[i])});
     }
 
     // The rules' result, when it is a word the lexicon or the user knows.

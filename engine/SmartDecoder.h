@@ -32,6 +32,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Loans.h"
 #include "engine/SmartSpelling.h"
 
 namespace smart {
@@ -106,6 +107,13 @@ struct RankWeights {
     float writerEvidence = 4.0f;
     float writerStyle = 1.0f;
     float afterWord = 1.0f;
+    // An English loan whose English spelling the letters are (`phone` ෆෝන්):
+    // `loan` for the commonest class, loanClass less per class after it, and
+    // loanSinhalaToo less when the letters also spell a common Sinhala word
+    // as chat types it.
+    float loan = 5.0f;
+    float loanClass = 0.25f;
+    float loanSinhalaToo = 6.0f;
     std::uint32_t writerWords = 24;  // the latest words of the text so far that are read
     std::uint32_t maxEvaluated = 400;  // words scored per skeleton at most
 };
@@ -122,6 +130,9 @@ public:
     // has no lexicon and answers with the strict rules' result only.
     bool LoadLexicon(std::string bytes, std::string& error);
     bool HasLexicon() const;
+    // The English loans, found by their English spelling as typed (the loans
+    // list's bytes); a list with problems keeps the lines it could read.
+    LoanParseReport LoadLoans(std::string_view bytes);
 
     // The user's own words (Sinhala word, times chosen); they rank high.
     void SetUserWords(std::vector<std::pair<std::u16string, std::uint32_t>> words);

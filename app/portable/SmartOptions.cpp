@@ -60,6 +60,13 @@ void StartSmartTyping() {
     } catch (const std::exception& error) {
         problem = error.what();
     }
+    // The English loans beside it; without them English words are typed as
+    // the rules and the word list give them.
+    try {
+        if (platform::FileExists(smart::kLoansFileName))
+            decoder.LoadLoans(platform::ReadFileBytes(smart::kLoansFileName, 4u << 20));
+    } catch (const std::exception&) {
+    }
     if (!decoder.HasLexicon() && SmartTypingEnabled) {
         platform::ShowMessage(u"Smart typing has no word list (" + std::u16string(smart::kLexiconFileName) + u": " + Utf8ToUtf16(problem) +
                                   u"). Words are typed as the rules give them.",

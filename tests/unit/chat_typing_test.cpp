@@ -25,6 +25,7 @@ protected:
         const std::string bytes = ReadPath(KELVANE_LEXICON_FILE);
         ASSERT_FALSE(bytes.empty()) << "no lexicon at " KELVANE_LEXICON_FILE " (scripts/build.sh native builds it)";
         ASSERT_TRUE(decoder_.LoadLexicon(bytes, error)) << error;
+        decoder_.LoadLoans(ReadPath(KELVANE_SOURCE_DIR "/tools/lexicon/loans.txt"));
         smart::UseDecoder(decoder_);
         smart::LoadUserWords();
         SmartTypingEnabled = true;
@@ -138,6 +139,23 @@ TEST_F(ChatTyping, TheLettersAsTypedAreTheLastCandidateAndAPickKeepsThem) {
     EXPECT_TEXT(sim::AppText(), std::u16string(u"phone phone "));
     Pump();
     EXPECT_EQ(ReadFile("userwords.txt"), "phone\t1\tphone\n");
+}
+
+TEST_F(ChatTyping, EnglishWordsComeOutAsTheLoansSinhalaWrites) {
+    const Typed cases[] = {
+        {u"mata phone eka denna ", u"මට ෆෝන් එක දෙන්න "},
+        {u"office ekata bus eke ynwa ", u"ඔෆිස් එකට බස් එකේ යනවා "},
+        {u"lunch cancel ", u"ලන්ච් කැන්සල් "},
+        {u"thanks ", u"තෑන්ක්ස් "},
+        {u"ok ", u"ඕකේ "},
+    };
+    for (const Typed& t : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(t.keys));
+        sim::SetAppText(u"");
+        sim::Type(t.keys);
+        EXPECT_TEXT(sim::AppText(), std::u16string(t.shown));
+        Key(sim::kScanLeft);
+    }
 }
 
 TEST_F(ChatTyping, ALanguageSwitchEndsTheWordAsASpaceDoes) {

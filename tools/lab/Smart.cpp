@@ -72,6 +72,7 @@ std::vector<std::pair<const char*, float*>> WeightNames(smart::RankWeights& rank
         {"strictBelowGuess", &rank.strictBelowGuess}, {"vowelsBackBelow", &rank.vowelsBackBelow}, {"particleBelow", &rank.particleBelow},
         {"particle", &rank.particle}, {"writerDrop", &rank.writerDrop}, {"writerEvidence", &rank.writerEvidence},
         {"writerStyle", &rank.writerStyle}, {"afterWord", &rank.afterWord},
+        {"loan", &rank.loan}, {"loanClass", &rank.loanClass}, {"loanSinhalaToo", &rank.loanSinhalaToo},
         {"insertVowel", &align.insertVowel}, {"insertH", &align.insertH}, {"insertOther", &align.insertOther},
         {"dropInherent", &align.dropInherent}, {"dropInherentFinal", &align.dropInherentFinal},
         {"inherentLong", &align.inherentLong}, {"dropASign", &align.dropASign}, {"dropSign", &align.dropSign},
@@ -154,6 +155,11 @@ int SmartLines(const std::vector<std::string>& args, const SmartOptions& options
     } else if (!decoder.LoadLexicon(std::move(bytes), error)) {
         log << "kvlab: " << options.lexicon << ": " << error << "; typing strictly\n";
     }
+    // The English loans, beside the lexicon as the program has them.
+    const std::size_t slash = options.lexicon.find_last_of("/\\");
+    const std::string loans =
+        (slash == std::string::npos ? std::string() : options.lexicon.substr(0, slash + 1)) + "loans.txt";
+    if (std::string list; ReadWhole(loans, list)) decoder.LoadLoans(list);
     if (!ApplyWeights(decoder, options.weights, log)) return 2;
     if (options.printWeights) {
         smart::RankWeights rank = decoder.RankWeightsInUse();
