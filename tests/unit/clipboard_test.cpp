@@ -220,6 +220,24 @@ TEST_F(SlowReader, TheUsersClipboardComesBackBehindTheQueue) {
     EXPECT_FALSE(SinhalaMode);
 }
 
+// The user pastes a copy of their own while pastes wait: our next paste
+// holds back long enough for the application to read the copy first.
+TEST_F(SlowReader, AUsersOwnCopyIsPastedBeforeOurNextPaste) {
+    sim::SetApplicationReadsLate(false);
+    sim::Type(u"ka ");
+    sim::SetClipboard(u"copied");  // in another program
+    sim::SetApplicationReadsLate(true);
+    Ctrl(kScanV);
+    sim::Type(u"ma");
+    sim::ApplicationCatchesUp();
+    EXPECT_TRUE(OutputQueued());  // behind the user's paste, which shows no reading
+    sim::AdvanceTime(150);
+    sim::ApplicationCatchesUp();
+    EXPECT_TEXT(sim::AppText(), u"\u0D9A copied\u0DB8");
+    Toggle();
+    EXPECT_EQ(sim::Clipboard(), u"copied");
+}
+
 // A window that never pastes: the queue waits for it only until the read
 // times out, and from then on output goes at once; once a paste is read
 // again, pastes wait for their reading again.

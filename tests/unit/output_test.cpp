@@ -341,6 +341,20 @@ TEST_F(OutputEngines, SaveAndRestoreBeepWhenTheClipboardFails) {
     EXPECT_TRUE(sim::Messages().empty());
 }
 
+// A paste that had to wait was promised to the application: should the
+// clipboard refuse it when its turn comes, its text goes as key presses, so
+// that what the next letter erases is still ours.
+TEST_F(OutputEngines, AWaitingPasteTheClipboardRefusesIsTypedInstead) {
+    sim::SetApplicationReadsLate(true);
+    EXPECT_TRUE(PasteText(u"ab"));
+    EXPECT_TRUE(PasteText(u"c\u0D9A"));  // waits for "ab" to be read
+    EXPECT_EQ(sim::Events().size(), 4u);  // only the first Ctrl+V
+    sim::SetClipboardFails(true);
+    sim::ApplicationCatchesUp();
+    EXPECT_TEXT(sim::AppText(), u"abc\u0D9A");
+    EXPECT_EVENTS(Join(Join(kCtrlV, {Unicode(u'c')}), {Unicode(0x0D9A)}));
+}
+
 // ---- SaveClipboardText / RestoreClipboardText ----
 
 TEST_F(OutputEngines, RestoreBringsBackTheTextSavedBeforePasting) {
