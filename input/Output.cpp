@@ -59,6 +59,7 @@ Waiting gWaiting = Waiting::Nothing;
 // out without waiting until one is read again, so that such a window does not
 // slow every key.
 bool gReaderAbsent = false;
+platform::WindowHandle gAbsentReaderWindow = 0;
 // The sequence number of the user's text as our last giving back left it.
 std::uint32_t gRestoredSequence = 0;
 
@@ -107,7 +108,10 @@ void OnClipboardNotice(platform::ClipboardNotice notice) {
         gWaiting = Waiting::Nothing;
         gReaderAbsent = false;
     } else {
-        if (gWaiting == Waiting::OurPaste) gReaderAbsent = true;  // it stayed unread
+        if (gWaiting == Waiting::OurPaste) {  // it stayed unread
+            gReaderAbsent = true;
+            gAbsentReaderWindow = platform::ForegroundWindow();
+        }
         gWaiting = Waiting::Nothing;
     }
     Drain();
@@ -119,6 +123,7 @@ bool StartPaste(const std::u16string& text) {
     platform::SetClipboardNoticeCallback(OnClipboardNotice);
     if (!KeepUsersClipboard() || !platform::OfferClipboardText(text)) return false;
     PastedClipboardSequence = platform::ClipboardSequenceNumber();
+    if (gReaderAbsent && platform::ForegroundWindow() != gAbsentReaderWindow) gReaderAbsent = false;
     if (!gReaderAbsent) Wait(Waiting::OurPaste, kPasteReadTimeoutMs);
     const std::uint16_t extended = platform::kKeyEventExtendedKey;
     const std::uint16_t upExtended = platform::kKeyEventKeyUp | platform::kKeyEventExtendedKey;
@@ -382,5 +387,6 @@ void ResetOutputEngines() {
     gQueue.clear();
     gWaiting = Waiting::Nothing;
     gReaderAbsent = false;
+    gAbsentReaderWindow = 0;
     gRestoredSequence = 0;
 }

@@ -58,8 +58,9 @@ bool OutputQueued();
 // until the application has read the clipboard for it.
 bool DelayPassedKey(const platform::KeyHookEvent& event);
 // How long a paste may stay unread before the queue moves on without it (a
-// window that does not paste); until a paste is read again, pastes then go
-// out without waiting.
-constexpr std::uint32_t kPasteReadTimeoutMs = 500;
+// window that does not paste); until a paste is read again or goes to another
+// window, pastes then go out without waiting. A busy application under Wine
+// took over half a second to read one: the limit is well above that.
+constexpr std::uint32_t kPasteReadTimeoutMs = 3000;
 // Forgets all waiting output (a fresh desktop in tests).
 void ResetOutputEngines();

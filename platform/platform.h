@@ -123,7 +123,8 @@ using ClipboardNoticeCallback = void (*)(ClipboardNotice notice);
 // Where the notices go. They arrive on the thread that offered the text or
 // started the timer, from its message loop, never inside a hook procedure.
 void SetClipboardNoticeCallback(ClipboardNoticeCallback callback);
-// One timer: TimerDue after `milliseconds`; a new start replaces the running one.
+// One timer: TimerDue after `milliseconds`; a new start replaces the running
+// one, and the reading of the offered text stops it.
 void StartClipboardTimer(std::uint32_t milliseconds);
 void StopClipboardTimer();
 

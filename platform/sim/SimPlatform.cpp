@@ -185,6 +185,7 @@ void PasteClipboard() {
     if (d.offerUnread) {
         d.offerUnread = false;
         d.readNoticePending = true;
+        d.timerOn = false;
     }
     InsertAtCaret(d.clipboard);
 }

@@ -92,6 +92,7 @@ struct ClipboardThread {
     bool unread = false;        // offered and not read yet
     UINT offer = 0;             // numbers the offers: a late notice of an older one is dropped
     UINT noticeFor = 0;         // the offer a read notice waits to be delivered for
+    UINT freePolls = 0;         // tries to find the clipboard closed again since the reading
     DWORD offeredSequence = 0;  // the sequence number right after the offer
     DWORD renderedSequence = 0; // and right after its rendering, which is no change of ours
 };
@@ -103,6 +104,7 @@ constexpr UINT kReadNotice = WM_APP + 1;   // wParam: the offer that was read
 constexpr UINT_PTR kTimeoutTimer = 1;      // StartClipboardTimer's
 constexpr UINT_PTR kFreeTimer = 2;         // waits for the reader to close the clipboard
 constexpr UINT kFreePollMs = 10;
+constexpr UINT kMaxFreePolls = 300;  // a reader that keeps the clipboard open is not waited for longer
 
 HGLOBAL TextBlock(const std::u16string& text) {
     const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
@@ -131,11 +133,12 @@ void DeliverReadNotice(HWND window) {
         KillTimer(window, kFreeTimer);
         return;
     }
-    if (!OpenClipboard(window)) {
+    const bool open = OpenClipboard(window) != FALSE;
+    if (!open && ++t.freePolls < kMaxFreePolls) {
         SetTimer(window, kFreeTimer, kFreePollMs, nullptr);
         return;
     }
-    CloseClipboard();
+    if (open) CloseClipboard();
     KillTimer(window, kFreeTimer);
     t.noticeFor = 0;
     Notify(platform::ClipboardNotice::Read);
@@ -145,6 +148,7 @@ void OfferDone(HWND window) {
     ClipboardThread& t = t_clipboard;
     t.unread = false;
     t.noticeFor = t.offer;
+    t.freePolls = 0;
     PostMessageW(window, kReadNotice, t.offer, 0);
 }
 
@@ -158,6 +162,7 @@ LRESULT CALLBACK ClipboardOwnerProc(HWND window, UINT message, WPARAM wParam, LP
                 HGLOBAL block = TextBlock(t.offered);
                 if (block != nullptr && SetClipboardData(CF_UNICODETEXT, block) == nullptr) GlobalFree(block);
                 t.renderedSequence = GetClipboardSequenceNumber();
+                KillTimer(window, kTimeoutTimer);  // read: only the reader's closing is awaited now
                 OfferDone(window);
             }
             return 0;
