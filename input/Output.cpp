@@ -358,8 +358,12 @@ void RestoreClipboardText() {
 
 bool OutputQueued() { return !gQueue.empty(); }
 
-bool DelayPassedKey(const platform::KeyHookEvent& event) {
+bool DelayPassedKey(const platform::KeyHookEvent& event, bool passed) {
     if (event.dwExtraInfo == InjectedMarker) return false;
+    // Under Wine the application hands every key to the hook before it gets
+    // to our Ctrl+V: a stream of keys is no sign of a window that never reads.
+    if (gWaiting == Waiting::OurPaste) platform::StartClipboardTimer(kPasteReadTimeoutMs);
+    if (!passed) return false;
     const bool usersPaste = SinhalaMode && IsUsersPasteKey(event);
     if (gQueue.empty()) {
         if (usersPaste) UsersPasteGoesOut();

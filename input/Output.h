@@ -56,9 +56,12 @@ bool OutputQueued();
 // when nothing waits. In Sinhala mode a paste of the user's (Ctrl+V,
 // Shift+Insert) that goes out, now or from the queue, holds up our next paste
 // until the application has read the clipboard for it.
-bool DelayPassedKey(const platform::KeyHookEvent& event);
-// How long a paste may stay unread before the queue moves on without it (a
-// window that does not paste); until a paste is read again or goes to another
+// Every key event of the hook comes here, `passed` when the hook would let it
+// through: while the user's keys keep coming, the application is busy with
+// them, and our unread paste is not given up on.
+bool DelayPassedKey(const platform::KeyHookEvent& event, bool passed);
+// How long a paste may stay unread after the last key the user typed before
+// the queue moves on without it (a window that does not paste); until a paste is read again or goes to another
 // window, pastes then go out without waiting. A busy application under Wine
 // took over half a second to read one: the limit is well above that.
 constexpr std::uint32_t kPasteReadTimeoutMs = 3000;
