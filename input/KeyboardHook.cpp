@@ -421,7 +421,12 @@ int KeyboardHookProc(int /*nCode*/, std::uintptr_t /*wParam*/, const platform::K
     try {
         NoteHookEvent();
         InputEventStarts();
-        if (event != nullptr) result = Decide(*event);
+        if (event != nullptr) {
+            result = Decide(*event);
+            // While our output waits for the application, a key it would get
+            // now would land before that output: it goes into the queue behind it.
+            if (DelayPassedKey(*event, result == kPass)) result = kSwallow;
+        }
     } catch (...) {
         result = kPass;  // when in doubt the key goes to the application
     }

@@ -2,36 +2,73 @@
 // engine) and clipboard pastes with a synthesized Ctrl+V (the Clipboard
 // engine). Every event carries InjectedMarker so that the keyboard hook lets
 // it pass untouched.
+//
+// A paste is done when the application has read it, not when its Ctrl+V went
+// out: the application reads the clipboard only when it gets to that Ctrl+V,
+// and a second paste before then would replace the text under it. So a paste
+// that follows an unread one waits in the queue, and so does everything sent
+// after it, until the platform tells that the application read the clipboard
+// (or, for a window that never pastes, until the wait times out).
 #include "input/Output.h"
 
 #include <algorithm>
-#include <vector>
+#include <deque>
+#include <utility>
 
-#include "input/Settings.h"
 #include "engine/Global.h"
+#include "input/Settings.h"
 #include "input/SmartTyping.h"
-#include "platform/platform.h"
 
 namespace {
 
 constexpr std::int32_t kVkBack = 8;
-constexpr std::uint8_t kVkV = 86;
 constexpr std::uint8_t kVkLShift = 160;
 constexpr std::uint8_t kVkRShift = 161;
 constexpr std::uint8_t kVkLControl = 162;
+constexpr std::uint32_t kVkPacket = 0xE7;  // a Unicode press as the hook sees it
+constexpr std::uint32_t kVkInsert = 45;
+constexpr std::uint32_t kVkV = 86;
 
-// How long the application gets to see the new clipboard before Ctrl+V.
-constexpr std::uint32_t kClipboardSettleMs = 20;
+// The hook's flags of a key event (LLKHF_*).
+constexpr std::uint32_t kHookExtended = 0x01;
+constexpr std::uint32_t kHookUp = 0x80;
+
+// How long output waits behind the user's paste of a clipboard we cannot
+// see being read (a copy of the user's own, which we do not render).
+constexpr std::uint32_t kUsersPasteGraceMs = 150;
 
 // Code units up to this value are delivered by pasting, not as key presses.
 constexpr std::int32_t kHighestPastedCode = 256;
 
-// A Ctrl+V of ours went out while the current key event is handled. The
-// application reads the clipboard only when it gets to that Ctrl+V, after
-// the hook has returned: a second paste now would hand it the second text
-// twice.
-bool gInKeyEvent = false;
-bool gPasteInFlight = false;
+// One piece of output that waits for its turn.
+struct Queued {
+    enum class Kind { Record, UsersPasteKey, Keybd, Paste, SaveClipboard, RestoreClipboard };
+    Kind kind = Kind::Record;
+    platform::KeyboardInput record{};  // Record, UsersPasteKey
+    std::uint8_t vk = 0, scan = 0;     // Keybd
+    std::uint16_t flags = 0;           // Keybd
+    std::u16string text;               // Paste
+};
+
+std::deque<Queued> gQueue;
+// What output waits for: the application to read our last paste (its Ctrl+V
+// went out), or the user's own paste that went out last.
+enum class Waiting { Nothing, OurPaste, UsersPaste };
+Waiting gWaiting = Waiting::Nothing;
+// A paste of ours was never read (a window that does not paste): pastes go
+// out without waiting until one is read again, so that such a window does not
+// slow every key.
+bool gReaderAbsent = false;
+platform::WindowHandle gAbsentReaderWindow = 0;
+// The sequence number of the user's text as our last giving back left it.
+std::uint32_t gRestoredSequence = 0;
+
+bool Busy() { return gWaiting != Waiting::Nothing || !gQueue.empty(); }
+
+void Wait(Waiting what, std::uint32_t milliseconds) {
+    gWaiting = what;
+    platform::StartClipboardTimer(milliseconds);
+}
 
 // The text as Unicode key presses, low code units included, for when the
 // clipboard is taken.
@@ -63,7 +100,135 @@ bool KeepUsersClipboard() {
     return true;
 }
 
+void Drain();
+
+void OnClipboardNotice(platform::ClipboardNotice notice) {
+    if (notice == platform::ClipboardNotice::Read) {
+        if (gWaiting != Waiting::Nothing) platform::StopClipboardTimer();
+        gWaiting = Waiting::Nothing;
+        gReaderAbsent = false;
+    } else {
+        if (gWaiting == Waiting::OurPaste) {  // it stayed unread
+            gReaderAbsent = true;
+            gAbsentReaderWindow = platform::ForegroundWindow();
+        }
+        gWaiting = Waiting::Nothing;
+    }
+    Drain();
+}
+
+// Puts the text on the clipboard and sends Ctrl+V, now. False, and nothing
+// sent, when the clipboard cannot be read or taken.
+bool StartPaste(const std::u16string& text) {
+    platform::SetClipboardNoticeCallback(OnClipboardNotice);
+    if (!KeepUsersClipboard() || !platform::OfferClipboardText(text)) return false;
+    PastedClipboardSequence = platform::ClipboardSequenceNumber();
+    if (gReaderAbsent && platform::ForegroundWindow() != gAbsentReaderWindow) gReaderAbsent = false;
+    if (!gReaderAbsent) Wait(Waiting::OurPaste, kPasteReadTimeoutMs);
+    const std::uint16_t extended = platform::kKeyEventExtendedKey;
+    const std::uint16_t upExtended = platform::kKeyEventKeyUp | platform::kKeyEventExtendedKey;
+    platform::KeybdEvent(kVkLControl, 0, extended, InjectedMarker);
+    platform::KeybdEvent(static_cast<std::uint8_t>(kVkV), 0, 0, InjectedMarker);
+    platform::KeybdEvent(static_cast<std::uint8_t>(kVkV), 0, upExtended, InjectedMarker);
+    platform::KeybdEvent(kVkLControl, 0, upExtended, InjectedMarker);
+    return true;
+}
+
+void SaveNow() {
+    // Our own last paste is no text of the user's: theirs is kept already.
+    if (ClipboardIsOurs()) return;
+    std::u16string text;
+    if (platform::ReadClipboardText(text)) {
+        SavedClipboardText = std::move(text);
+    } else {
+        platform::BeepError();
+    }
+}
+
+void RestoreNow() {
+    // Only our own paste is taken back: a text the user copied since is
+    // theirs and stays, and so does a clipboard we never pasted over.
+    if (!ClipboardIsOurs()) return;
+    if (!platform::WriteClipboardText(SavedClipboardText)) {
+        platform::BeepError();
+        return;
+    }
+    PastedClipboardSequence = 0;
+    gRestoredSequence = platform::ClipboardSequenceNumber();
+}
+
+// The user's Ctrl+V or Shift+Insert is about to reach the application, which
+// reads the clipboard when it gets to it: our next paste must wait until then.
+// The user's text that we gave back is offered again, rendered on request, so
+// that its reading shows; a copy of the user's own stays untouched (it may
+// hold more than text), and output waits a moment behind its paste instead.
+void UsersPasteGoesOut() {
+    platform::SetClipboardNoticeCallback(OnClipboardNotice);
+    if (gRestoredSequence != 0 && platform::ClipboardSequenceNumber() == gRestoredSequence &&
+        platform::OfferClipboardText(SavedClipboardText)) {
+        gRestoredSequence = platform::ClipboardSequenceNumber();
+        Wait(Waiting::UsersPaste, kPasteReadTimeoutMs);
+    } else {
+        Wait(Waiting::UsersPaste, kUsersPasteGraceMs);
+    }
+}
+
+bool IsUsersPasteKey(const platform::KeyHookEvent& event) {
+    const bool press = (event.flags & ~kHookExtended) == 0;
+    return press && ((event.vkCode == kVkV && CtrlAltDown) || (event.vkCode == kVkInsert && ShiftDown && !CtrlAltDown));
+}
+
+void Execute(const Queued& item) {
+    switch (item.kind) {
+        case Queued::Kind::Record:
+            platform::SendKeyboardInput(item.record);
+            break;
+        case Queued::Kind::UsersPasteKey:
+            UsersPasteGoesOut();
+            platform::SendKeyboardInput(item.record);
+            break;
+        case Queued::Kind::Keybd:
+            platform::KeybdEvent(item.vk, item.scan, item.flags, InjectedMarker);
+            break;
+        case Queued::Kind::Paste:
+            // Its text was promised to the application (and counted as ours):
+            // should the clipboard refuse it now, it goes as key presses.
+            if (!StartPaste(item.text)) TypeUnicodeUnits(item.text.substr(0, DeliveredLength(item.text)));
+            break;
+        case Queued::Kind::SaveClipboard:
+            SaveNow();
+            break;
+        case Queued::Kind::RestoreClipboard:
+            RestoreNow();
+            break;
+    }
+}
+
+// Sends what waits, in order, up to the next paste that must be read first.
+void Drain() {
+    while (gWaiting == Waiting::Nothing && !gQueue.empty()) {
+        const Queued item = std::move(gQueue.front());
+        gQueue.pop_front();
+        Execute(item);
+    }
+}
+
+void Enqueue(Queued item) { gQueue.push_back(std::move(item)); }
+
 }  // namespace
+
+void SendKeyRecord(const platform::KeyboardInput& input) {
+    // Behind a paste that is only unread, a key may go at once: the
+    // application handles it after that paste's Ctrl+V.
+    if (gQueue.empty()) {
+        platform::SendKeyboardInput(input);
+        return;
+    }
+    Queued item;
+    item.kind = Queued::Kind::Record;
+    item.record = input;
+    Enqueue(std::move(item));
+}
 
 void SendKeyInput(std::int32_t code, bool keyUp) {
     platform::KeyboardInput input;
@@ -80,7 +245,7 @@ void SendKeyInput(std::int32_t code, bool keyUp) {
     }
     input.dwExtraInfo = InjectedMarker;
     input.time = platform::TickCount();
-    platform::SendKeyboardInput(input);
+    SendKeyRecord(input);
     // Smart typing follows what our keys leave in the application.
     if (code >= 256) {
         const char16_t unit = static_cast<char16_t>(code);
@@ -91,12 +256,16 @@ void SendKeyInput(std::int32_t code, bool keyUp) {
 }
 
 void SendKeybdEvent(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint16_t flags) {
-    platform::KeybdEvent(virtualKey, scanCode, flags, InjectedMarker);
-}
-
-void TextToCodes(std::u16string_view text, std::int32_t* codes, std::size_t capacity) {
-    const std::size_t n = std::min(text.size(), capacity);
-    for (std::size_t i = 0; i < n; ++i) codes[i] = static_cast<std::int32_t>(text[i]);
+    if (gQueue.empty()) {
+        platform::KeybdEvent(virtualKey, scanCode, flags, InjectedMarker);
+        return;
+    }
+    Queued item;
+    item.kind = Queued::Kind::Keybd;
+    item.vk = virtualKey;
+    item.scan = scanCode;
+    item.flags = flags;
+    Enqueue(std::move(item));
 }
 
 void EraseChars(std::int32_t count) {
@@ -118,38 +287,16 @@ bool SendUnicodeText(const std::u16string& text) {
     });
     if (anyLow) return PasteText(text);
 
-    // One Unicode press per code unit, surrogate halves included. Texts of
-    // up to 11 units use a fixed array; longer ones get an array as long as
-    // the text, so nothing past any fixed size is dropped.
-    std::int32_t fixed[11];
-    std::vector<std::int32_t> grown;
-    std::int32_t* codes = fixed;
-    if (text.size() > std::size(fixed)) {
-        grown.resize(text.size());
-        codes = grown.data();
-    }
-    TextToCodes(text, codes, text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) SendKeyInput(codes[i], true);
+    // One Unicode press per code unit, surrogate halves included.
+    for (char16_t unit : text) SendKeyInput(static_cast<std::int32_t>(unit), true);
     return true;
 }
 
-void InputEventStarts() {
-    gInKeyEvent = true;
-    gPasteInFlight = false;
-}
+void InputEventStarts() {}
 
-void InputEventEnds() {
-    gInKeyEvent = false;
-    gPasteInFlight = false;
-}
+void InputEventEnds() {}
 
 bool PasteText(const std::u16string& text) {
-    if (gPasteInFlight) {
-        const std::u16string delivered = text.substr(0, DeliveredLength(text));
-        TypeUnicodeUnits(delivered);
-        smart::NoteSent(delivered);
-        return true;
-    }
     const bool releasedShift = ShiftDown;
     if (releasedShift) {
         // A held Shift would turn the paste into Ctrl+Shift+V: let go of it.
@@ -158,21 +305,17 @@ bool PasteText(const std::u16string& text) {
         ShiftDown = false;
     }
 
-    if (!KeepUsersClipboard() || !platform::WriteClipboardText(text)) {
+    if (Busy()) {
+        // The application has not read the paste before: this one waits.
+        Queued item;
+        item.kind = Queued::Kind::Paste;
+        item.text = text;
+        Enqueue(std::move(item));
+    } else if (!StartPaste(text)) {
         // No paste without our text on the clipboard; Shift stays released.
         platform::BeepError();
         return false;
     }
-    PastedClipboardSequence = platform::ClipboardSequenceNumber();
-    platform::SleepMs(kClipboardSettleMs);
-
-    const std::uint16_t extended = platform::kKeyEventExtendedKey;
-    const std::uint16_t upExtended = platform::kKeyEventKeyUp | platform::kKeyEventExtendedKey;
-    SendKeybdEvent(kVkLControl, 0, extended);
-    SendKeybdEvent(kVkV, 0, 0);
-    SendKeybdEvent(kVkV, 0, upExtended);
-    SendKeybdEvent(kVkLControl, 0, upExtended);
-    gPasteInFlight = gInKeyEvent;
     smart::NoteSent(std::u16string_view(text).substr(0, DeliveredLength(text)));
 
     // Only the flag comes back; the user's Shift key is not pressed again.
@@ -199,23 +342,55 @@ bool OutputText(const std::u16string& text) {
 std::size_t DeliveredLength(const std::u16string& text) { return std::min(text.find(u'\0'), text.size()); }
 
 void SaveClipboardText() {
-    // Our own last paste is no text of the user's: theirs is kept already.
-    if (ClipboardIsOurs()) return;
-    std::u16string text;
-    if (platform::ReadClipboardText(text)) {
-        SavedClipboardText = std::move(text);
-    } else {
-        platform::BeepError();
-    }
+    if (!Busy()) return SaveNow();
+    Queued item;
+    item.kind = Queued::Kind::SaveClipboard;
+    Enqueue(std::move(item));
 }
 
 void RestoreClipboardText() {
-    // Only our own paste is taken back: a text the user copied since is
-    // theirs and stays, and so does a clipboard we never pasted over.
-    if (!ClipboardIsOurs()) return;
-    if (!platform::WriteClipboardText(SavedClipboardText)) {
-        platform::BeepError();
-        return;
+    // While a paste of ours is unread, the clipboard must keep its text.
+    if (!Busy()) return RestoreNow();
+    Queued item;
+    item.kind = Queued::Kind::RestoreClipboard;
+    Enqueue(std::move(item));
+}
+
+bool OutputQueued() { return !gQueue.empty(); }
+
+bool DelayPassedKey(const platform::KeyHookEvent& event, bool passed) {
+    if (event.dwExtraInfo == InjectedMarker) return false;
+    // Under Wine the application hands every key to the hook before it gets
+    // to our Ctrl+V: a stream of keys is no sign of a window that never reads.
+    if (gWaiting == Waiting::OurPaste) platform::StartClipboardTimer(kPasteReadTimeoutMs);
+    if (!passed) return false;
+    const bool usersPaste = SinhalaMode && IsUsersPasteKey(event);
+    if (gQueue.empty()) {
+        if (usersPaste) UsersPasteGoesOut();
+        return false;
     }
-    PastedClipboardSequence = 0;
+    Queued item;
+    item.kind = usersPaste ? Queued::Kind::UsersPasteKey : Queued::Kind::Record;
+    platform::KeyboardInput& input = item.record;
+    if (event.vkCode == kVkPacket) {
+        input.wScan = static_cast<std::uint16_t>(event.scanCode);
+        input.dwFlags = platform::kKeyEventUnicode;
+    } else {
+        input.wVk = static_cast<std::uint16_t>(event.vkCode);
+        input.wScan = static_cast<std::uint16_t>(event.scanCode);
+        if (event.flags & kHookExtended) input.dwFlags |= platform::kKeyEventExtendedKey;
+    }
+    if (event.flags & kHookUp) input.dwFlags |= platform::kKeyEventKeyUp;
+    input.dwExtraInfo = InjectedMarker;
+    input.time = platform::TickCount();
+    Enqueue(std::move(item));
+    return true;
+}
+
+void ResetOutputEngines() {
+    gQueue.clear();
+    gWaiting = Waiting::Nothing;
+    gReaderAbsent = false;
+    gAbsentReaderWindow = 0;
+    gRestoredSequence = 0;
 }

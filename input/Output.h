@@ -1,26 +1,35 @@
 // The output engines: everything the program puts into the foreground
 // application. Every synthesized event carries InjectedMarker.
+//
+// Pastes go out one at a time: a paste puts its text on the clipboard, to be
+// rendered when the application reads it, and sends Ctrl+V; the next paste
+// waits until the application has read that text. Whatever is to be sent
+// while a paste waits behind another (erases, pastes, key presses of ours,
+// the user's keys the hook would pass, giving back the user's clipboard)
+// waits in one queue, in order, and goes out from the thread's message loop
+// once the application has read the paste before it. Nothing here ever waits
+// inside the hook: the queue is the lag a slow application shows.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
-#include <string_view>
+
+#include "platform/platform.h"
 
 void SendKeyInput(std::int32_t code, bool keyUp);
 void SendKeybdEvent(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint16_t flags);
-// Copies up to codes.size() code units of `text` into `codes`.
-void TextToCodes(std::u16string_view text, std::int32_t* codes, std::size_t capacity);
+// One keyboard record as the program built it (it must carry InjectedMarker),
+// in order behind whatever output waits.
+void SendKeyRecord(const platform::KeyboardInput& input);
 // Sends `count` Backspaces; OwnTextLength goes down by as many (not below 0).
 void EraseChars(std::int32_t count);
 // The three return whether the text was handed to the application: false
 // when no engine is chosen or the clipboard could not take the text, and
-// then nothing of it was sent.
+// then nothing of it was sent. A paste that waits counts as handed on: should
+// the clipboard refuse it when its turn comes, its text goes as Unicode key
+// presses instead.
 bool SendUnicodeText(const std::u16string& text);  // the SendInput engine
-// The Clipboard engine. A second paste while the same key event is handled
-// types its text as Unicode key presses instead: the application has not
-// read the clipboard for the first one yet.
-bool PasteText(const std::u16string& text);
+bool PasteText(const std::u16string& text);        // the Clipboard engine
 // The engine Settings.OutputEngine picks. What reached the application is
 // added to OwnTextLength.
 bool OutputText(const std::u16string& text);
@@ -32,8 +41,29 @@ std::size_t DeliveredLength(const std::u16string& text);
 // changed since our last paste (the sequence number tells), and these two
 // keep it when Sinhala mode goes on and give it back when it goes off or the
 // user pastes. Neither touches a clipboard the user changed since our paste.
+// While output waits they take their turn behind it.
+void SaveClipboardText();
+void RestoreClipboardText();
 // The hook calls these around its handling of each key event.
 void InputEventStarts();
 void InputEventEnds();
-void SaveClipboardText();
-void RestoreClipboardText();
+
+// Output waits in the queue for the application to read a paste.
+bool OutputQueued();
+// A key event the hook would let through while output waits: it is taken
+// into the queue, to be sent again (marked as ours) behind that output, and
+// the hook swallows it. False, and nothing queued, for an event of ours or
+// when nothing waits. In Sinhala mode a paste of the user's (Ctrl+V,
+// Shift+Insert) that goes out, now or from the queue, holds up our next paste
+// until the application has read the clipboard for it.
+// Every key event of the hook comes here, `passed` when the hook would let it
+// through: while the user's keys keep coming, the application is busy with
+// them, and our unread paste is not given up on.
+bool DelayPassedKey(const platform::KeyHookEvent& event, bool passed);
+// How long a paste may stay unread after the last key the user typed before
+// the queue moves on without it (a window that does not paste); until a paste is read again or goes to another
+// window, pastes then go out without waiting. A busy application under Wine
+// took over half a second to read one: the limit is well above that.
+constexpr std::uint32_t kPasteReadTimeoutMs = 3000;
+// Forgets all waiting output (a fresh desktop in tests).
+void ResetOutputEngines();

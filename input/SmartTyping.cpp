@@ -181,7 +181,7 @@ void SendKeyAgain(const platform::KeyHookEvent& event, std::uint32_t virtualKey)
     input.dwFlags = (event.flags & 0x01u) ? platform::kKeyEventExtendedKey : 0;
     input.dwExtraInfo = InjectedMarker;
     input.time = platform::TickCount();
-    platform::SendKeyboardInput(input);
+    SendKeyRecord(input);
 }
 
 // While the user holds Ctrl (Ctrl+2 picks), the application must not see it:

@@ -107,6 +107,27 @@ bool WriteClipboardText(const std::u16string& text);
 // clipboard's contents, by any program. Needs no access to the clipboard.
 std::uint32_t ClipboardSequenceNumber();
 
+// ---- pastes paced by the application's reading -------------------------------
+
+// Replaces the clipboard's contents by `text`, rendered only when a program
+// reads it (delayed rendering), so that the platform can tell when that
+// happened. The sequence number taken right after stays the clipboard's
+// until someone else changes it: the rendering is no change. False on
+// failure.
+bool OfferClipboardText(const std::u16string& text);
+enum class ClipboardNotice {
+    Read,      // a program read the offered text (or it left the clipboard unread), and the clipboard is free again
+    TimerDue,  // the clipboard timer ran out
+};
+using ClipboardNoticeCallback = void (*)(ClipboardNotice notice);
+// Where the notices go. They arrive on the thread that offered the text or
+// started the timer, from its message loop, never inside a hook procedure.
+void SetClipboardNoticeCallback(ClipboardNoticeCallback callback);
+// One timer: TimerDue after `milliseconds`; a new start replaces the running
+// one, and the reading of the offered text stops it.
+void StartClipboardTimer(std::uint32_t milliseconds);
+void StopClipboardTimer();
+
 // ---- files in the current directory -------------------------------------------
 
 // True when a regular file (not a directory) of that name exists.

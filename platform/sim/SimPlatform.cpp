@@ -47,6 +47,16 @@ struct Desktop {
     bool appCtrlDown = false;              // the application's view of Ctrl
     bool systemWinDown = false;            // a Windows key held: the system takes the keys
     bool appShiftDown = false;             // and of Shift
+    // The application's reading of the clipboard and its own pace.
+    bool offerUnread = false;              // text offered for delayed rendering, not read yet
+    bool readNoticePending = false;        // the program's message loop has a Read notice to deliver
+    platform::ClipboardNoticeCallback clipboardNotice = nullptr;
+    bool timerOn = false;
+    std::uint32_t timerDue = 0;
+    bool appLate = false;                  // delivered events wait for the application to catch up
+    bool appPastes = true;                 // Ctrl+V reads the clipboard
+    std::vector<platform::KeyHookEvent> appWaiting;
+    bool inMessageLoop = false;
 };
 
 Desktop& D() {
@@ -167,8 +177,21 @@ void NoteKeyState(const platform::KeyHookEvent& e) {
     d.keyDown[vk] = down;
 }
 
-// What the application does with a key event that reached it.
-void Deliver(const platform::KeyHookEvent& e) {
+// The application's Ctrl+V: it reads the clipboard now, and a text offered
+// for delayed rendering counts as read.
+void PasteClipboard() {
+    Desktop& d = D();
+    if (!d.appPastes) return;
+    if (d.offerUnread) {
+        d.offerUnread = false;
+        d.readNoticePending = true;
+        d.timerOn = false;
+    }
+    InsertAtCaret(d.clipboard);
+}
+
+// What the application does with a key event it takes from its queue.
+void Handle(const platform::KeyHookEvent& e) {
     Desktop& d = D();
     const bool up = (e.flags & sim::kHookUp) != 0;
     if (e.vkCode == kVkPacket) {  // a Unicode press: the code unit is in the scan field
@@ -194,13 +217,21 @@ void Deliver(const platform::KeyHookEvent& e) {
     }
     if (MoveCaret(e.vkCode)) return;
     if (d.appCtrlDown) {
-        if (e.vkCode == 'V') InsertAtCaret(d.clipboard);
+        if (e.vkCode == 'V') PasteClipboard();
         if (e.vkCode == 'C') sim::SetClipboard(d.appText);
         return;
     }
     const KeyDef* k = ByVk(e.vkCode);
     if (k && k->plain >= 0x20) InsertAtCaret(std::u16string(1, d.appShiftDown ? k->shifted : k->plain));
     else if (k && k->plain == u'\r') InsertAtCaret(u"\n");
+}
+
+// A key event that reached the application: handled at once, or queued for
+// an application that is behind.
+void Deliver(const platform::KeyHookEvent& e) {
+    Desktop& d = D();
+    if (d.appLate) d.appWaiting.push_back(e);
+    else Handle(e);
 }
 
 // Hands one event to the hook, then, unless swallowed, to the application.
@@ -235,6 +266,11 @@ void DrainQueue() {
 void Synthesize(const platform::KeyHookEvent& e) {
     D().queue.push_back(e);
     DrainQueue();
+}
+
+bool TimerIsDue() {
+    const Desktop& d = D();
+    return d.timerOn && static_cast<std::int32_t>(d.tick - d.timerDue) >= 0;
 }
 
 // Where bare file names lead: the process's current directory, or the
@@ -381,6 +417,21 @@ bool WriteClipboardText(const std::u16string& text) {
 
 std::uint32_t ClipboardSequenceNumber() { return D().clipboardSequence; }
 
+bool OfferClipboardText(const std::u16string& text) {
+    if (!WriteClipboardText(text)) return false;
+    D().offerUnread = true;
+    return true;
+}
+
+void SetClipboardNoticeCallback(ClipboardNoticeCallback callback) { D().clipboardNotice = callback; }
+
+void StartClipboardTimer(std::uint32_t milliseconds) {
+    D().timerOn = true;
+    D().timerDue = D().tick + milliseconds;
+}
+
+void StopClipboardTimer() { D().timerOn = false; }
+
 bool FileExists(const std::u16string& name) {
     std::error_code ec;
     return std::filesystem::is_regular_file(PathOf(name), ec);
@@ -477,8 +528,60 @@ const std::vector<Message>& Messages() { return D().messages; }
 std::uint32_t TotalSleepMs() { return D().sleptMs; }
 void SetForegroundWindow(platform::WindowHandle window) { D().foreground = window; }
 void SetClipboard(const std::u16string& text) {
-    D().clipboard = text;
-    ++D().clipboardSequence;
+    Desktop& d = D();
+    if (d.offerUnread) {  // the offered text leaves the clipboard unread
+        d.offerUnread = false;
+        d.readNoticePending = true;
+    }
+    d.clipboard = text;
+    ++d.clipboardSequence;
+}
+
+void SetApplicationReadsLate(bool late) { D().appLate = late; }
+void SetApplicationPastes(bool pastes) { D().appPastes = pastes; }
+std::size_t ApplicationEventsWaiting() { return D().appWaiting.size(); }
+
+std::size_t ApplicationHandles(std::size_t count) {
+    Desktop& d = D();
+    std::size_t handled = 0;
+    while (handled < count && !d.appWaiting.empty()) {
+        const platform::KeyHookEvent e = d.appWaiting.front();
+        d.appWaiting.erase(d.appWaiting.begin());
+        Handle(e);
+        ++handled;
+    }
+    RunMessageLoop();
+    return handled;
+}
+
+void ApplicationCatchesUp() {
+    while (ApplicationHandles(SIZE_MAX) > 0) {
+    }
+}
+
+void RunMessageLoop() {
+    Desktop& d = D();
+    if (d.hookDepth > 0 || d.inMessageLoop) return;
+    d.inMessageLoop = true;
+    for (;;) {
+        platform::ClipboardNotice notice;
+        if (d.readNoticePending) {
+            d.readNoticePending = false;
+            notice = platform::ClipboardNotice::Read;
+        } else if (TimerIsDue()) {
+            d.timerOn = false;
+            notice = platform::ClipboardNotice::TimerDue;
+        } else {
+            break;
+        }
+        if (d.clipboardNotice != nullptr) d.clipboardNotice(notice);
+    }
+    d.inMessageLoop = false;
+}
+
+void AdvanceTime(std::uint32_t milliseconds) {
+    D().tick += milliseconds;
+    RunMessageLoop();
 }
 const std::u16string& Clipboard() { return D().clipboard; }
 void SetClipboardFails(bool fails) { D().clipboardFails = fails; }
@@ -521,6 +624,7 @@ int KeyEvent(std::uint32_t scanCode, std::uint32_t flags, std::uintptr_t extraIn
     d.lastInputTick = d.tick;
     const int result = Dispatch(e);
     DrainQueue();
+    RunMessageLoop();
     return result;
 }
 

@@ -1,7 +1,8 @@
 // The simulated desktop behind the platform seam, for tests and the lab tool.
 //
 // It records every synthesized key event with all its fields, and simulates
-// the application in the foreground: a text with a caret, where a Unicode
+// the application in the foreground (at its own pace, if a test wants it
+// slow): a text with a caret, where a Unicode
 // press inserts its code unit, a Backspace press deletes the code unit before
 // the caret, Ctrl+V inserts the clipboard text, the caret keys move the caret
 // (Delete deletes after it), a mouse click puts it anywhere, and a delivered
@@ -62,6 +63,28 @@ void SetForegroundWindow(platform::WindowHandle window);
 void SetClipboard(const std::u16string& text);
 const std::u16string& Clipboard();
 void SetClipboardFails(bool fails);     // opening the clipboard fails
+
+// ---- the application's pace ----
+// A text offered for delayed rendering counts as read when the application
+// handles a Ctrl+V; the Read notice reaches the program when its message loop
+// runs (after each physical key event, and by the calls below).
+// Late: key events that reach the application wait in its queue until it
+// handles them, as a busy application's do; off again, newer ones are handled
+// at once (call ApplicationCatchesUp first to keep the order).
+void SetApplicationReadsLate(bool late);
+// False: the application ignores Ctrl+V and never reads the clipboard (a
+// window that does not paste).
+void SetApplicationPastes(bool pastes);
+std::size_t ApplicationEventsWaiting();
+// The application handles up to `count` waiting events, then the program's
+// message loop runs. Returns how many were handled.
+std::size_t ApplicationHandles(std::size_t count);
+// Handles waiting events, and those the program sends in answer, until none wait.
+void ApplicationCatchesUp();
+// The program's message loop delivers its pending notices and due timers.
+void RunMessageLoop();
+// The tick count moves on by `milliseconds`; then the message loop runs.
+void AdvanceTime(std::uint32_t milliseconds);
 void SetKeyboardState(const std::array<std::uint8_t, 256>& state);
 void SetFileWritesFail(bool fails);     // every file write throws EInOutError
 // Reading the file of that name fails once it is open (EReadError); empty: none.

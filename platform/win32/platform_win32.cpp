@@ -82,12 +82,136 @@ LRESULT CALLBACK LowLevelMouseThunk(int nCode, WPARAM wParam, LPARAM lParam) {
 
 // ---- the clipboard ----
 
-// A message-only window owns what we put on the clipboard: SetClipboardData
-// wants an owner, and the program's own windows are not known here.
+// What a thread that pastes keeps about its offered text. Each thread that
+// uses the clipboard gets a message-only window of its own to own what it
+// puts there, so that the rendering requests, the read notices and the timer
+// come back on that thread, through its message loop.
+struct ClipboardThread {
+    HWND owner = nullptr;
+    std::u16string offered;     // the text rendered on request
+    bool unread = false;        // offered and not read yet
+    UINT offer = 0;             // numbers the offers: a late notice of an older one is dropped
+    UINT noticeFor = 0;         // the offer a read notice waits to be delivered for
+    UINT freePolls = 0;         // tries to find the clipboard closed again since the reading
+    DWORD offeredSequence = 0;  // the sequence number right after the offer
+    DWORD renderedSequence = 0; // and right after its rendering, which is no change of ours
+};
+thread_local ClipboardThread t_clipboard;
+
+platform::ClipboardNoticeCallback g_clipboardNotice = nullptr;
+
+constexpr UINT kReadNotice = WM_APP + 1;   // wParam: the offer that was read
+constexpr UINT_PTR kTimeoutTimer = 1;      // StartClipboardTimer's
+constexpr UINT_PTR kFreeTimer = 2;         // waits for the reader to close the clipboard
+constexpr UINT kFreePollMs = 10;
+constexpr UINT kMaxFreePolls = 300;  // a reader that keeps the clipboard open is not waited for longer
+
+HGLOBAL TextBlock(const std::u16string& text) {
+    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    if (block == nullptr) return nullptr;
+    void* target = GlobalLock(block);
+    if (target == nullptr) {
+        GlobalFree(block);
+        return nullptr;
+    }
+    std::memcpy(target, text.c_str(), bytes);  // the terminator included
+    GlobalUnlock(block);
+    return block;
+}
+
+void Notify(platform::ClipboardNotice notice) {
+    if (g_clipboardNotice != nullptr) g_clipboardNotice(notice);
+}
+
+// The offered text was read (or left the clipboard unread): the engine hears
+// of it once the reader has closed the clipboard again, so that its next
+// paste can take the clipboard at once.
+void DeliverReadNotice(HWND window) {
+    ClipboardThread& t = t_clipboard;
+    if (t.noticeFor == 0 || t.noticeFor != t.offer) {  // none, or a newer offer is on the clipboard
+        KillTimer(window, kFreeTimer);
+        return;
+    }
+    const bool open = OpenClipboard(window) != FALSE;
+    if (!open && ++t.freePolls < kMaxFreePolls) {
+        SetTimer(window, kFreeTimer, kFreePollMs, nullptr);
+        return;
+    }
+    if (open) CloseClipboard();
+    KillTimer(window, kFreeTimer);
+    t.noticeFor = 0;
+    Notify(platform::ClipboardNotice::Read);
+}
+
+void OfferDone(HWND window) {
+    ClipboardThread& t = t_clipboard;
+    t.unread = false;
+    t.noticeFor = t.offer;
+    t.freePolls = 0;
+    PostMessageW(window, kReadNotice, t.offer, 0);
+}
+
+LRESULT CALLBACK ClipboardOwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    ClipboardThread& t = t_clipboard;
+    switch (message) {
+        case WM_RENDERFORMAT:
+            // A program reads the offered text: it is handed over now, inside
+            // that program's GetClipboardData.
+            if (wParam == CF_UNICODETEXT && t.unread) {
+                HGLOBAL block = TextBlock(t.offered);
+                if (block != nullptr && SetClipboardData(CF_UNICODETEXT, block) == nullptr) GlobalFree(block);
+                t.renderedSequence = GetClipboardSequenceNumber();
+                KillTimer(window, kTimeoutTimer);  // read: only the reader's closing is awaited now
+                OfferDone(window);
+            }
+            return 0;
+        case WM_RENDERALLFORMATS:
+            // The window goes: the text stays on the clipboard for good.
+            if (t.unread && OpenClipboard(window)) {
+                if (GetClipboardOwner() == window) {
+                    HGLOBAL block = TextBlock(t.offered);
+                    if (block != nullptr && SetClipboardData(CF_UNICODETEXT, block) == nullptr) GlobalFree(block);
+                }
+                CloseClipboard();
+                t.unread = false;
+            }
+            return 0;
+        case WM_DESTROYCLIPBOARD:
+            // Someone emptied the clipboard: an unread offer never will be read.
+            if (t.unread) OfferDone(window);
+            return 0;
+        case kReadNotice:
+            if (static_cast<UINT>(wParam) == t.offer) DeliverReadNotice(window);
+            return 0;
+        case WM_TIMER:
+            if (wParam == kFreeTimer) {
+                DeliverReadNotice(window);
+            } else if (wParam == kTimeoutTimer) {
+                KillTimer(window, kTimeoutTimer);
+                Notify(platform::ClipboardNotice::TimerDue);
+            }
+            return 0;
+        default:
+            return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
 HWND ClipboardOwner() {
-    static HWND owner = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                        GetModuleHandleW(nullptr), nullptr);
-    return owner;
+    ClipboardThread& t = t_clipboard;
+    if (t.owner != nullptr) return t.owner;
+    static const ATOM windowClass = [] {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = ClipboardOwnerProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"KelvaneClipboardOwner";
+        return RegisterClassExW(&wc);
+    }();
+    if (windowClass == 0) return nullptr;
+    t.owner = CreateWindowExW(0, L"KelvaneClipboardOwner", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
+    return t.owner;
 }
 
 // Another program may hold the clipboard for a moment: a few short retries.
@@ -221,7 +345,42 @@ bool ReadClipboardText(std::u16string& text) {
     return ok;
 }
 
-std::uint32_t ClipboardSequenceNumber() { return GetClipboardSequenceNumber(); }
+std::uint32_t ClipboardSequenceNumber() {
+    const DWORD number = GetClipboardSequenceNumber();
+    const ClipboardThread& t = t_clipboard;
+    if (t.renderedSequence != 0 && number == t.renderedSequence) return t.offeredSequence;
+    return number;
+}
+
+bool OfferClipboardText(const std::u16string& text) {
+    HWND owner = ClipboardOwner();
+    if (owner == nullptr || !OpenClipboardBriefly()) return false;
+    ClipboardThread& t = t_clipboard;
+    // Emptying tells the clipboard's owner; an unread offer of ours is over.
+    bool ok = EmptyClipboard() != FALSE;
+    ++t.offer;
+    t.offered = text;
+    t.unread = ok;
+    if (ok) {
+        SetClipboardData(CF_UNICODETEXT, nullptr);  // rendered when read
+        ok = IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE;
+        t.unread = ok;
+    }
+    CloseClipboard();
+    t.offeredSequence = GetClipboardSequenceNumber();
+    t.renderedSequence = 0;
+    return ok;
+}
+
+void SetClipboardNoticeCallback(ClipboardNoticeCallback callback) { g_clipboardNotice = callback; }
+
+void StartClipboardTimer(std::uint32_t milliseconds) {
+    if (HWND owner = ClipboardOwner()) SetTimer(owner, kTimeoutTimer, milliseconds, nullptr);
+}
+
+void StopClipboardTimer() {
+    if (HWND owner = ClipboardOwner()) KillTimer(owner, kTimeoutTimer);
+}
 
 std::uint32_t LastInputTick() {
     LASTINPUTINFO info{};
@@ -230,16 +389,8 @@ std::uint32_t LastInputTick() {
 }
 
 bool WriteClipboardText(const std::u16string& text) {
-    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    HGLOBAL block = TextBlock(text);
     if (block == nullptr) return false;
-    void* target = GlobalLock(block);
-    if (target == nullptr) {
-        GlobalFree(block);
-        return false;
-    }
-    std::memcpy(target, text.c_str(), bytes);  // the terminator included
-    GlobalUnlock(block);
 
     if (!OpenClipboardBriefly()) {
         GlobalFree(block);

@@ -931,10 +931,48 @@ case_smart_typing_fast() {
   expect_target "$expected" 10000
 }
 
+# The Clipboard engine at a typist's pace in notepad: a sentence typed at 100
+# and at 30 ms a key, smart typing off and on, gives exactly what the SendInput
+# engine gives (what the lab predicts), and the user's clipboard is back when
+# Sinhala mode goes off. CLIPBOARD_PACE_RUNS picks the runs ("SMART:DELAY ...").
+clipboard_pace_run() {  # SMART(0|1) DELAY_MS
+  local sentence='api passe kathakaramu eya kiwwa eka hari kiyala ' expected f
+  local lab=${KELVANE_LAB:-$ROOT/build/native/kvlab}
+  for f in code.txt sinhala.lex; do
+    [ -f "$DIST/$f" ] || { fail "no $f in $DIST"; return 1; }
+  done
+  new_case_dir "$DIST/code.txt"
+  cp "$DIST/sinhala.lex" "$CASE_DIR/"
+  printf 'SmartTyping=%s\r\n' "$1" >"$CASE_DIR/kelvane.ini"
+  write_settings 0 1 2 1 144 0
+  use_client notepad
+  if [ "$1" = 1 ]; then
+    expected=$(cd "$CASE_DIR" && "$lab" -f code.txt -l sinhala.lex smart "$sentence")
+  else
+    expected=$(cd "$CASE_DIR" && "$lab" -f code.txt type "$sentence")
+  fi || { fail "kvlab failed"; return 1; }
+  note "smart typing $1, $2 ms a key: expected '$expected'"
+  start_kelvane && start_target || return 1
+  D clipboard-set "the user's text" || { fail "clipboard-set"; return 1; }
+  keys Scroll_Lock
+  TYPE_DELAY=$2 type_text "$sentence"
+  expect_target "$expected" 15000 || return 1
+  keys Scroll_Lock
+  poll_clipboard "the user's text"
+}
+
+case_clipboard_pace() {
+  local run
+  for run in ${CLIPBOARD_PACE_RUNS:-0:100 1:100 0:30 1:30}; do
+    clipboard_pace_run "${run%%:*}" "${run##*:}" || return 1
+    end_case
+  done
+}
+
 # The cases that run in a default Wine prefix; they run last, after one switch of the prefix.
 DEFAULT_PREFIX_CASES=(first_key mouse_click ctrl_shortcuts clipboard_copy smart_switch_first_key
   startup_no_language_file startup_bad_smiley startup_text_settings startup_bom startup_random_bytes
-  smart_typing smart_typing_fast)
+  smart_typing smart_typing_fast clipboard_pace)
 ALL_CASES=(first_run sendinput_words clipboard_words clipboard_restored scroll_lock shifter_key smiley joiner ctrl_letter
   word_break another_window helper_bar main_window_options second_instance turn_off_on real_data
   "${DEFAULT_PREFIX_CASES[@]}")

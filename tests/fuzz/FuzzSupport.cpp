@@ -11,6 +11,7 @@
 
 #include "app/portable/Shell.h"
 #include "engine/Global.h"
+#include "input/Output.h"
 #include "input/Settings.h"
 #include "input/SmartTyping.h"
 #include "platform/sim/SimPlatform.h"
@@ -75,6 +76,7 @@ void FreshState() {
     sim::Reset();
     ResetGlobalState();
     smart::Reset();
+    ResetOutputEngines();
     Settings = TSettingsRec{};
     SetDefaultSettings();
     SetHookReports(&WindowWork());

@@ -28,6 +28,7 @@
 #include "engine/Symbols.h"
 #include "input/HookWatchdog.h"
 #include "input/KeyboardHook.h"
+#include "input/Output.h"
 #include "input/SmartTyping.h"
 #include "platform/platform.h"
 #include "platform/sim/SimPlatform.h"
@@ -226,7 +227,9 @@ struct Tracker {
         }
         mark = std::min(mark, caret);
         FUZZ_CHECK(PendingOutputLength >= 0, std::to_string(PendingOutputLength));
-        if (tracked)
+        // Output that waits for the application to read a paste has not
+        // reached it yet: what is pending is checked once nothing waits.
+        if (tracked && !OutputQueued())
             FUZZ_CHECK(static_cast<std::size_t>(PendingOutputLength) <= caret - mark,
                        "pending " + std::to_string(PendingOutputLength) + ", the application received " +
                            std::to_string(caret - mark));

@@ -11,6 +11,7 @@
 #include "engine/LanguageFile.h"
 #include "engine/Symbols.h"
 #include "input/KeyboardHook.h"
+#include "input/Output.h"
 
 namespace testing_support {
 
@@ -18,6 +19,7 @@ void FreshDesktop::SetUp() {
     sim::Reset();
     ResetGlobalState();
     smart::Reset();
+    ResetOutputEngines();
     Settings = TSettingsRec{};
     SetDefaultSettings();
     SetHookReports(&WindowWork());  // the hook's reports change the simulated windows at once

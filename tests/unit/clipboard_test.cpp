@@ -130,4 +130,138 @@ TEST_F(UsersClipboard, ASmileyPasteDoesNotReplaceWhatTheUserPastes) {
     EXPECT_EQ(sim::Clipboard(), u"before");
 }
 
+// ---- an application that reads the clipboard late ----
+
+constexpr char16_t kLeft = u'\x01';  // the Left arrow key in a typed text
+
+// Types `keys` (kLeft for the Left arrow key); after each key the application
+// handles at most `pace` of its waiting events (SIZE_MAX: all of them), and
+// at the end it catches up.
+void TypeAtPace(std::u16string_view keys, std::size_t pace) {
+    for (char16_t c : keys) {
+        if (c == kLeft) {
+            sim::KeyEvent(sim::kScanLeft, sim::kHookExtended);
+            sim::KeyEvent(sim::kScanLeft, sim::kHookExtended | sim::kHookUp);
+        } else {
+            sim::Type(std::u16string(1, c));
+        }
+        sim::ApplicationHandles(pace);
+    }
+    sim::ApplicationCatchesUp();
+}
+
+class SlowReader : public UsersClipboard {
+protected:
+    void SetUp() override {
+        UsersClipboard::SetUp();
+        Toggle();
+        sim::SetApplicationReadsLate(true);
+    }
+};
+
+// Keys typed faster than the application reads the pastes: the text ends up
+// exactly as a prompt application's, at every pace, with the keys the hook
+// passes (space, digits, marks, Enter, Backspace, caret keys) in their place.
+TEST_F(SlowReader, TypingOnGivesTheExactText) {
+    const struct {
+        const char16_t* keys;
+        const char16_t* text;
+    } cases[] = {
+        {u"kaa ka ma", u"\u0D9A\u0DCF \u0D9A \u0DB8"},        // කා ක ම
+        {u"kama kaa", u"\u0D9A\u0DB8 \u0D9A\u0DCF"},           // කම කා
+        {u"ka1 ma.", u"\u0D9A1 \u0DB8."},                     // ක1 ම.
+        {u"ka\nmaa", u"\u0D9A\n\u0DB8\u0DCF"},                // ක, Enter, මා
+        {u"kaa\b ma", u"\u0D9A \u0DB8"},                      // Backspace takes the ා
+        {u"ka", u"\u0D9A"},
+        {u"kama\x01\x01kaa", u"\u0D9A\u0DCF\u0D9A\u0DB8"},    // කා typed before කම
+    };
+    const std::size_t paces[] = {0, 1, 3, 7};
+    for (const auto& c : cases) {
+        for (std::size_t pace : paces) {
+            SCOPED_TRACE(::testing::Message() << "pace " << pace);
+            sim::SetAppText(u"");
+            TypeAtPace(c.keys, pace);
+            EXPECT_TEXT(sim::AppText(), c.text);
+            EXPECT_FALSE(OutputQueued());
+            sim::Type(u" ");  // the next case starts a word afresh
+            sim::ApplicationCatchesUp();
+        }
+    }
+}
+
+// While pastes wait, a key the hook passes is held back and sent again, as
+// ours, behind them; without a wait it passes at once.
+TEST_F(SlowReader, APassedKeyWaitsOnlyBehindQueuedOutput) {
+    sim::Type(u"k");  // its paste is unread
+    EXPECT_FALSE(OutputQueued());
+    EXPECT_EQ(sim::Press(sim::kScanSpace), 0);  // lands after the Ctrl+V anyway
+    sim::Release(sim::kScanSpace);
+    sim::Type(u"m");  // its paste waits for the first one's reading
+    EXPECT_TRUE(OutputQueued());
+    EXPECT_EQ(sim::Press(sim::kScanSpace), 1);
+    sim::Release(sim::kScanSpace);
+    EXPECT_EQ(sim::AppText(), u"");
+    sim::ApplicationCatchesUp();
+    EXPECT_TEXT(sim::AppText(), u"\u0D9A\u0DCA \u0DB8\u0DCA ");
+}
+
+// Sinhala mode goes off, or the user pastes, while pastes wait: the user's
+// clipboard comes back only after the last of them was read, and the user's
+// own Ctrl+V pastes the user's text in its place in the typing.
+TEST_F(SlowReader, TheUsersClipboardComesBackBehindTheQueue) {
+    sim::Type(u"kaa ka");
+    Ctrl(kScanV);
+    sim::Type(u"ma");
+    Toggle();
+    EXPECT_NE(sim::Clipboard(), u"before");  // the last paste is not read yet
+    sim::ApplicationCatchesUp();
+    EXPECT_TEXT(sim::AppText(), u"\u0D9A\u0DCF \u0D9Abefore\u0DB8");
+    EXPECT_EQ(sim::Clipboard(), u"before");
+    EXPECT_FALSE(SinhalaMode);
+}
+
+// The user pastes a copy of their own while pastes wait: our next paste
+// holds back long enough for the application to read the copy first.
+TEST_F(SlowReader, AUsersOwnCopyIsPastedBeforeOurNextPaste) {
+    sim::SetApplicationReadsLate(false);
+    sim::Type(u"ka ");
+    sim::SetClipboard(u"copied");  // in another program
+    sim::SetApplicationReadsLate(true);
+    Ctrl(kScanV);
+    sim::Type(u"ma");
+    sim::ApplicationCatchesUp();
+    EXPECT_TRUE(OutputQueued());  // behind the user's paste, which shows no reading
+    sim::AdvanceTime(150);
+    sim::ApplicationCatchesUp();
+    EXPECT_TEXT(sim::AppText(), u"\u0D9A copied\u0DB8");
+    Toggle();
+    EXPECT_EQ(sim::Clipboard(), u"copied");
+}
+
+// A window that never pastes: the queue waits for it only until the read
+// times out, and from then on output goes at once; once a paste is read
+// again, pastes wait for their reading again.
+TEST_F(SlowReader, AReaderThatNeverComesTimesOut) {
+    sim::SetApplicationReadsLate(false);
+    sim::SetApplicationPastes(false);
+    sim::Type(u"ka 1");
+    EXPECT_TRUE(OutputQueued());
+    EXPECT_EQ(sim::AppText(), u"");
+    sim::AdvanceTime(kPasteReadTimeoutMs);
+    EXPECT_FALSE(OutputQueued());
+    EXPECT_EQ(sim::AppText(), u" 1");  // the erase found nothing, the pastes went unread
+    sim::Type(u"k 2");  // no waiting any more: the space and the digit pass at once
+    EXPECT_FALSE(OutputQueued());
+    EXPECT_EQ(sim::AppText(), u" 1 2");
+
+    sim::SetApplicationPastes(true);
+    sim::SetApplicationReadsLate(true);
+    sim::Type(u"k");   // read late, but read: this paste is no longer given up on
+    sim::ApplicationCatchesUp();
+    sim::Type(u"am");  // so the next ones wait for their reading again
+    EXPECT_TRUE(OutputQueued());
+    sim::ApplicationCatchesUp();
+    EXPECT_TEXT(sim::AppText(), u" 1 2\u0D9A\u0DB8\u0DCA");
+}
+
 }  // namespace

@@ -21,6 +21,7 @@ protected:
         for (char16_t c : letters) {
             LatinBuffer.push_back(c);
             MatchLatinBuffer();
+            sim::RunMessageLoop();  // between two keys: a paste's reading is taken note of
         }
     }
     // The synthesized events in short form: "BS" for a Backspace pair, or the

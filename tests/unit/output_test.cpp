@@ -133,22 +133,6 @@ TEST_F(OutputEngines, SendKeybdEventMarksTheEvent) {
     EXPECT_EVENTS(std::vector<sim::Event>{Keybd(65, 3, 30)});
 }
 
-TEST(TextToCodes, FillsNoMoreThanTheCapacity) {
-    std::int32_t codes[13];
-    std::fill(std::begin(codes), std::end(codes), -1);
-    TextToCodes(u"\u0D9A\u0DCF\uFFFF" + std::u16string(9, u'\u0DB8'), codes, 11);
-    EXPECT_EQ(codes[0], 0x0D9A);
-    EXPECT_EQ(codes[2], 0xFFFF);  // zero-extended, not negative
-    EXPECT_EQ(codes[10], 0x0DB8);
-    EXPECT_EQ(codes[11], -1);
-    EXPECT_EQ(codes[12], -1);
-
-    std::fill(std::begin(codes), std::end(codes), -1);
-    TextToCodes(u"ab", codes, 11);
-    EXPECT_EQ(codes[1], 'b');
-    EXPECT_EQ(codes[2], -1);
-}
-
 // ---- SendUnicodeText ----
 
 struct UnicodeTextCase {
@@ -176,7 +160,7 @@ TEST_P(SendUnicodeTextTest, DeliversTheTextExactlyOnce) {
     EXPECT_EVENTS(expected);
     EXPECT_TEXT(sim::AppText(), u"x" + c.text);
     EXPECT_TEXT(sim::Clipboard(), c.pasted ? c.text : u"user's text");
-    EXPECT_EQ(sim::TotalSleepMs(), c.pasted ? 20u : 0u);
+    EXPECT_EQ(sim::TotalSleepMs(), 0u);
     EXPECT_EQ(sim::Beeps(), 0);
 }
 
@@ -239,16 +223,17 @@ TEST_F(OutputEngines, PasteTextWithShiftHeldReleasesShiftFirstAndRestoresOnlyThe
     EXPECT_EQ(sim::Beeps(), 0);
 
     // Shift is released before the clipboard changes; Ctrl+V follows the new
-    // clipboard 20 ms later, with the flag clear until the paste is done.
+    // clipboard at once (nothing sleeps), with the flag clear until the paste
+    // is done.
     ASSERT_EQ(g_sightings.size(), 6u);
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
         if (i >= 2) {
             EXPECT_FALSE(g_sightings[i].shiftDown);
         }
-        EXPECT_EQ(g_sightings[i].time, i < 2 ? 1000u : 1020u);
         EXPECT_TEXT(g_sightings[i].clipboard, i < 2 ? u"old" : u"\u0D9A:)");
     }
+    EXPECT_EQ(sim::TotalSleepMs(), 0u);
 }
 
 TEST_F(OutputEngines, PasteTextWithoutShiftSendsOnlyCtrlV) {
@@ -257,7 +242,7 @@ TEST_F(OutputEngines, PasteTextWithoutShiftSendsOnlyCtrlV) {
     EXPECT_EVENTS(kCtrlV);
     EXPECT_FALSE(ShiftDown);
     EXPECT_TEXT(sim::AppText(), u"xabc");
-    EXPECT_EQ(sim::TotalSleepMs(), 20u);
+    EXPECT_EQ(sim::TotalSleepMs(), 0u);
 }
 
 TEST_F(OutputEngines, PasteTextOfNothingStillEmptiesTheClipboardAndPastes) {
@@ -346,6 +331,7 @@ TEST_F(OutputEngines, SaveAndRestoreBeepWhenTheClipboardFails) {
 
     sim::SetClipboardFails(false);
     PasteText(u"ours");
+    sim::RunMessageLoop();  // the application has read it
     sim::ClearEvents();
     sim::SetClipboardFails(true);
     RestoreClipboardText();
@@ -353,6 +339,20 @@ TEST_F(OutputEngines, SaveAndRestoreBeepWhenTheClipboardFails) {
     EXPECT_EQ(sim::Beeps(), 2);
     EXPECT_TRUE(sim::Events().empty());
     EXPECT_TRUE(sim::Messages().empty());
+}
+
+// A paste that had to wait was promised to the application: should the
+// clipboard refuse it when its turn comes, its text goes as key presses, so
+// that what the next letter erases is still ours.
+TEST_F(OutputEngines, AWaitingPasteTheClipboardRefusesIsTypedInstead) {
+    sim::SetApplicationReadsLate(true);
+    EXPECT_TRUE(PasteText(u"ab"));
+    EXPECT_TRUE(PasteText(u"c\u0D9A"));  // waits for "ab" to be read
+    EXPECT_EQ(sim::Events().size(), 4u);  // only the first Ctrl+V
+    sim::SetClipboardFails(true);
+    sim::ApplicationCatchesUp();
+    EXPECT_TEXT(sim::AppText(), u"abc\u0D9A");
+    EXPECT_EVENTS(Join(Join(kCtrlV, {Unicode(u'c')}), {Unicode(0x0D9A)}));
 }
 
 // ---- SaveClipboardText / RestoreClipboardText ----
@@ -365,6 +365,7 @@ TEST_F(OutputEngines, RestoreBringsBackTheTextSavedBeforePasting) {
     PasteText(u"\u0D9A");
     EXPECT_TEXT(sim::Clipboard(), u"\u0D9A");
 
+    sim::RunMessageLoop();
     sim::ClearEvents();
     RestoreClipboardText();
     EXPECT_TEXT(sim::Clipboard(), u"user's text");
@@ -377,6 +378,7 @@ TEST_F(OutputEngines, AnEmptyClipboardIsSavedAndRestoredAsEmptyText) {
     SaveClipboardText();  // a fresh desktop's clipboard holds no text
     EXPECT_TEXT(SavedClipboardText, u"");
     PasteText(u"pasted");
+    sim::RunMessageLoop();
     RestoreClipboardText();
     EXPECT_TEXT(sim::Clipboard(), u"");
     EXPECT_EQ(sim::Beeps(), 0);
