@@ -610,6 +610,32 @@ case_another_window() {
   TARGET_TITLE=$first expect_target 'ක්'
 }
 
+# Exit, then a start again at once: the first instance is gone within a
+# second (nothing of it keeps running), the second one does not refuse to
+# start ("Multiple Instance") but waits for the first, and it types.
+case_exit_restart() {
+  new_case_dir
+  write_settings "${DEFAULT_SETTINGS[@]}"
+  start_kelvane || return 1
+  local first=$KPID t0 gone
+  t0=$(now_ms)
+  D close "$MAIN_CLASS" "$MAIN_CAPTION" || { fail "could not close the main window"; return 1; }
+  launch_kelvane
+  wait_exit "$first" 5000 || { fail "the first instance still runs 5 s after Exit"; return 1; }
+  gone=$(($(now_ms) - t0))
+  note "the first instance ended ${gone} ms after Exit"
+  [ "$gone" -le 1500 ] || fail "the first instance took ${gone} ms to end"
+  local more
+  more=$(D no-message-box 1500) || { fail "a message box: $more"; return 1; }
+  kill -0 "$KPID" 2>/dev/null || { fail "the second instance ended"; return 1; }
+  wait_kelvane_ready 15000 || return 1
+  start_target || return 1
+  keys Scroll_Lock
+  type_text 'kaa'
+  # කා = U+0D9A U+0DCF
+  expect_target 'කා'
+}
+
 # ---- cases in a default Wine prefix, with Wine's notepad and wordpad ----------------
 # These run as a user's Wine does (no Managed=N), typing into programs nobody
 # here wrote.
@@ -638,6 +664,46 @@ case_first_key() {
   type_text 'kaa'
   # කා කා
   expect_target 'කා කා'
+}
+
+# As a person types: start kelvane (Start in Sinhala, helper bar on), wait
+# for nothing but its hook-ready window, start notepad and type the moment its
+# window shows, without waiting for kelvane's windows to answer. The hook has
+# a thread of its own: start-up's painting and messages hold no key.
+first_key_untimed() {  # EXPECTED-FROM: type|smart
+  use_client notepad
+  launch_kelvane
+  D wait-window KelvaneHookReady - 30000 >/dev/null || { fail "no hook-ready marker"; return 1; }
+  spawn "$WORK" "${TARGET_CMD[@]}"
+  local wid
+  wid=$(timeout 30 xdotool search --sync --onlyvisible --name "^${TARGET_TITLE}\$" | head -1)
+  [ -n "$wid" ] || { fail "notepad did not appear"; return 1; }
+  xdotool windowfocus "$wid"
+  TYPE_DELAY=60
+  type_text 'kaa kr kai a '
+  local expected
+  if [ "$1" = smart ]; then
+    expected=$(cd "$CASE_DIR" && "${KELVANE_LAB:-$ROOT/build/native/kvlab}" -f code.txt -l sinhala.lex smart 'kaa kr kai a ') ||
+      { fail "kvlab smart failed"; return 1; }
+  else
+    expected=$(lab_type 'kaa kr kai a ') || return 1
+  fi
+  # කා ක්ර් කයි අ (as the rules or smart typing give it)
+  expect_target "$expected"
+}
+case_first_key_untimed() {
+  new_case_dir
+  write_settings 1 1 1 1 144 0
+  first_key_untimed type
+}
+# The same with smart typing on: the bar repaints its candidates for every
+# letter while the keys come.
+case_first_key_busy() {
+  new_case_dir "$DIST/code.txt"
+  cp "$DIST/sinhala.lex" "$CASE_DIR/" || { fail "no sinhala.lex in $DIST"; return 1; }
+  printf 'SmartTyping=1\r\n' >"$CASE_DIR/kelvane.ini"
+  write_settings 1 1 1 1 144 0
+  first_key_untimed smart
 }
 
 # A mouse click ends the syllable: after "mama gedhara", Enter and k, a click
@@ -917,7 +983,7 @@ case_smart_typing_fast() {
 }
 
 # The cases that run in a default Wine prefix; they run last, after one switch of the prefix.
-DEFAULT_PREFIX_CASES=(first_key mouse_click ctrl_shortcuts clipboard_copy smart_switch_first_key
+DEFAULT_PREFIX_CASES=(first_key first_key_untimed first_key_busy exit_restart mouse_click ctrl_shortcuts clipboard_copy smart_switch_first_key
   startup_no_language_file startup_bad_smiley startup_text_settings startup_bom startup_random_bytes
   smart_typing smart_typing_fast)
 ALL_CASES=(first_run sendinput_words clipboard_words clipboard_restored scroll_lock shifter_key smiley joiner ctrl_letter
