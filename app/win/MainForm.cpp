@@ -287,6 +287,15 @@ void RemoveTrayIcon() {
     g_trayAdded = false;
 }
 
+// At the end the icon is removed on a thread of its own: the shell may take
+// its time (under Wine without a window manager the tray's window hides when
+// its last icon goes, about 2 s), and the request is on its way once sent.
+DWORD WINAPI RemoveTrayIconThread(void*) {
+    RemoveTrayIcon();
+    return 0;
+}
+constexpr DWORD kTrayRemovalWaitMs = 250;
+
 // ---- handlers ----
 
 void ShowSettingsWindow() {
@@ -735,6 +744,8 @@ void EndProgram(bool save) {
     // removed); the typing state is this thread's again. The files it asked
     // for are written, then the settings. An error in SaveSettings is
     // reported.
+    HANDLE trayRemoval = CreateThread(nullptr, 0, RemoveTrayIconThread, nullptr, 0, nullptr);
+    if (trayRemoval == nullptr) RemoveTrayIcon();
     StopHookThread();
     RunWindowJobs();
     try {
@@ -747,7 +758,10 @@ void EndProgram(bool save) {
     // The windows and icons go with the process, which ends right after:
     // destroying each window first costs time (under Wine without a window
     // manager, about 2 s a window) while nothing is left to save.
-    RemoveTrayIcon();
+    if (trayRemoval != nullptr) {
+        WaitForSingleObject(trayRemoval, kTrayRemovalWaitMs);
+        CloseHandle(trayRemoval);
+    }
 }
 
 void ShowOptionStates() {

@@ -290,9 +290,10 @@ dir_snapshot() { (cd "$CASE_DIR" && find . -type f -printf '%p %s %T@\n' | sort 
 # ---- cases ------------------------------------------------------------------------
 # Expected Sinhala texts are written as UTF-8; their code points are in the comments.
 
-# First run in an empty directory: the "Info" message while the helper bar
-# reads "Loading...please wait.", then settings.ini with the 27 default bytes,
-# and the program ends up hidden (StartMinimized defaults to 1).
+# First run in an empty directory: the "Info" message, shown once the hook is
+# in place (its marker window is there while the message is up), then
+# settings.ini with the 27 default bytes, and the program ends up hidden
+# (StartMinimized defaults to 1).
 case_first_run() {
   new_case_dir
   launch_kelvane
@@ -300,10 +301,10 @@ case_first_run() {
   local text
   text=$(D dialog-text Info)
   case $text in
-    "Seems like you are running kelvane for the first time, use SCROLL LOCK key to activate Sinhala mode."$'\r\n\r\n'"If you are using a laptop that doesn't have a seperate SCROLL lock key refer to the Documentation(at "*") on how to change language shifting key.") ;;
+    "Seems like you are running kelvane for the first time, use SCROLL LOCK key to activate Sinhala mode."$'\r\n\r\n'"If you are using a laptop that doesn't have a seperate SCROLL lock key refer to the Documentation(at README.md in kelvane's folder) on how to change language shifting key.") ;;
     *) fail "unexpected 'Info' text: $text" ;;
   esac
-  D child-text TForm2 - Static 0 "Loading...please wait." 2000 >/dev/null || fail "the helper bar does not show the loading text"
+  D wait-window KelvaneHookReady - 1000 >/dev/null || fail "the hook is not in place while the first-run message shows"
   D dismiss Info 5000 || fail "could not dismiss the 'Info' message"
   wait_kelvane_ready || return 1
   expect_bytes "$CASE_DIR/settings.ini" "$DEFAULT_BYTES"
@@ -618,13 +619,14 @@ case_exit_restart() {
   write_settings "${DEFAULT_SETTINGS[@]}"
   start_kelvane || return 1
   local first=$KPID t0 gone
-  t0=$(now_ms)
+  # The driver's own start takes a moment: the clock starts once it has closed the window.
   D close "$MAIN_CLASS" "$MAIN_CAPTION" || { fail "could not close the main window"; return 1; }
+  t0=$(now_ms)
   launch_kelvane
   wait_exit "$first" 5000 || { fail "the first instance still runs 5 s after Exit"; return 1; }
   gone=$(($(now_ms) - t0))
   note "the first instance ended ${gone} ms after Exit"
-  [ "$gone" -le 1500 ] || fail "the first instance took ${gone} ms to end"
+  [ "$gone" -le 1000 ] || fail "the first instance took ${gone} ms to end"
   local more
   more=$(D no-message-box 1500) || { fail "a message box: $more"; return 1; }
   kill -0 "$KPID" 2>/dev/null || { fail "the second instance ended"; return 1; }
