@@ -43,18 +43,22 @@ void ShowSuggestions();
 
 // ---- the main window's option controls ----
 //
+// They change the typing state: the Windows program runs them on the hook's
+// thread (ChooseLanguageFile excepted: it only stores the name read at the
+// next start, and may show a message).
+//
 // Win32 check boxes and radio buttons do not run a click handler when their
 // state is set in code, so ControlStatesFromSettings gives the states to show and
 // stores back what the handlers of the checked controls would store.
 namespace options {
 
 struct ControlStates {
-    bool sendInput = false;    // "SendInput API"
-    bool clipboard = false;    // "Clipboard"
+    bool sendInput = false;       // "SendInput API"
+    bool clipboard = false;       // "Clipboard"
     bool startInSinhala = false;  // "Start with Sinhala on"
     bool startMinimized = false;  // "Start minimized"
-    bool helper = false;  // "Helper"
-    bool smartSwitch = false;  // "Smart language switch"
+    bool helper = false;          // "Helper"
+    bool smartSwitch = false;     // "Smart language switch"
 };
 
 // The states of the option controls for Settings; every checked control's
@@ -66,10 +70,10 @@ ControlStates ControlStatesFromSettings();
 // (leaving the Clipboard engine) or kept (joining it) as a toggle would.
 void ChooseSendInputEngine();
 void ChooseClipboardEngine();
-void SetStartInSinhala(bool checked);   // StartInSinhala := checked ? 1 : 0
-void SetStartMinimized(bool checked);   // StartMinimized
+void SetStartInSinhala(bool checked);  // StartInSinhala := checked ? 1 : 0
+void SetStartMinimized(bool checked);  // StartMinimized
 void SetHelperEnabled(bool checked);   // HelperEnabled
-void SetSmartSwitch(bool checked);   // SmartSwitch
+void SetSmartSwitch(bool checked);     // SmartSwitch
 // ShifterKey := the low 8 bits of the key display's number. Throws
 // EConvertError when the text is no integer; ShifterKey then stays.
 void SetShifterKeyFromText(const std::u16string& keyDisplayText);

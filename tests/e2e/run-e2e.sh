@@ -682,7 +682,15 @@ first_key_untimed() {  # EXPECTED-FROM: type|smart
   [ -n "$wid" ] || { fail "notepad did not appear"; return 1; }
   xdotool windowfocus "$wid"
   TYPE_DELAY=60
-  type_text 'kaa kr kai a '
+  if [ "$1" = smart ]; then
+    # Ctrl+1 picks the first word's candidate (the one it shows): a word
+    # learned, userwords.txt written while the next keys come.
+    type_text 'kaa '
+    keys ctrl+1
+    type_text 'kr kai a '
+  else
+    type_text 'kaa kr kai a '
+  fi
   local expected
   if [ "$1" = smart ]; then
     expected=$(cd "$CASE_DIR" && "${KELVANE_LAB:-$ROOT/build/native/kvlab}" -f code.txt -l sinhala.lex smart 'kaa kr kai a ') ||
@@ -691,7 +699,10 @@ first_key_untimed() {  # EXPECTED-FROM: type|smart
     expected=$(lab_type 'kaa kr kai a ') || return 1
   fi
   # කා ක්ර් කයි අ (as the rules or smart typing give it)
-  expect_target "$expected"
+  expect_target "$expected" || return 1
+  if [ "$1" = smart ]; then
+    poll 3000 grep -qs $'\tkaa\r*$' "$CASE_DIR/userwords.txt" || fail "userwords.txt: $(cat -A "$CASE_DIR/userwords.txt" 2>&1)"
+  fi
 }
 case_first_key_untimed() {
   new_case_dir
@@ -699,7 +710,7 @@ case_first_key_untimed() {
   first_key_untimed type
 }
 # The same with smart typing on: the bar repaints its candidates for every
-# letter while the keys come.
+# letter while the keys come, and a pick's learned word is being saved.
 case_first_key_busy() {
   new_case_dir "$DIST/code.txt"
   cp "$DIST/sinhala.lex" "$CASE_DIR/" || { fail "no sinhala.lex in $DIST"; return 1; }
