@@ -3,9 +3,10 @@
 // The hook procedure runs while the system holds the key back from every
 // application, so it never does window work itself: it reports what changed
 // through this interface and returns. The program implements it by handing
-// each report on to its own windows' thread (the Windows program posts a
-// message to its main window, whose window procedure then does the work);
-// tests register an implementation that records or applies the reports.
+// each report on to its own windows' thread (the Windows program queues a job
+// for it, in order, and posts a message to its main window, whose loop then
+// does the work); tests register an implementation that records, queues or
+// applies the reports.
 #pragma once
 
 #include <cstdint>

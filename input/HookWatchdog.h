@@ -1,8 +1,8 @@
 // Keeps the keyboard and the mouse hook alive. Windows silently removes a
 // low-level hook whose procedure does not answer in time; the program would
-// then look alive and do nothing. The GUI thread calls HookWatchdogTick about
-// once a second: when the desktop has had input that neither hook saw, both
-// are set again. The language and the "Turn Off"/"Turn On" state stay as they
+// then look alive and do nothing. The hook's own thread calls
+// HookWatchdogTick about once a second, between events: when the desktop has
+// had input that neither hook saw, both are set again. The language and the "Turn Off"/"Turn On" state stay as they
 // are, and hooks the user turned off stay off; the word being typed ends and
 // the modifiers are read afresh, since keys went by unseen.
 #pragma once

@@ -10,7 +10,7 @@
 
 TSettingsRec Settings{};
 
-const char16_t* const DocumentationAddress = u"https://kelvane.example.org/readme.html";
+const char16_t* const DocumentationAddress = u"README.md";
 
 namespace {
 
@@ -22,16 +22,16 @@ std::string RecordBytes() {
     return std::string(reinterpret_cast<const char*>(&Settings), kRecordSize);
 }
 
+}  // namespace
+
 std::u16string FirstRunText() {
     return std::u16string(
                u"Seems like you are running kelvane for the first time, use SCROLL LOCK key to "
                u"activate Sinhala mode.\r\n\r\n"
                u"If you are using a laptop that doesn't have a seperate SCROLL lock key refer to the "
                u"Documentation(at ") +
-           DocumentationAddress + u") on how to change language shifting key.";
+           DocumentationAddress + u" in kelvane's folder) on how to change language shifting key.";
 }
-
-}  // namespace
 
 void SetDefaultSettings() {
     static constexpr char kDefaultLanguageFile[] = "code.txt";
@@ -56,9 +56,13 @@ bool IsSettingsRecord(const TSettingsRec& record) {
     return true;
 }
 
-void LoadSettings() {
+void LoadSettings(bool* firstRun) {
     if (!platform::FileExists(kSettingsFile)) {
-        platform::ShowMessage(FirstRunText(), u"Info");
+        if (firstRun != nullptr) {
+            *firstRun = true;
+        } else {
+            platform::ShowMessage(FirstRunText(), u"Info");
+        }
         platform::WriteFileBytes(kSettingsFile, RecordBytes());
         return;
     }

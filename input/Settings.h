@@ -25,15 +25,20 @@ static_assert(sizeof(TSettingsRec) == 27, "settings.ini holds exactly one 27-byt
 
 extern TSettingsRec Settings;
 
-// The address of the documentation (first-run message, "Help" button).
+// The documentation (first-run message, "Help" button): the README that
+// comes in the program's folder.
 extern const char16_t* const DocumentationAddress;
+// The first-run message (caption "Info").
+std::u16string FirstRunText();
 
 void SetDefaultSettings();
 // Fills Settings from settings.ini, or creates it on a first run. A file
 // that is too short, cannot be read once opened, or holds no record (see
-// IsSettingsRecord) is reported and replaced. Throws EInOutError when the
+// IsSettingsRecord) is reported and replaced. On a first run the first-run
+// message is shown, or, when `firstRun` is given, left to the caller and
+// *firstRun set (before the file is written). Throws EInOutError when the
 // file cannot be opened, or must be written and cannot be.
-void LoadSettings();
+void LoadSettings(bool* firstRun = nullptr);
 // Whether the bytes can be a record the program wrote: a language file name
 // of 1 to 20 bytes that a file can have (no control characters, none of
 // < > : " / \ | ? *). A text editor's settings.ini fails this.

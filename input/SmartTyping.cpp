@@ -62,6 +62,7 @@ struct State {
     CandidateSource source;
     UserWordsSink learned;
     void (*notify)() = nullptr;
+    FileJobRunner fileJobs;
 };
 
 State& S() {
@@ -84,6 +85,7 @@ bool IsSinhalaWord(const std::u16string& text) {
 void Notify() {
     if (S().notify != nullptr) S().notify();
 }
+
 
 // A new word starts with the next letter; what was sent so far is no part of it.
 void StartAfresh() {
@@ -235,6 +237,16 @@ void UseDecoder(Decoder& decoder) {
 }
 
 void SetChangeNotifier(void (*notify)()) { S().notify = notify; }
+
+void SetFileJobRunner(FileJobRunner runner) { S().fileJobs = std::move(runner); }
+
+void RunFileJob(std::function<void()> job) {
+    if (S().fileJobs) {
+        S().fileJobs(std::move(job));
+    } else {
+        job();
+    }
+}
 
 void OnLetter(std::u16string_view letters) {
     if (!SmartTypingEnabled) return;
@@ -476,11 +488,14 @@ void Refresh() {
     State& s = S();
     if (s.learnedChanged) {
         s.learnedChanged = false;
-        try {
-            s.store.Save();
-        } catch (...) {
-            platform::BeepError();  // tried again with the next learned word
-        }
+        // The words as they are now, written wherever the runner writes files.
+        RunFileJob([bytes = s.store.Serialize()] {
+            try {
+                platform::WriteFileBytes(kUserWordsFile, bytes);
+            } catch (...) {
+                platform::BeepError();  // written again with the next learned word
+            }
+        });
         HandOverLearnedWords();
     }
 
@@ -524,7 +539,7 @@ void ForgetUserWords() {
     State& s = S();
     s.store.Clear();
     s.learnedChanged = false;
-    platform::DeleteFileAt(kUserWordsFile);
+    RunFileJob([] { platform::DeleteFileAt(kUserWordsFile); });
     HandOverLearnedWords();
 }
 

@@ -23,13 +23,16 @@
 // for them. Nothing else the user types is kept, and Backspace teaches
 // nothing.
 //
-// Decoding happens in the program's window: each change posts a note (see
-// SetChangeNotifier), and the window calls Refresh, which computes the
-// candidates for the letters typed so far, fills the bar and saves learned
-// words. At the end of a word the hook uses those candidates when they are for
-// the same letters, and decodes at once otherwise (tens of microseconds).
+// Decoding happens between key events, never in the window: each change posts
+// a note (see SetChangeNotifier) to the hook's own thread, whose message loop
+// then calls Refresh, which computes the candidates for the letters typed so
+// far, hands the list to the bar (the window paints it later) and hands
+// learned words to the file job runner. At the end of a word the hook uses
+// those candidates when they are for the same letters, and decodes at once
+// otherwise (tens of microseconds).
 //
-// Everything here runs on the GUI thread, which also runs the hook.
+// Everything here runs on the hook's thread, which owns the typing state; the
+// program's window only paints and writes files.
 #pragma once
 
 #include <cstddef>
@@ -69,6 +72,15 @@ void UseDecoder(Decoder& decoder);
 // not do window work itself. Null: nobody is told.
 void SetChangeNotifier(void (*notify)());
 
+// Runs a job that writes or deletes the user's words file. The program hands
+// it to another thread, so that no file is written on the hook's thread;
+// jobs must run in the order given. Null (the default): each job runs at once.
+using FileJobRunner = std::function<void(std::function<void()> job)>;
+void SetFileJobRunner(FileJobRunner runner);
+// Hands `job` to the runner (or runs it at once without one). The program's
+// other files written on the hook's thread (the options file) go this way too.
+void RunFileJob(std::function<void()> job);
+
 // ---- the keyboard hook, in Sinhala mode (each does nothing with the option off) ----
 
 // A letter key's text, after the matcher sent what the rules give for it.
@@ -107,7 +119,7 @@ void Break();
 void NoteSent(std::u16string_view text);
 void NoteErased(std::int32_t count);
 
-// ---- the program's window, outside the hook ----
+// ---- the hook's thread, between key events ----
 // Candidates for the current letters, the bar, learned words saved.
 void Refresh();
 // A click on the bar: picks candidate `index` (0-based) of the list the bar
@@ -128,7 +140,8 @@ void LoadUserWords();
 void ForgetUserWords();
 
 // Back to the start-of-process state (tests): the option off, no word, no
-// learned words; the word source and the notifier are removed too.
+// learned words; the word source, the notifier and the file job runner are
+// removed too.
 void Reset();
 
 }  // namespace smart

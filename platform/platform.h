@@ -62,7 +62,9 @@ struct KeyHookEvent {
     std::uint32_t time = 0;
     std::uintptr_t dwExtraInfo = 0;
 };
-// Result 1 swallows the event, 0 lets the system deliver it.
+// Called for the events the system hands to the hook to act on (HC_ACTION);
+// the wrapper passes every other call and every event let through on to the
+// next hook. Result 1 swallows the event, 0 lets the system deliver it.
 using KeyHookCallback = int (*)(int nCode, std::uintptr_t wParam, const KeyHookEvent* event);
 
 // SetWindowsHookExW(WH_KEYBOARD_LL, ...) on the calling thread; 0 on failure.

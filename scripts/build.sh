@@ -98,6 +98,8 @@ make_dist() {
   shopt -u nullglob
   if [ ${#langs[@]} -gt 0 ]; then cp "${langs[@]}" dist/kelvane/; else missing+=("data/code.txt"); fi
   [ -f data/smileys.txt ] && cp data/smileys.txt dist/kelvane/
+  # The documentation the first-run message and the Help button open.
+  cp README.md dist/kelvane/
   # The licences of the sources of the Sinhala word list.
   build_lexicon
   mkdir -p dist/kelvane/licenses

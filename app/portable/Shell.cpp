@@ -67,27 +67,27 @@ void ShowSuggestions() {
     platform::SetHelperBarText(BuildSuggestionList(LatinBuffer));
 }
 
-namespace form1 {
+namespace options {
 
-OptionStates LoadSettingsGUI() {
-    OptionStates states;
+ControlStates ControlStatesFromSettings() {
+    ControlStates states;
     if (Settings.OutputEngine == 1) {
-        states.opt1 = true;
-        opt1Click();
+        states.sendInput = true;
+        ChooseSendInputEngine();
     } else if (Settings.OutputEngine == 2) {
-        states.opt2 = true;
-        opt2Click();
+        states.clipboard = true;
+        ChooseClipboardEngine();
     }
     // A check box changes state only when the field is not 0; its handler
     // then stores 1.
-    states.optSin = Settings.StartInSinhala != 0;
-    if (states.optSin) optSinClick(true);
-    states.optHlp = Settings.HelperEnabled != 0;
-    if (states.optHlp) optHlpClick(true);
-    states.optMin = Settings.StartMinimized != 0;
-    if (states.optMin) optMinClick(true);
-    states.optSmt = Settings.SmartSwitch != 0;
-    if (states.optSmt) optSmtClick(true);
+    states.startInSinhala = Settings.StartInSinhala != 0;
+    if (states.startInSinhala) SetStartInSinhala(true);
+    states.helper = Settings.HelperEnabled != 0;
+    if (states.helper) SetHelperEnabled(true);
+    states.startMinimized = Settings.StartMinimized != 0;
+    if (states.startMinimized) SetStartMinimized(true);
+    states.smartSwitch = Settings.SmartSwitch != 0;
+    if (states.smartSwitch) SetSmartSwitch(true);
     return states;
 }
 
@@ -101,14 +101,14 @@ static void ChooseOutputEngine(std::uint8_t engine) {
     Settings.OutputEngine = engine;
 }
 
-void opt1Click() { ChooseOutputEngine(1); }
-void opt2Click() { ChooseOutputEngine(2); }
-void optSinClick(bool checked) { Settings.StartInSinhala = Flag(checked); }
-void optMinClick(bool checked) { Settings.StartMinimized = Flag(checked); }
-void optHlpClick(bool checked) { Settings.HelperEnabled = Flag(checked); }
-void optSmtClick(bool checked) { Settings.SmartSwitch = Flag(checked); }
+void ChooseSendInputEngine() { ChooseOutputEngine(1); }
+void ChooseClipboardEngine() { ChooseOutputEngine(2); }
+void SetStartInSinhala(bool checked) { Settings.StartInSinhala = Flag(checked); }
+void SetStartMinimized(bool checked) { Settings.StartMinimized = Flag(checked); }
+void SetHelperEnabled(bool checked) { Settings.HelperEnabled = Flag(checked); }
+void SetSmartSwitch(bool checked) { Settings.SmartSwitch = Flag(checked); }
 
-void btnSetClick(const std::u16string& keyDisplayText) {
+void SetShifterKeyFromText(const std::u16string& keyDisplayText) {
     std::int32_t value = 0;
     if (!TryStrToInt(keyDisplayText, value)) {
         throw EConvertError("'" + Utf16ToUtf8(keyDisplayText) + "' is not a valid integer value");
@@ -116,7 +116,7 @@ void btnSetClick(const std::u16string& keyDisplayText) {
     Settings.ShifterKey = static_cast<std::uint8_t>(value & 0xFF);
 }
 
-void fListClick(const std::u16string& fullPath) {
+void ChooseLanguageFile(const std::u16string& fullPath) {
     // The characters after the last backslash (the whole text when there is none).
     const std::int32_t nameLength = PosFrom(ReverseText(fullPath), u"\\", 0);
     const std::u16string name = nameLength < 0 ? fullPath : RightText(fullPath, nameLength);
@@ -134,11 +134,11 @@ void fListClick(const std::u16string& fullPath) {
     Settings.LanguageFile.Length = static_cast<std::uint8_t>(bytes.size());
 }
 
-void TrayMenuLanguage(bool sinhala) {
+void ChooseLanguage(bool sinhala) {
     if (sinhala != SinhalaMode) SwitchLanguage();
 }
 
-std::u16string btnOpenClick(const std::u16string& caption) {
+std::u16string TurnHooksOffOrOn(const std::u16string& caption) {
     if (caption == u"Turn On") {
         InstallKeyboardHook();
         return u"Turn Off";
@@ -147,4 +147,4 @@ std::u16string btnOpenClick(const std::u16string& caption) {
     return u"Turn On";
 }
 
-}  // namespace form1
+}  // namespace options

@@ -41,48 +41,52 @@ void UpdateHelperBarVisibility();
 // suggestion list for LatinBuffer; otherwise the text stays.
 void ShowSuggestions();
 
-// ---- the main window's option controls (Form1) ----
+// ---- the main window's option controls ----
+//
+// They change the typing state: the Windows program runs them on the hook's
+// thread (ChooseLanguageFile excepted: it only stores the name read at the
+// next start, and may show a message).
 //
 // Win32 check boxes and radio buttons do not run a click handler when their
-// state is set in code, so LoadSettingsGUI gives the states to show and
+// state is set in code, so ControlStatesFromSettings gives the states to show and
 // stores back what the handlers of the checked controls would store.
-namespace form1 {
+namespace options {
 
-struct OptionStates {
-    bool opt1 = false;    // "SendInput API"
-    bool opt2 = false;    // "Clipboard"
-    bool optSin = false;  // "Start with Sinhala on"
-    bool optMin = false;  // "Start minimized"
-    bool optHlp = false;  // "Helper"
-    bool optSmt = false;  // "Smart language switch"
+struct ControlStates {
+    bool sendInput = false;       // "SendInput API"
+    bool clipboard = false;       // "Clipboard"
+    bool startInSinhala = false;  // "Start with Sinhala on"
+    bool startMinimized = false;  // "Start minimized"
+    bool helper = false;          // "Helper"
+    bool smartSwitch = false;     // "Smart language switch"
 };
 
 // The states of the option controls for Settings; every checked control's
 // handler runs, so a check box field that held another non-zero value
 // becomes 1.
-OptionStates LoadSettingsGUI();
+ControlStates ControlStatesFromSettings();
 
 // OutputEngine := 1 or 2; in Sinhala mode the clipboard is given back
 // (leaving the Clipboard engine) or kept (joining it) as a toggle would.
-void opt1Click();
-void opt2Click();
-void optSinClick(bool checked);   // StartInSinhala := checked ? 1 : 0
-void optMinClick(bool checked);   // StartMinimized
-void optHlpClick(bool checked);   // HelperEnabled
-void optSmtClick(bool checked);   // SmartSwitch
+void ChooseSendInputEngine();
+void ChooseClipboardEngine();
+void SetStartInSinhala(bool checked);  // StartInSinhala := checked ? 1 : 0
+void SetStartMinimized(bool checked);  // StartMinimized
+void SetHelperEnabled(bool checked);   // HelperEnabled
+void SetSmartSwitch(bool checked);     // SmartSwitch
 // ShifterKey := the low 8 bits of the key display's number. Throws
 // EConvertError when the text is no integer; ShifterKey then stays.
-void btnSetClick(const std::u16string& keyDisplayText);
+void SetShifterKeyFromText(const std::u16string& keyDisplayText);
 // Stores the file name of `fullPath` (the part after the last backslash) as
 // LanguageFile when it fits the field (20 bytes in the ANSI code page, every
 // character representable there); otherwise says so and keeps the old
 // choice. The file itself is loaded at the next start.
-void fListClick(const std::u16string& fullPath);
+void ChooseLanguageFile(const std::u16string& fullPath);
 // The tray icon's menu picked a language: switched as Scroll Lock would,
 // unless it is the one in force.
-void TrayMenuLanguage(bool sinhala);
+void ChooseLanguage(bool sinhala);
 // Turns the hook off ("Turn Off" shown) or on ("Turn On" shown); returns the
 // button's new caption.
-std::u16string btnOpenClick(const std::u16string& caption);
+std::u16string TurnHooksOffOrOn(const std::u16string& caption);
 
-}  // namespace form1
+}  // namespace options

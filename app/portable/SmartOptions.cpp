@@ -42,9 +42,11 @@ void LoadSmartOptions() {
     }
 }
 
-void SaveSmartOptions() {
-    platform::WriteFileBytes(kOptionsFile, std::string("SmartTyping=") + (SmartTypingEnabled ? "1" : "0") + "\r\n");
-}
+namespace {
+std::string OptionsBytes(bool smartTyping) { return std::string("SmartTyping=") + (smartTyping ? "1" : "0") + "\r\n"; }
+}  // namespace
+
+void SaveSmartOptions() { platform::WriteFileBytes(kOptionsFile, OptionsBytes(SmartTypingEnabled)); }
 
 void StartSmartTyping() {
     LoadSmartOptions();
@@ -75,14 +77,15 @@ void StartSmartTyping() {
     smart::LoadUserWords();
 }
 
-namespace form1 {
+namespace options {
 
-void optSmartTypingClick(bool checked) {
+void SetSmartTyping(bool checked) {
     SmartTypingEnabled = checked;
     smart::Break();
-    SaveSmartOptions();
+    // Written where the user's words are written (never on the hook's thread).
+    smart::RunFileJob([bytes = OptionsBytes(checked)] { platform::WriteFileBytes(kOptionsFile, bytes); });
 }
 
-void btnForgetClick() { smart::ForgetUserWords(); }
+void ForgetLearnedWords() { smart::ForgetUserWords(); }
 
-}  // namespace form1
+}  // namespace options

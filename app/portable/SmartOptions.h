@@ -20,9 +20,9 @@ void SaveSmartOptions();
 // user is told once.
 void StartSmartTyping();
 
-namespace form1 {
+namespace options {
 // The "Smart typing" check box: takes effect at once and is saved at once.
-void optSmartTypingClick(bool checked);
+void SetSmartTyping(bool checked);
 // The "Forget my words" button.
-void btnForgetClick();
-}  // namespace form1
+void ForgetLearnedWords();
+}  // namespace options

@@ -135,16 +135,27 @@ void LoadStartupSmileys() {
 
 }  // namespace
 
+namespace {
+bool gFirstRunMessageDue = false;
+}  // namespace
+
 void LoadStartupSettings() {
     SetDefaultSettings();
+    gFirstRunMessageDue = false;
     try {
-        LoadSettings();
+        LoadSettings(&gFirstRunMessageDue);
     } catch (const std::exception& error) {
         platform::ShowMessage(u"The settings file \"settings.ini\" cannot be used (" + Text(error.what()) +
                                   u"). kelvane goes on with the settings it has; check that settings.ini and the "
                                   u"folder kelvane starts in can be written, or your choices will not be kept.",
                               kStartupCaption);
     }
+}
+
+void ShowFirstRunMessage() {
+    if (!gFirstRunMessageDue) return;
+    gFirstRunMessageDue = false;
+    platform::ShowMessage(FirstRunText(), u"Info");
 }
 
 bool LoadStartupRules() {

@@ -13,7 +13,12 @@ extern const char16_t* const kStartupCaption;
 
 // SetDefaultSettings, then LoadSettings. A settings file that cannot be opened
 // or written is reported; the program goes on with the settings in memory.
+// On a first run the message about it waits for ShowFirstRunMessage.
 void LoadStartupSettings();
+// The first-run message, when the last LoadStartupSettings created the
+// settings file and it has not been shown yet. Start-up shows it once the
+// hook is in place, so that typing works while it is on the screen.
+void ShowFirstRunMessage();
 
 // Loads the language file the settings name, or code.txt when that one is
 // missing, unreadable or holds no rule typing can reach, and then the

@@ -38,13 +38,13 @@ LRESULT CALLBACK ApplicationWindowProc(HWND window, UINT message, WPARAM wParam,
     switch (message) {
         case WM_CLOSE:
             // "Close window" on the taskbar entry closes the main window.
-            if (Form1 != nullptr) PostMessageW(Form1, WM_CLOSE, 0, 0);
+            if (MainWindow != nullptr) PostMessageW(MainWindow, WM_CLOSE, 0, 0);
             return 0;
         case WM_ACTIVATE:
             // The taskbar entry activates the application window; hand the
             // activation on to the main window when it is shown.
-            if (LOWORD(wParam) != WA_INACTIVE && Form1 != nullptr && IsWindowVisible(Form1) && !IsIconic(window)) {
-                SetActiveWindow(Form1);
+            if (LOWORD(wParam) != WA_INACTIVE && MainWindow != nullptr && IsWindowVisible(MainWindow) && !IsIconic(window)) {
+                SetActiveWindow(MainWindow);
                 return 0;
             }
             break;

@@ -10,7 +10,7 @@
 #include <string>
 
 extern HINSTANCE AppInstance;
-// Zero-size top-level window; owner of Form1, Form2, every Form3.
+// Zero-size top-level window; owner of MainWindow, HelperBarWindow, every Form3.
 extern HWND ApplicationWindow;
 
 // Creates the (still hidden) application window with the default title.

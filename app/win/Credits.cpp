@@ -90,7 +90,7 @@ LRESULT CALLBACK CreditsProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
             data->memo = CreateWindowExW(
                 WS_EX_CLIENTEDGE, L"Edit", text.c_str(),
                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, 0, 0,
-                0, 0, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_MEMO1)), AppInstance, nullptr);
+                0, 0, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_CREDITS_TEXT)), AppInstance, nullptr);
             ApplyFont(data);
             Layout(window, data);
             return 0;

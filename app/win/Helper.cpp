@@ -4,9 +4,10 @@
 
 #include "app/win/Application.h"
 #include "app/win/TextRuns.h"
+#include "app/win/HookThread.h"
 #include "input/SmartTyping.h"
 
-HWND Form2 = nullptr;
+HWND HelperBarWindow = nullptr;
 
 namespace {
 
@@ -68,7 +69,7 @@ void LayoutList(HDC dc, int width, int height) {
             if (total <= width) break;
         }
         withHint = hint;
-        if (shown > 0 || (hint && widths.empty() && hintWidth + 2 * gap <= width)) break;
+        if (shown > 0 || widths.empty()) break;
     }
     if (shown == 0 && !widths.empty()) shown = 1;  // the best word, cut at the edge
     int x = gap;
@@ -76,11 +77,17 @@ void LayoutList(HDC dc, int width, int height) {
         g_cells.push_back(RECT{x, 0, x + widths[i], height});
         x += widths[i] + gap;
     }
-    if (withHint && hintWidth + 2 * gap <= width) g_hint = RECT{width - gap - hintWidth, 0, width - gap, height};
+    if (withHint && shown > 0 && hintWidth + 2 * gap <= width) g_hint = RECT{width - gap - hintWidth, 0, width - gap, height};
 }
 
 void PaintList(HDC dc, const RECT& r) {
     LayoutList(dc, r.right - r.left, r.bottom - r.top);
+    if (g_words.empty()) {
+        // No candidates: the keys that pick them mean nothing; the designed text shows.
+        RECT text = r;
+        DrawTextRuns(dc, kDesignedText, g_fonts, text, DT_CENTER | DT_WORDBREAK);
+        return;
+    }
     for (std::size_t i = 0; i < g_cells.size(); ++i) {
         RECT cell = g_cells[i];
         if (i == 0) {
@@ -101,10 +108,8 @@ void PaintList(HDC dc, const RECT& r) {
 void ClickList(POINT at) {
     for (std::size_t i = 0; i < g_cells.size(); ++i) {
         if (PtInRect(&g_cells[i], at)) {
-            try {
-                smart::Pick(i);
-            } catch (...) {
-            }
+            // The pick is the hook's thread's work: it owns the word.
+            RunOnHookThread([i] { smart::Pick(i); });
             return;
         }
     }
@@ -133,7 +138,7 @@ std::wstring LabelText() {
 
 int ClientWidth() {
     RECT r{};
-    GetClientRect(Form2, &r);
+    GetClientRect(HelperBarWindow, &r);
     return r.right - r.left;
 }
 
@@ -156,7 +161,7 @@ void SizeLabel() {
 void Dock() {
     RECT work{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    SetWindowPos(Form2, nullptr, work.left, work.bottom - g_clientHeight, work.right - work.left, g_clientHeight,
+    SetWindowPos(HelperBarWindow, nullptr, work.left, work.bottom - g_clientHeight, work.right - work.left, g_clientHeight,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -260,7 +265,7 @@ LRESULT CALLBACK HelperProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             if (g_picture != nullptr) DeleteObject(g_picture);
             g_picture = nullptr;
             g_label = nullptr;
-            Form2 = nullptr;
+            HelperBarWindow = nullptr;
             DeleteFonts();
             return 0;
         default:
@@ -275,19 +280,19 @@ void CreateHelperBar() {
     g_dpi = dpi;
     CreateFonts(dpi);
     g_clientHeight = Scale(kDesignedClientHeight, dpi);
-    Form2 = CreateWindowExW(WS_EX_TOPMOST | WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kHelperClass, L"",
+    HelperBarWindow = CreateWindowExW(WS_EX_TOPMOST | WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kHelperClass, L"",
                             WS_POPUP | WS_CLIPCHILDREN, 0, 0, Scale(462, dpi), g_clientHeight, ApplicationWindow,
                             nullptr, AppInstance, nullptr);
-    if (Form2 == nullptr) return;
-    SetLayeredWindowAttributes(Form2, 0, kAlpha, LWA_ALPHA);
-    const UINT actualDpi = WindowDpi(Form2);
+    if (HelperBarWindow == nullptr) return;
+    SetLayeredWindowAttributes(HelperBarWindow, 0, kAlpha, LWA_ALPHA);
+    const UINT actualDpi = WindowDpi(HelperBarWindow);
     if (actualDpi != dpi) {
         g_dpi = actualDpi;
         CreateFonts(actualDpi);
         g_clientHeight = Scale(kDesignedClientHeight, actualDpi);
     }
     g_label = CreateWindowExW(0, L"Static", kDesignedText.c_str(), WS_CHILD | WS_VISIBLE | SS_CENTER | SS_NOPREFIX, 0,
-                              0, 0, 0, Form2, reinterpret_cast<HMENU>(static_cast<INT_PTR>(1)), AppInstance, nullptr);
+                              0, 0, 0, HelperBarWindow, reinterpret_cast<HMENU>(static_cast<INT_PTR>(1)), AppInstance, nullptr);
     SendMessageW(g_label, WM_SETFONT, reinterpret_cast<WPARAM>(g_fonts.latin), FALSE);
     SetWindowSubclass(g_label, LabelProc, kLabelSubclass, 0);
     Dock();
@@ -298,22 +303,22 @@ void CreateHelperBar() {
 
 void BeginHelperBarSplash() {
     CreateHelperBar();
-    if (Form2 == nullptr) return;
-    ShowWindow(Form2, SW_SHOWNOACTIVATE);
+    if (HelperBarWindow == nullptr) return;
+    ShowWindow(HelperBarWindow, SW_SHOWNOACTIVATE);
     // The designed text is kept in kDesignedText for EndHelperBarSplash.
     SetWindowTextW(g_label, kLoadingText);
     // Start-up keeps the thread busy: paint now so the splash is seen.
-    RedrawWindow(Form2, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RedrawWindow(HelperBarWindow, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
 void EndHelperBarSplash() {
-    if (Form2 == nullptr) return;
+    if (HelperBarWindow == nullptr) return;
     HBITMAP picture = nullptr;
     try {
         picture = LoadBitmapFile(L"mx");
     } catch (...) {
         // No picture: the bar ends the splash all the same.
-        ShowWindow(Form2, SW_HIDE);
+        ShowWindow(HelperBarWindow, SW_HIDE);
         SetWindowTextW(g_label, kDesignedText.c_str());
         throw;
     }
@@ -323,9 +328,9 @@ void EndHelperBarSplash() {
     g_pictureSize = SIZE{info.bmWidth, info.bmHeight < 0 ? -info.bmHeight : info.bmHeight};
 
     SetClientHeight(g_pictureSize.cy + LabelHeight());
-    RedrawWindow(Form2, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RedrawWindow(HelperBarWindow, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     Sleep(500);
-    ShowWindow(Form2, SW_HIDE);
+    ShowWindow(HelperBarWindow, SW_HIDE);
     SetWindowTextW(g_label, kDesignedText.c_str());
     DeleteObject(g_picture);
     g_picture = nullptr;
@@ -333,12 +338,12 @@ void EndHelperBarSplash() {
 }
 
 void SetHelperBarShown(bool shown) {
-    if (Form2 == nullptr) return;
+    if (HelperBarWindow == nullptr) return;
     if (shown) {
-        ShowWindow(Form2, SW_SHOWNOACTIVATE);
-        SetWindowPos(Form2, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        ShowWindow(HelperBarWindow, SW_SHOWNOACTIVATE);
+        SetWindowPos(HelperBarWindow, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     } else {
-        ShowWindow(Form2, SW_HIDE);
+        ShowWindow(HelperBarWindow, SW_HIDE);
     }
 }
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-extern HWND Form2;
+extern HWND HelperBarWindow;
 
-// Creates Form2 (shown at once) and puts up the loading text.
+// Creates HelperBarWindow (shown at once) and puts up the loading text.
 void BeginHelperBarSplash();
 // The "mx" picture under the label for 500 ms, then hidden, designed text
 // back, one label high. Throws EInOutError when "mx" is missing or no bitmap.

@@ -1,72 +1,98 @@
 #include "app/win/HookPosts.h"
 
+#include <atomic>
+#include <deque>
 #include <string>
+#include <utility>
 
 #include "app/portable/Shell.h"
 #include "input/HookReports.h"
 
 namespace {
 
-// Private messages of the main window, one for each kind of report.
-constexpr UINT kLanguageReport = WM_APP + 40;    // wParam: 1 Sinhala, 0 English
-constexpr UINT kHelperReport = WM_APP + 41;      // wParam: 1 shown, 0 hidden
-constexpr UINT kSuggestionsReport = WM_APP + 42; // the text waits in g_suggestions
-constexpr UINT kKeyCodeReport = WM_APP + 43;     // wParam: the virtual key code
+// The main window's private message that says jobs are queued.
+constexpr UINT kJobsQueued = WM_APP + 40;
 
 HWND g_target = nullptr;
-// The hook and the window procedure run on the same thread (a low-level hook
-// is called from the installing thread's message loop), so the latest
-// suggestion text needs no lock. One message is enough for any number of
-// texts that came in meanwhile: the bar only shows the last.
-std::u16string g_suggestions;
-bool g_suggestionsPosted = false;
-
-bool Post(UINT message, WPARAM wParam) {
-    return g_target != nullptr && PostMessageW(g_target, message, wParam, 0) != FALSE;
-}
+DWORD g_windowThread = 0;
+SRWLOCK g_lock = SRWLOCK_INIT;
+std::deque<std::function<void()>> g_jobs;  // under g_lock
+std::atomic<bool> g_announced{false};      // a kJobsQueued message is on its way
+bool g_sinhala = false;                    // windows' thread only
 
 class PostedReports final : public HookReports {
 public:
-    void LanguageChanged(bool sinhala) override { Post(kLanguageReport, sinhala ? 1 : 0); }
-    void HelperVisibilityChanged(bool visible) override { Post(kHelperReport, visible ? 1 : 0); }
-    void SuggestionsText(const std::u16string& text) override {
-        g_suggestions = text;
-        if (!g_suggestionsPosted) g_suggestionsPosted = Post(kSuggestionsReport, 0);
+    void LanguageChanged(bool sinhala) override {
+        RunOnWindowThread([sinhala] {
+            g_sinhala = sinhala;
+            WindowWork().LanguageChanged(sinhala);
+        });
     }
-    void KeyCodeCaptured(std::int32_t code) override { Post(kKeyCodeReport, static_cast<WPARAM>(code)); }
+    void HelperVisibilityChanged(bool visible) override {
+        RunOnWindowThread([visible] { WindowWork().HelperVisibilityChanged(visible); });
+    }
+    void SuggestionsText(const std::u16string& text) override {
+        RunOnWindowThread([text] { WindowWork().SuggestionsText(text); });
+    }
+    void KeyCodeCaptured(std::int32_t code) override {
+        RunOnWindowThread([code] { WindowWork().KeyCodeCaptured(code); });
+    }
 };
 
 PostedReports g_posted;
+
+void RunGuarded(std::function<void()>& job) {
+    try {
+        job();
+    } catch (...) {
+        // A window that cannot be updated now is updated by the next report.
+    }
+}
 
 }  // namespace
 
 void PostHookReportsTo(HWND target) {
     g_target = target;
+    g_windowThread = GetCurrentThreadId();
     SetHookReports(&g_posted);
 }
 
-bool HandleHookReport(UINT message, WPARAM wParam, LPARAM) {
-    HookReports& work = WindowWork();
-    try {
-        switch (message) {
-            case kLanguageReport:
-                work.LanguageChanged(wParam != 0);
-                return true;
-            case kHelperReport:
-                work.HelperVisibilityChanged(wParam != 0);
-                return true;
-            case kSuggestionsReport:
-                g_suggestionsPosted = false;
-                work.SuggestionsText(g_suggestions);
-                return true;
-            case kKeyCodeReport:
-                work.KeyCodeCaptured(static_cast<std::int32_t>(wParam));
-                return true;
-            default:
-                return false;
+bool OnWindowThread() { return g_windowThread == 0 || GetCurrentThreadId() == g_windowThread; }
+
+void RunOnWindowThread(std::function<void()> job) {
+    if (OnWindowThread()) {
+        RunWindowJobs();  // what was queued before comes first
+        RunGuarded(job);
+        return;
+    }
+    AcquireSRWLockExclusive(&g_lock);
+    g_jobs.push_back(std::move(job));
+    ReleaseSRWLockExclusive(&g_lock);
+    if (!g_announced.exchange(true) && (g_target == nullptr || !PostMessageW(g_target, kJobsQueued, 0, 0)))
+        g_announced = false;  // run by the next announcement or at shut-down
+}
+
+void RunWindowJobs() {
+    for (;;) {
+        std::function<void()> job;
+        AcquireSRWLockExclusive(&g_lock);
+        const bool any = !g_jobs.empty();
+        if (any) {
+            job = std::move(g_jobs.front());
+            g_jobs.pop_front();
         }
-    } catch (...) {
-        // A window that cannot be updated now is updated by the next report.
-        return true;
+        ReleaseSRWLockExclusive(&g_lock);
+        if (!any) return;
+        RunGuarded(job);
     }
 }
+
+bool HandleHookReport(UINT message, WPARAM, LPARAM) {
+    if (message != kJobsQueued) return false;
+    g_announced = false;
+    RunWindowJobs();
+    return true;
+}
+
+bool ReportedSinhala() { return g_sinhala; }
+void SetReportedSinhala(bool sinhala) { g_sinhala = sinhala; }

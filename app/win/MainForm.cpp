@@ -4,6 +4,8 @@
 #include <shellapi.h>
 #include <windowsx.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "app/win/Credits.h"
 #include "app/win/Helper.h"
 #include "app/win/HookPosts.h"
+#include "app/win/HookThread.h"
 #include "app/win/TextRuns.h"
 #include "app/win/resource.h"
 #include "engine/Global.h"
@@ -25,7 +28,7 @@
 #include "input/SmartTyping.h"
 #include "platform/platform.h"
 
-HWND Form1 = nullptr;
+HWND MainWindow = nullptr;
 HANDLE OwnProcessHandle = nullptr;
 
 namespace {
@@ -33,19 +36,16 @@ namespace {
 constexpr wchar_t kMainClass[] = L"TForm1";
 constexpr wchar_t kMainCaption[] = L"Velkor v2.00";
 constexpr wchar_t kHookReadyClass[] = L"KelvaneHookReady";
-constexpr UINT_PTR kWatchdogTimer = 1;
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE | WS_EX_CONTROLPARENT;
-constexpr int kClientWidth = 288;
+constexpr int kClientWidth = 312;  // room for "Smart language switch" in the Options column
 constexpr int kClientHeight = 344;
 constexpr int kInnerBorder = 2;
 constexpr int kFontPixels = 11;  // Tahoma 8 pt at 96 DPI
 constexpr int kListItemHeight = 16;
-constexpr int kWideOptionWidth = 128;  // to the inner edge of "Options"
+constexpr int kWideOptionWidth = 152;  // to the inner edge of "Options"
 constexpr UINT kTrayMessage = WM_APP + 1;
 constexpr UINT kTrayId = 1;
-// Smart typing's note that the word or the learned words changed.
-constexpr UINT kSmartTypingMessage = WM_APP + 2;
 
 const wchar_t kSinhalaOptionCaption[] = L"Start with \u0DC3\u0DD2\u0D82\u0DC4\u0DBD on";
 
@@ -66,34 +66,34 @@ constexpr DWORD kGroupBox = WS_CHILD | WS_VISIBLE | WS_GROUP | WS_CLIPSIBLINGS |
 constexpr DWORD kCheckBox = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX;
 
 const ControlDef kControls[] = {
-    {IDC_BTNOPEN, L"Button", L"Turn Off", kButton, 0, 47, 8, 75, 25},
-    {IDC_BTNCREDITS, L"Button", L"Credits", kButton, 0, 173, 8, 50, 25},
-    {IDC_GROUPBOX1, L"Button", L"Language File", kGroupBox, 0, 8, 39, 273, 136},
-    {IDC_FLIST, L"ListBox", L"",
+    {IDC_TURN_OFF_ON, L"Button", L"Turn Off", kButton, 0, 47, 8, 75, 25},
+    {IDC_CREDITS, L"Button", L"Credits", kButton, 0, 173, 8, 50, 25},
+    {IDC_LANGUAGE_FILE_GROUP, L"Button", L"Language File", kGroupBox, 0, 8, 39, 297, 136},
+    {IDC_LANGUAGE_FILES, L"ListBox", L"",
      WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | WS_VSCROLL | LBS_NOTIFY | LBS_SORT | LBS_HASSTRINGS |
          LBS_OWNERDRAWFIXED | LBS_NOINTEGRALHEIGHT,
-     WS_EX_CLIENTEDGE, 8 + 11, 39 + 19, 254, 86},
-    {IDC_LABEL1, L"Static",
+     WS_EX_CLIENTEDGE, 8 + 11, 39 + 19, 278, 86},
+    {IDC_LANGUAGE_FILE_NOTE, L"Static",
      L"Select the language file you want to use, kelvane needs to be restarted inorder to apply this setting",
-     WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, 8 + 11, 39 + 104, 251, 29},
-    {IDC_GROUPBOX2, L"Button", L"Output Engine", kGroupBox, 0, 8, 178, 130, 79},
-    {IDC_OPT1, L"Button", L"SendInput API", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, 0,
+     WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, 8 + 11, 39 + 104, 275, 29},
+    {IDC_ENGINE_GROUP, L"Button", L"Output Engine", kGroupBox, 0, 8, 178, 130, 79},
+    {IDC_SENDINPUT, L"Button", L"SendInput API", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, 0,
      8 + 12, 178 + 23, 89, 17},
-    {IDC_OPT2, L"Button", L"Clipboard", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, 0, 8 + 12, 178 + 46, 81, 17},
-    {IDC_GROUPBOX3, L"Button", L"Options", kGroupBox, 0, 144, 178, 137, 161},
-    {IDC_OPTSIN, L"Button", kSinhalaOptionCaption, kCheckBox, 0, 144 + 7, 178 + 22, 113, 17},
-    {IDC_OPTMIN, L"Button", L"Start minimized", kCheckBox, 0, 144 + 7, 178 + 48, 97, 17},
-    {IDC_OPTHLP, L"Button", L"Helper", kCheckBox, 0, 144 + 7, 178 + 74, 97, 17},
-    {IDC_OPTSMT, L"Button", L"Smart language switch", kCheckBox, 0, 144 + 7, 178 + 100, 126, 17},
-    {IDC_OPTSMARTTYPING, L"Button", L"Smart typing", kCheckBox, 0, 144 + 7, 178 + 126, 126, 17},
-    {IDC_BTNHIDE, L"Button", L"Hide", kButton, 0, 242, 8, 39, 25},
-    {IDC_GROUPBOX4, L"Button", L"Language shifter key", kGroupBox, 0, 8, 263, 130, 49},
-    {IDC_XKEY, L"Edit", L"0", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | ES_READONLY | ES_AUTOHSCROLL,
+    {IDC_CLIPBOARD, L"Button", L"Clipboard", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, 0, 8 + 12, 178 + 46, 81, 17},
+    {IDC_OPTIONS_GROUP, L"Button", L"Options", kGroupBox, 0, 144, 178, 161, 161},
+    {IDC_START_SINHALA, L"Button", kSinhalaOptionCaption, kCheckBox, 0, 144 + 7, 178 + 22, 113, 17},
+    {IDC_START_MINIMIZED, L"Button", L"Start minimized", kCheckBox, 0, 144 + 7, 178 + 48, 97, 17},
+    {IDC_HELPER, L"Button", L"Helper", kCheckBox, 0, 144 + 7, 178 + 74, 97, 17},
+    {IDC_SMART_SWITCH, L"Button", L"Smart language switch", kCheckBox, 0, 144 + 7, 178 + 100, 150, 17},
+    {IDC_SMART_TYPING, L"Button", L"Smart typing", kCheckBox, 0, 144 + 7, 178 + 126, 150, 17},
+    {IDC_HIDE, L"Button", L"Hide", kButton, 0, 266, 8, 39, 25},
+    {IDC_SHIFTER_GROUP, L"Button", L"Language shifter key", kGroupBox, 0, 8, 263, 130, 49},
+    {IDC_KEY_DISPLAY, L"Edit", L"0", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | ES_READONLY | ES_AUTOHSCROLL,
      WS_EX_CLIENTEDGE, 8 + 11, 263 + 22, 63, 21},
-    {IDC_BTNSET, L"Button", L"Set", kButton, 0, 8 + 79, 263 + 21, 48, 23},
-    {IDC_BTNFORGET, L"Button", L"Forget my words", kButton, 0, 8, 316, 130, 23},
-    {IDC_BTNHELP, L"Button", L"Help", kButton, 0, 128, 8, 39, 25},
-    {IDC_IMG, L"Static", L"", WS_CHILD | WS_VISIBLE | SS_OWNERDRAW, 0, 8, 0, 33, 33},
+    {IDC_SET_SHIFTER, L"Button", L"Set", kButton, 0, 8 + 79, 263 + 21, 48, 23},
+    {IDC_FORGET_WORDS, L"Button", L"Forget my words", kButton, 0, 8, 316, 130, 23},
+    {IDC_HELP_BUTTON, L"Button", L"Help", kButton, 0, 128, 8, 39, 25},
+    {IDC_LOGO, L"Static", L"", WS_CHILD | WS_VISIBLE | SS_OWNERDRAW, 0, 8, 0, 33, 33},
 };
 
 UINT g_dpi = 96;
@@ -105,16 +105,15 @@ HICON g_logo = nullptr;      // img
 HICON g_fileGlyph = nullptr; // the list's file-type glyph
 std::wstring g_listDirectory;
 HWND g_lastFocus = nullptr;
-bool g_xKeyPressed = false;
+bool g_keyDisplayPressed = false;
 
 NOTIFYICONDATAW g_tray{};
 HICON g_trayIcon = nullptr;       // current image; null while the built-in one shows
 bool g_trayAdded = false;
 UINT g_taskbarCreated = 0;
 bool g_destroyed = false;
-bool g_smartNotePosted = false;
 
-HWND Control(int id) { return GetDlgItem(Form1, id); }
+HWND Control(int id) { return GetDlgItem(MainWindow, id); }
 
 const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
 std::u16string Text16(const std::wstring& text) {
@@ -157,13 +156,13 @@ void Layout() {
     for (const ControlDef& def : kControls) {
         HWND control = Control(def.id);
         // Drawn in two faces, the Sinhala option needs the column's full width.
-        const int width = def.id == IDC_OPTSIN && g_drawSinhalaOption ? kWideOptionWidth : def.width;
+        const int width = def.id == IDC_START_SINHALA && g_drawSinhalaOption ? kWideOptionWidth : def.width;
         SetWindowPos(control, nullptr, Scale(def.x + border, g_dpi), Scale(def.y + border, g_dpi),
                      Scale(width, g_dpi), Scale(def.height, g_dpi), SWP_NOZORDER | SWP_NOACTIVATE);
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(def.id == IDC_BTNHIDE ? g_boldFont : g_font),
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(def.id == IDC_HIDE ? g_boldFont : g_font),
                      TRUE);
     }
-    SendMessageW(Control(IDC_FLIST), LB_SETITEMHEIGHT, 0, Scale(kListItemHeight, g_dpi));
+    SendMessageW(Control(IDC_LANGUAGE_FILES), LB_SETITEMHEIGHT, 0, Scale(kListItemHeight, g_dpi));
     for (HFONT font : g_oldFonts) DeleteObject(font);
     g_oldFonts.clear();
 }
@@ -177,7 +176,7 @@ SIZE WindowSize() {
 
 // The "code*.txt" files of the current directory, read once.
 void FillFileList() {
-    HWND list = Control(IDC_FLIST);
+    HWND list = Control(IDC_LANGUAGE_FILES);
     wchar_t directory[MAX_PATH * 4] = {};
     const DWORD length = GetCurrentDirectoryW(static_cast<DWORD>(std::size(directory)), directory);
     g_listDirectory.assign(directory, length);
@@ -274,7 +273,7 @@ void AddTrayIcon() {
 
 void CreateTrayIcon() {
     g_tray.cbSize = sizeof g_tray;
-    g_tray.hWnd = Form1;
+    g_tray.hWnd = MainWindow;
     g_tray.uID = kTrayId;
     g_tray.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     g_tray.uCallbackMessage = kTrayMessage;
@@ -288,16 +287,25 @@ void RemoveTrayIcon() {
     g_trayAdded = false;
 }
 
+// At the end the icon is removed on a thread of its own: the shell may take
+// its time (under Wine without a window manager the tray's window hides when
+// its last icon goes, about 2 s), and the request is on its way once sent.
+DWORD WINAPI RemoveTrayIconThread(void*) {
+    RemoveTrayIcon();
+    return 0;
+}
+constexpr DWORD kTrayRemovalWaitMs = 250;
+
 // ---- handlers ----
 
-void tryIcoClick() {
-    ShowWindow(Form1, SW_SHOW);
-    SetWindowPos(Form1, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    ShowWindow(Form1, SW_SHOWNORMAL);
+void ShowSettingsWindow() {
+    ShowWindow(MainWindow, SW_SHOW);
+    SetWindowPos(MainWindow, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ShowWindow(MainWindow, SW_SHOWNORMAL);
     // Above every other window once, without staying on top.
     const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
-    SetWindowPos(Form1, HWND_TOPMOST, 0, 0, 0, 0, flags);
-    SetWindowPos(Form1, HWND_NOTOPMOST, 0, 0, 0, 0, flags);
+    SetWindowPos(MainWindow, HWND_TOPMOST, 0, 0, 0, 0, flags);
+    SetWindowPos(MainWindow, HWND_NOTOPMOST, 0, 0, 0, 0, flags);
 }
 
 // The tray icon's right-click menu: the language, the settings window, Exit.
@@ -306,7 +314,7 @@ void ShowTrayMenu() {
     if (menu == nullptr) return;
     AppendMenuW(menu, MF_STRING, IDM_TRAY_SINHALA, L"Sinhala");
     AppendMenuW(menu, MF_STRING, IDM_TRAY_ENGLISH, L"English");
-    CheckMenuRadioItem(menu, IDM_TRAY_SINHALA, IDM_TRAY_ENGLISH, SinhalaMode ? IDM_TRAY_SINHALA : IDM_TRAY_ENGLISH,
+    CheckMenuRadioItem(menu, IDM_TRAY_SINHALA, IDM_TRAY_ENGLISH, ReportedSinhala() ? IDM_TRAY_SINHALA : IDM_TRAY_ENGLISH,
                        MF_BYCOMMAND);
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(menu, MF_STRING, IDM_TRAY_SETTINGS, L"Settings");
@@ -316,46 +324,50 @@ void ShowTrayMenu() {
     POINT at{};
     GetCursorPos(&at);
     // The menu closes when the user clicks elsewhere only if its owner is in front.
-    SetForegroundWindow(Form1);
+    SetForegroundWindow(MainWindow);
     const UINT command = static_cast<UINT>(
-        TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, Form1, nullptr));
-    PostMessageW(Form1, WM_NULL, 0, 0);
+        TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, MainWindow, nullptr));
+    PostMessageW(MainWindow, WM_NULL, 0, 0);
     DestroyMenu(menu);
     switch (command) {
         case IDM_TRAY_SINHALA:
         case IDM_TRAY_ENGLISH:
-            RunHandler([command] { form1::TrayMenuLanguage(command == IDM_TRAY_SINHALA); });
+            RunOnHookThread([command] { options::ChooseLanguage(command == IDM_TRAY_SINHALA); });
             break;
         case IDM_TRAY_SETTINGS:
-            RunHandler(tryIcoClick);
+            RunHandler(ShowSettingsWindow);
             break;
         case IDM_TRAY_EXIT:
-            PostMessageW(Form1, WM_CLOSE, 0, 0);
+            PostMessageW(MainWindow, WM_CLOSE, 0, 0);
             break;
         default:
             break;
     }
 }
 
-void btnOpenClick() {
-    HWND button = Control(IDC_BTNOPEN);
-    const std::u16string caption = form1::btnOpenClick(Text16(WindowText(button)));
-    SetWindowTextW(button, Wide(caption));
+// The hooks are set and removed on their own thread; the caption follows.
+void TurnOffOnClicked() {
+    RunOnHookThread([caption = Text16(WindowText(Control(IDC_TURN_OFF_ON)))] {
+        const std::u16string next = options::TurnHooksOffOrOn(caption);
+        RunOnWindowThread([next] {
+            if (MainWindow != nullptr) SetWindowTextW(Control(IDC_TURN_OFF_ON), Wide(next));
+        });
+    });
 }
 
-void btnHelpClick() {
-    ShellExecuteW(Form1, L"open", reinterpret_cast<const wchar_t*>(DocumentationAddress), nullptr, nullptr,
+void OpenDocumentation() {
+    ShellExecuteW(MainWindow, L"open", reinterpret_cast<const wchar_t*>(DocumentationAddress), nullptr, nullptr,
                   SW_SHOWNORMAL);
 }
 
-void btnHideClick() {
-    ShowWindow(Form1, SW_MINIMIZE);
-    ShowWindow(Form1, SW_HIDE);
+void HideSettingsWindow() {
+    ShowWindow(MainWindow, SW_MINIMIZE);
+    ShowWindow(MainWindow, SW_HIDE);
     TrimWorkingSet();
 }
 
-void fListClick() {
-    HWND list = Control(IDC_FLIST);
+void LanguageFilePicked() {
+    HWND list = Control(IDC_LANGUAGE_FILES);
     const LRESULT index = SendMessageW(list, LB_GETCURSEL, 0, 0);
     if (index == LB_ERR) return;
     const LRESULT length = SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
@@ -363,71 +375,69 @@ void fListClick() {
     std::wstring name(static_cast<std::size_t>(length) + 1, L'\0');
     SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(name.data()));
     name.resize(static_cast<std::size_t>(length));
-    form1::fListClick(Text16(g_listDirectory + L"\\" + name));
+    // Here, not on the hook's thread: it may show a message, and the name is
+    // read only at the next start (the hook never reads it).
+    options::ChooseLanguageFile(Text16(g_listDirectory + L"\\" + name));
 }
 
-void optSmartTypingClick() {
-    const bool checked = Checked(IDC_OPTSMARTTYPING);
-    form1::optSmartTypingClick(checked);
-    if (!checked) EndHelperBarList();
+void SmartTypingClicked() {
+    RunOnHookThread([checked = Checked(IDC_SMART_TYPING)] {
+        options::SetSmartTyping(checked);
+        // After any list the hook handed to the bar before.
+        if (!checked) RunOnWindowThread(EndHelperBarList);
+    });
 }
 
-void btnForgetClick() {
-    if (MessageBoxW(Form1, L"Forget every word smart typing has learned from your choices?", L"Smart typing",
+void ForgetWordsClicked() {
+    if (MessageBoxW(MainWindow, L"Forget every word smart typing has learned from your choices?", L"Smart typing",
                     MB_YESNO | MB_ICONQUESTION) == IDYES)
-        form1::btnForgetClick();
-}
-
-// Posted, never sent: the hook only notes the change, the window does the work.
-void PostSmartTypingNote() {
-    if (g_smartNotePosted || Form1 == nullptr) return;
-    g_smartNotePosted = PostMessageW(Form1, kSmartTypingMessage, 0, 0) != FALSE;
+        RunOnHookThread(options::ForgetLearnedWords);
 }
 
 void OnCommand(int id, int code) {
     switch (id) {
-        case IDC_BTNOPEN:
-            if (code == BN_CLICKED) RunHandler(btnOpenClick);
+        case IDC_TURN_OFF_ON:
+            if (code == BN_CLICKED) RunHandler(TurnOffOnClicked);
             break;
-        case IDC_BTNHELP:
-            if (code == BN_CLICKED) RunHandler(btnHelpClick);
+        case IDC_HELP_BUTTON:
+            if (code == BN_CLICKED) RunHandler(OpenDocumentation);
             break;
-        case IDC_BTNCREDITS:
+        case IDC_CREDITS:
             if (code == BN_CLICKED) RunHandler(ShowCredits);
             break;
-        case IDC_BTNHIDE:
-            if (code == BN_CLICKED) RunHandler(btnHideClick);
+        case IDC_HIDE:
+            if (code == BN_CLICKED) RunHandler(HideSettingsWindow);
             break;
-        case IDC_BTNSET:
+        case IDC_SET_SHIFTER:
             if (code == BN_CLICKED)
-                RunHandler([] { form1::btnSetClick(Text16(WindowText(Control(IDC_XKEY)))); });
+                RunOnHookThread([text = Text16(WindowText(Control(IDC_KEY_DISPLAY)))] { options::SetShifterKeyFromText(text); });
             break;
-        case IDC_OPT1:
-            if (code == BN_CLICKED && Checked(IDC_OPT1)) RunHandler(form1::opt1Click);
+        case IDC_SENDINPUT:
+            if (code == BN_CLICKED && Checked(IDC_SENDINPUT)) RunOnHookThread(options::ChooseSendInputEngine);
             break;
-        case IDC_OPT2:
-            if (code == BN_CLICKED && Checked(IDC_OPT2)) RunHandler(form1::opt2Click);
+        case IDC_CLIPBOARD:
+            if (code == BN_CLICKED && Checked(IDC_CLIPBOARD)) RunOnHookThread(options::ChooseClipboardEngine);
             break;
-        case IDC_OPTSIN:
-            if (code == BN_CLICKED) RunHandler([] { form1::optSinClick(Checked(IDC_OPTSIN)); });
+        case IDC_START_SINHALA:
+            if (code == BN_CLICKED) RunOnHookThread([c = Checked(IDC_START_SINHALA)] { options::SetStartInSinhala(c); });
             break;
-        case IDC_OPTMIN:
-            if (code == BN_CLICKED) RunHandler([] { form1::optMinClick(Checked(IDC_OPTMIN)); });
+        case IDC_START_MINIMIZED:
+            if (code == BN_CLICKED) RunOnHookThread([c = Checked(IDC_START_MINIMIZED)] { options::SetStartMinimized(c); });
             break;
-        case IDC_OPTHLP:
-            if (code == BN_CLICKED) RunHandler([] { form1::optHlpClick(Checked(IDC_OPTHLP)); });
+        case IDC_HELPER:
+            if (code == BN_CLICKED) RunOnHookThread([c = Checked(IDC_HELPER)] { options::SetHelperEnabled(c); });
             break;
-        case IDC_OPTSMT:
-            if (code == BN_CLICKED) RunHandler([] { form1::optSmtClick(Checked(IDC_OPTSMT)); });
+        case IDC_SMART_SWITCH:
+            if (code == BN_CLICKED) RunOnHookThread([c = Checked(IDC_SMART_SWITCH)] { options::SetSmartSwitch(c); });
             break;
-        case IDC_FLIST:
-            if (code == LBN_SELCHANGE) RunHandler(fListClick);
+        case IDC_LANGUAGE_FILES:
+            if (code == LBN_SELCHANGE) RunHandler(LanguageFilePicked);
             break;
-        case IDC_OPTSMARTTYPING:
-            if (code == BN_CLICKED) RunHandler(optSmartTypingClick);
+        case IDC_SMART_TYPING:
+            if (code == BN_CLICKED) RunHandler(SmartTypingClicked);
             break;
-        case IDC_BTNFORGET:
-            if (code == BN_CLICKED) RunHandler(btnForgetClick);
+        case IDC_FORGET_WORDS:
+            if (code == BN_CLICKED) RunHandler(ForgetWordsClicked);
             break;
         default:
             break;
@@ -438,21 +448,21 @@ void OnCommand(int id, int code) {
 LRESULT CALLBACK KeyDisplayProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
     switch (message) {
         case WM_LBUTTONDOWN:
-            g_xKeyPressed = true;
+            g_keyDisplayPressed = true;
             break;
         case WM_LBUTTONUP: {
             // Releasing the capture below clears the flag: read it first.
-            const bool pressed = g_xKeyPressed;
-            g_xKeyPressed = false;
+            const bool pressed = g_keyDisplayPressed;
+            g_keyDisplayPressed = false;
             const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
             RECT r{};
             GetClientRect(window, &r);
             const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-            if (pressed && PtInRect(&r, at)) RunHandler(xKeyClick);
+            if (pressed && PtInRect(&r, at)) RunOnHookThread(xKeyClick);
             return result;
         }
         case WM_CAPTURECHANGED:
-            if (reinterpret_cast<HWND>(lParam) != window) g_xKeyPressed = false;
+            if (reinterpret_cast<HWND>(lParam) != window) g_keyDisplayPressed = false;
             break;
         default:
             break;
@@ -463,14 +473,14 @@ LRESULT CALLBACK KeyDisplayProc(HWND window, UINT message, WPARAM wParam, LPARAM
 void CreateControls() {
     CreateFonts();
     for (const ControlDef& def : kControls) {
-        CreateWindowExW(def.exStyle, def.windowClass, def.text, def.style, 0, 0, 0, 0, Form1,
+        CreateWindowExW(def.exStyle, def.windowClass, def.text, def.style, 0, 0, 0, 0, MainWindow,
                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(def.id)), AppInstance, nullptr);
     }
     // Group boxes lie under the controls they hold; they take no part in the
     // tab order, so moving them to the bottom leaves it as it is.
-    for (int id : {IDC_GROUPBOX1, IDC_GROUPBOX2, IDC_GROUPBOX3, IDC_GROUPBOX4})
+    for (int id : {IDC_LANGUAGE_FILE_GROUP, IDC_ENGINE_GROUP, IDC_OPTIONS_GROUP, IDC_SHIFTER_GROUP})
         SetWindowPos(Control(id), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    SetWindowSubclass(Control(IDC_XKEY), KeyDisplayProc, 1, 0);
+    SetWindowSubclass(Control(IDC_KEY_DISPLAY), KeyDisplayProc, 1, 0);
 
     SHFILEINFOW info{};
     if (SHGetFileInfoW(L"code.txt", FILE_ATTRIBUTE_NORMAL, &info, sizeof info,
@@ -480,7 +490,7 @@ void CreateControls() {
     FillFileList();
 }
 
-LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == g_taskbarCreated && g_taskbarCreated != 0) {
         // The notification area was re-created (the shell restarted).
         AddTrayIcon();
@@ -489,36 +499,24 @@ LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     if (HandleHookReport(message, wParam, lParam)) return 0;
     switch (message) {
         case WM_CREATE:
-            Form1 = window;
+            MainWindow = window;
             g_dpi = WindowDpi(window);
             CreateControls();
             CreateTrayIcon();
             PostHookReportsTo(window);
-            // The keyboard hook's watchdog looks once a second.
-            SetTimer(window, kWatchdogTimer, 1000, nullptr);
             return 0;
-        case WM_TIMER:
-            if (wParam == kWatchdogTimer) {
-                try {
-                    HookWatchdogTick();
-                } catch (...) {
-                    // setting the hook again is retried at the next tick
-                }
-                return 0;
-            }
-            break;
         case WM_COMMAND:
             OnCommand(LOWORD(wParam), HIWORD(wParam));
             return 0;
         case WM_NOTIFY: {
             const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-            if (g_drawSinhalaOption && header->idFrom == IDC_OPTSIN && header->code == NM_CUSTOMDRAW)
+            if (g_drawSinhalaOption && header->idFrom == IDC_START_SINHALA && header->code == NM_CUSTOMDRAW)
                 return DrawSinhalaOption(*reinterpret_cast<const NMCUSTOMDRAW*>(lParam));
             break;
         }
         case WM_MEASUREITEM: {
             auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-            if (item->CtlID == IDC_FLIST) {
+            if (item->CtlID == IDC_LANGUAGE_FILES) {
                 item->itemHeight = static_cast<UINT>(Scale(kListItemHeight, g_dpi));
                 return TRUE;
             }
@@ -526,11 +524,11 @@ LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         }
         case WM_DRAWITEM: {
             const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-            if (item->CtlID == IDC_FLIST) {
+            if (item->CtlID == IDC_LANGUAGE_FILES) {
                 DrawListItem(*item);
                 return TRUE;
             }
-            if (item->CtlID == IDC_IMG) {
+            if (item->CtlID == IDC_LOGO) {
                 DrawLogo(*item);
                 return TRUE;
             }
@@ -538,23 +536,15 @@ LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         }
         case WM_CTLCOLORSTATIC:
             // The key display is a read-only memo on the window colour.
-            if (reinterpret_cast<HWND>(lParam) == Control(IDC_XKEY)) {
+            if (reinterpret_cast<HWND>(lParam) == Control(IDC_KEY_DISPLAY)) {
                 HDC dc = reinterpret_cast<HDC>(wParam);
                 SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
                 SetBkColor(dc, GetSysColor(COLOR_WINDOW));
                 return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
             }
             break;
-        case kSmartTypingMessage:
-            g_smartNotePosted = false;
-            try {
-                smart::Refresh();
-            } catch (...) {
-                // the next note tries again
-            }
-            return 0;
         case kTrayMessage:
-            if (wParam == kTrayId && LOWORD(lParam) == WM_LBUTTONUP) RunHandler(tryIcoClick);
+            if (wParam == kTrayId && LOWORD(lParam) == WM_LBUTTONUP) RunHandler(ShowSettingsWindow);
             if (wParam == kTrayId && LOWORD(lParam) == WM_RBUTTONUP) ShowTrayMenu();
             return 0;
         case WM_ACTIVATE:
@@ -582,7 +572,7 @@ LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             return 0;
         case WM_ENDSESSION:
             // The session ends without the loop ending: save on the way out.
-            if (wParam) DestroyMainForm();
+            if (wParam) EndProgram();
             return 0;
         case WM_DESTROY:
             RemoveTrayIcon();
@@ -604,7 +594,7 @@ void CreateHookReadyMarker() {
 // the pseudo-handle when it cannot be opened.
 void OpenOwnProcess() {
     DWORD processId = 0;
-    GetWindowThreadProcessId(Form1, &processId);
+    GetWindowThreadProcessId(MainWindow, &processId);
     OwnProcessHandle = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_SET_QUOTA, FALSE, processId);
     if (OwnProcessHandle == nullptr) OwnProcessHandle = GetCurrentProcess();
 }
@@ -619,7 +609,7 @@ void LoadLogo() {
     }
     if (g_logo != nullptr) DestroyIcon(g_logo);
     g_logo = logo;
-    InvalidateRect(Control(IDC_IMG), nullptr, TRUE);
+    InvalidateRect(Control(IDC_LOGO), nullptr, TRUE);
 }
 
 // What is wrong with a picture file that failed to load, in the words of
@@ -659,21 +649,21 @@ void PictureStep(const wchar_t* name, std::vector<std::pair<std::u16string, std:
 
 }  // namespace
 
-void CreateMainForm() {
+void CreateMainWindow() {
     g_taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
-    RegisterFormClass(kMainClass, MainProc, reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)), true);
+    RegisterFormClass(kMainClass, MainWindowProc, reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)), true);
 
     g_dpi = WindowDpi(nullptr);
     const SIZE size = WindowSize();
     CreateWindowExW(kExStyle, kMainClass, kMainCaption, kStyle, 0, 0, size.cx, size.cy, ApplicationWindow, nullptr,
                     AppInstance, nullptr);
-    if (Form1 == nullptr) return;
+    if (MainWindow == nullptr) return;
     // The monitor's DPI may differ from the system's.
     const SIZE actual = WindowSize();
-    SetWindowPos(Form1, nullptr, 0, 0, actual.cx, actual.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(MainWindow, nullptr, 0, 0, actual.cx, actual.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-bool FormCreate() {
+bool StartProgram() {
     std::vector<std::pair<std::u16string, std::u16string>> pictures;
     // 1. The own process, for TrimWorkingSet.
     StartupStep(OpenOwnProcess);
@@ -687,41 +677,51 @@ bool FormCreate() {
     // 5. The rules and the smileys: without rules there is nothing to do.
     if (!LoadStartupRules()) return false;
     // 5a. Smart typing: its option, the lexicon and the user's words. A
-    // failure leaves words as the rules give them.
+    // failure leaves words as the rules give them. Its notes go to the hook's
+    // thread, its files are written by the windows' thread.
     StartupStep([] {
         smart::SetChangeNotifier(PostSmartTypingNote);
+        smart::SetFileJobRunner([](std::function<void()> job) {
+            RunOnWindowThread([job = std::move(job)] { RunHandler(job); });
+        });
         StartSmartTyping();
     });
     // 6. The first language and its tray icon; both language pictures are
     // tried now, so that one message names every missing one.
     for (const wchar_t* name : {L"si", L"en"})
         PictureStep(name, pictures, [name] { DestroyIcon(LoadIconFile(name, 16, 16)); });
+    SetReportedSinhala(Settings.StartInSinhala == 1);
     PictureStep(Settings.StartInSinhala == 1 ? L"si" : L"en", pictures, SetInitialLanguage);
-    // 7. The keyboard hook: without it nothing can be typed.
-    if (!StartKeyboardHook()) return false;
+    // 7. The option controls (their handlers store into Settings).
+    StartupStep(ShowOptionStates);
+    const std::uint8_t shifterKey = Settings.ShifterKey;
+    // 8. The keyboard hook, on its own thread, which owns the typing state
+    // from here on: without it nothing can be typed.
+    if (!StartHookThread()) return false;
     StartupStep(CreateHookReadyMarker);
-    // 8. The option controls.
-    StartupStep(LoadSettingsGUI);
     // 9. The logo.
     PictureStep(L"si", pictures, LoadLogo);
     // 10. The start-up picture, then the bar hides (with or without it).
     PictureStep(L"mx", pictures, EndHelperBarSplash);
-    // Sinhala from the start shows the bar again (with the helper on).
-    StartupStep(UpdateHelperBarVisibility);
+    // Sinhala from the start shows the bar again (with the helper on), as the
+    // hook's thread sees it now.
+    RunOnHookThread(UpdateHelperBarVisibility);
     // 11. The shifter key in the key display.
-    StartupStep([] { ShowKeyCode(Settings.ShifterKey); });
+    StartupStep([shifterKey] { ShowKeyCode(shifterKey); });
     // 12.
     StartupStep(TrimWorkingSet);
     if (!pictures.empty()) platform::ShowMessage(PictureProblemsMessage(pictures), kStartupCaption);
+    // The first run's message, while the hook already types.
+    StartupStep(ShowFirstRunMessage);
     return true;
 }
 
-void ShowMainForm() {
-    if (Form1 == nullptr) return;
-    CentreOnScreen(Form1);
+void ShowMainWindow() {
+    if (MainWindow == nullptr) return;
+    CentreOnScreen(MainWindow);
     ShowWindow(ApplicationWindow, SW_SHOWNA);
-    ShowWindow(Form1, SW_SHOWNORMAL);
-    SetForegroundWindow(Form1);
+    ShowWindow(MainWindow, SW_SHOWNORMAL);
+    SetForegroundWindow(MainWindow);
 }
 
 void RunMessageLoop() {
@@ -729,7 +729,7 @@ void RunMessageLoop() {
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         // Tab, arrows and the like move between the controls of our windows.
         HWND root = message.hwnd != nullptr ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
-        if (root != nullptr && (root == Form1 || (GetWindowLongW(root, GWL_EXSTYLE) & WS_EX_CONTROLPARENT)) &&
+        if (root != nullptr && (root == MainWindow || (GetWindowLongW(root, GWL_EXSTYLE) & WS_EX_CONTROLPARENT)) &&
             GetWindowThreadProcessId(root, nullptr) == GetCurrentThreadId() && IsDialogMessageW(root, &message))
             continue;
         TranslateMessage(&message);
@@ -737,44 +737,45 @@ void RunMessageLoop() {
     }
 }
 
-void DestroyMainForm(bool save) {
+void EndProgram(bool save) {
     if (g_destroyed) return;
     g_destroyed = true;
-    // FormDestroy: an error in SaveSettings is reported and the hook is left
-    // to the system, which removes it when the process ends.
-    try {
-        smart::Refresh();  // learned words not yet saved
-    } catch (...) {
-    }
+    // FormDestroy: the hook's thread ends (learned words handed on, hooks
+    // removed); the typing state is this thread's again. The files it asked
+    // for are written, then the settings. An error in SaveSettings is
+    // reported.
+    HANDLE trayRemoval = CreateThread(nullptr, 0, RemoveTrayIconThread, nullptr, 0, nullptr);
+    if (trayRemoval == nullptr) RemoveTrayIcon();
+    StopHookThread();
+    RunWindowJobs();
     try {
         if (save) SaveSettings();
-        RemoveKeyboardHook();
     } catch (const std::exception& error) {
         ReportError(error);
     } catch (...) {
         ReportErrorText(L"Unknown error");
     }
-    RemoveTrayIcon();
-    if (Form1 != nullptr) DestroyWindow(Form1);
-    Form1 = nullptr;
-    if (g_trayIcon != nullptr) DestroyIcon(g_trayIcon);
-    g_trayIcon = nullptr;
-    if (g_logo != nullptr) DestroyIcon(g_logo);
-    g_logo = nullptr;
+    // The windows and icons go with the process, which ends right after:
+    // destroying each window first costs time (under Wine without a window
+    // manager, about 2 s a window) while nothing is left to save.
+    if (trayRemoval != nullptr) {
+        WaitForSingleObject(trayRemoval, kTrayRemovalWaitMs);
+        CloseHandle(trayRemoval);
+    }
 }
 
-void LoadSettingsGUI() {
-    const form1::OptionStates states = form1::LoadSettingsGUI();
+void ShowOptionStates() {
+    const options::ControlStates states = options::ControlStatesFromSettings();
     const auto set = [](int id, bool checked) {
         SendMessageW(Control(id), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
     };
-    set(IDC_OPT1, states.opt1);
-    set(IDC_OPT2, states.opt2);
-    set(IDC_OPTSIN, states.optSin);
-    set(IDC_OPTHLP, states.optHlp);
-    set(IDC_OPTMIN, states.optMin);
-    set(IDC_OPTSMT, states.optSmt);
-    set(IDC_OPTSMARTTYPING, SmartTypingEnabled);
+    set(IDC_SENDINPUT, states.sendInput);
+    set(IDC_CLIPBOARD, states.clipboard);
+    set(IDC_START_SINHALA, states.startInSinhala);
+    set(IDC_HELPER, states.helper);
+    set(IDC_START_MINIMIZED, states.startMinimized);
+    set(IDC_SMART_SWITCH, states.smartSwitch);
+    set(IDC_SMART_TYPING, SmartTypingEnabled);
 }
 
 void TrimWorkingSet() {
@@ -796,7 +797,7 @@ void TrimWorkingSet() {
 void SetTrayImage(HICON icon) {
     HICON old = g_trayIcon;
     g_trayIcon = icon;
-    if (Form1 != nullptr) {
+    if (MainWindow != nullptr) {
         g_tray.hIcon = icon != nullptr ? icon : AppIcon(GetSystemMetrics(SM_CXSMICON));
         if (g_trayAdded) {
             NOTIFYICONDATAW change = g_tray;
@@ -810,5 +811,5 @@ void SetTrayImage(HICON icon) {
 }
 
 void SetKeyDisplay(const std::wstring& text) {
-    if (Form1 != nullptr) SetWindowTextW(Control(IDC_XKEY), text.c_str());
+    if (MainWindow != nullptr) SetWindowTextW(Control(IDC_KEY_DISPLAY), text.c_str());
 }

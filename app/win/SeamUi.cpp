@@ -1,5 +1,7 @@
 // The program's own windows as the platform seam exposes them to the
-// portable core: the tray icon, the key display and the helper bar.
+// portable core: the tray icon, the key display and the helper bar. Only the
+// windows' thread touches them: called on the hook's thread, each asks the
+// windows' thread to do it later (in order) and returns at once.
 #include <windows.h>
 
 #include <string>
@@ -7,6 +9,7 @@
 
 #include "app/win/Application.h"
 #include "app/win/Helper.h"
+#include "app/win/HookPosts.h"
 #include "app/win/MainForm.h"
 #include "platform/platform.h"
 
@@ -19,6 +22,16 @@ std::wstring Wide(const std::u16string& text) { return std::wstring(text.begin()
 namespace platform {
 
 void SetTrayIconFile(const std::u16string& name) {
+    if (!OnWindowThread()) {
+        // The windows load the picture later; a missing one shows the program's icon.
+        RunOnWindowThread([name] {
+            try {
+                SetTrayIconFile(name);
+            } catch (...) {
+            }
+        });
+        return;
+    }
     const std::wstring file = Wide(name);
     try {
         SetTrayImage(LoadIconFile(file.c_str(), GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON)));
@@ -30,17 +43,23 @@ void SetTrayIconFile(const std::u16string& name) {
     }
 }
 
-void SetKeyDisplayText(const std::u16string& text) { SetKeyDisplay(Wide(text)); }
+void SetKeyDisplayText(const std::u16string& text) {
+    RunOnWindowThread([text = Wide(text)] { SetKeyDisplay(text); });
+}
 
-void SetHelperBarVisible(bool visible) { SetHelperBarShown(visible); }
+void SetHelperBarVisible(bool visible) {
+    RunOnWindowThread([visible] { SetHelperBarShown(visible); });
+}
 
-void SetHelperBarText(const std::u16string& text) { SetHelperBarLabel(Wide(text)); }
+void SetHelperBarText(const std::u16string& text) {
+    RunOnWindowThread([text = Wide(text)] { SetHelperBarLabel(text); });
+}
 
 void SetHelperBarCandidates(const std::vector<std::u16string>& words) {
     std::vector<std::wstring> wide;
     wide.reserve(words.size());
     for (const std::u16string& word : words) wide.push_back(Wide(word));
-    SetHelperBarList(wide);
+    RunOnWindowThread([wide = std::move(wide)] { SetHelperBarList(wide); });
 }
 
 }  // namespace platform

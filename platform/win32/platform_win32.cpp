@@ -42,25 +42,29 @@ std::string Utf8(const std::u16string& text) {
 
 platform::KeyHookCallback g_hookCallback = nullptr;
 
-// The system calls this for every keyboard event of the desktop. The
-// program's callback alone decides: 1 swallows the event, 0 delivers it.
+// The system calls this for every keyboard event of the desktop. As the
+// hook's contract asks, a negative nCode goes straight to the next hook, and
+// an event the program lets through goes on through CallNextHookEx; only an
+// event the program swallows ends here (a non-zero result).
 LRESULT CALLBACK LowLevelKeyboardThunk(int nCode, WPARAM wParam, LPARAM lParam) {
     const auto* info = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
-    if (g_hookCallback == nullptr || info == nullptr) return 0;
-    platform::KeyHookEvent event;
-    event.vkCode = info->vkCode;
-    event.scanCode = info->scanCode;
-    event.flags = info->flags;
-    event.time = info->time;
-    event.dwExtraInfo = info->dwExtraInfo;
-    return g_hookCallback(nCode, static_cast<std::uintptr_t>(wParam), &event);
+    if (nCode == HC_ACTION && g_hookCallback != nullptr && info != nullptr) {
+        platform::KeyHookEvent event;
+        event.vkCode = info->vkCode;
+        event.scanCode = info->scanCode;
+        event.flags = info->flags;
+        event.time = info->time;
+        event.dwExtraInfo = info->dwExtraInfo;
+        if (g_hookCallback(nCode, static_cast<std::uintptr_t>(wParam), &event) != 0) return 1;
+    }
+    return CallNextHookEx(nullptr, nCode, wParam, lParam);
 }
 
 platform::MouseHookCallback g_mouseCallback = nullptr;
 
 // The mouse hook only notes the event: it is always passed on, unchanged.
 LRESULT CALLBACK LowLevelMouseThunk(int nCode, WPARAM wParam, LPARAM lParam) {
-    if (nCode == HC_ACTION && g_mouseCallback != nullptr) {
+    if (nCode == HC_ACTION && g_mouseCallback != nullptr && lParam != 0) {
         const bool buttonDown = wParam == WM_LBUTTONDOWN || wParam == WM_RBUTTONDOWN || wParam == WM_MBUTTONDOWN ||
                                 wParam == WM_XBUTTONDOWN || wParam == WM_NCLBUTTONDOWN ||
                                 wParam == WM_NCRBUTTONDOWN || wParam == WM_NCMBUTTONDOWN ||

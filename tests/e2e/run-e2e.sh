@@ -290,9 +290,10 @@ dir_snapshot() { (cd "$CASE_DIR" && find . -type f -printf '%p %s %T@\n' | sort 
 # ---- cases ------------------------------------------------------------------------
 # Expected Sinhala texts are written as UTF-8; their code points are in the comments.
 
-# First run in an empty directory: the "Info" message while the helper bar
-# reads "Loading...please wait.", then settings.ini with the 27 default bytes,
-# and the program ends up hidden (StartMinimized defaults to 1).
+# First run in an empty directory: the "Info" message, shown once the hook is
+# in place (its marker window is there while the message is up), then
+# settings.ini with the 27 default bytes, and the program ends up hidden
+# (StartMinimized defaults to 1).
 case_first_run() {
   new_case_dir
   launch_kelvane
@@ -300,10 +301,10 @@ case_first_run() {
   local text
   text=$(D dialog-text Info)
   case $text in
-    "Seems like you are running kelvane for the first time, use SCROLL LOCK key to activate Sinhala mode."$'\r\n\r\n'"If you are using a laptop that doesn't have a seperate SCROLL lock key refer to the Documentation(at "*") on how to change language shifting key.") ;;
+    "Seems like you are running kelvane for the first time, use SCROLL LOCK key to activate Sinhala mode."$'\r\n\r\n'"If you are using a laptop that doesn't have a seperate SCROLL lock key refer to the Documentation(at README.md in kelvane's folder) on how to change language shifting key.") ;;
     *) fail "unexpected 'Info' text: $text" ;;
   esac
-  D child-text TForm2 - Static 0 "Loading...please wait." 2000 >/dev/null || fail "the helper bar does not show the loading text"
+  D wait-window KelvaneHookReady - 1000 >/dev/null || fail "the hook is not in place while the first-run message shows"
   D dismiss Info 5000 || fail "could not dismiss the 'Info' message"
   wait_kelvane_ready || return 1
   expect_bytes "$CASE_DIR/settings.ini" "$DEFAULT_BYTES"
@@ -610,6 +611,33 @@ case_another_window() {
   TARGET_TITLE=$first expect_target 'ක්'
 }
 
+# Exit, then a start again at once: the first instance is gone within a
+# second (nothing of it keeps running), the second one does not refuse to
+# start ("Multiple Instance") but waits for the first, and it types.
+case_exit_restart() {
+  new_case_dir
+  write_settings "${DEFAULT_SETTINGS[@]}"
+  start_kelvane || return 1
+  local first=$KPID t0 gone
+  # The driver's own start takes a moment: the clock starts once it has closed the window.
+  D close "$MAIN_CLASS" "$MAIN_CAPTION" || { fail "could not close the main window"; return 1; }
+  t0=$(now_ms)
+  launch_kelvane
+  wait_exit "$first" 5000 || { fail "the first instance still runs 5 s after Exit"; return 1; }
+  gone=$(($(now_ms) - t0))
+  note "the first instance ended ${gone} ms after Exit"
+  [ "$gone" -le 1000 ] || fail "the first instance took ${gone} ms to end"
+  local more
+  more=$(D no-message-box 1500) || { fail "a message box: $more"; return 1; }
+  kill -0 "$KPID" 2>/dev/null || { fail "the second instance ended"; return 1; }
+  wait_kelvane_ready 15000 || return 1
+  start_target || return 1
+  keys Scroll_Lock
+  type_text 'kaa'
+  # කා = U+0D9A U+0DCF
+  expect_target 'කා'
+}
+
 # ---- cases in a default Wine prefix, with Wine's notepad and wordpad ----------------
 # These run as a user's Wine does (no Managed=N), typing into programs nobody
 # here wrote.
@@ -638,6 +666,57 @@ case_first_key() {
   type_text 'kaa'
   # කා කා
   expect_target 'කා කා'
+}
+
+# As a person types: start kelvane (Start in Sinhala, helper bar on), wait
+# for nothing but its hook-ready window, start notepad and type the moment its
+# window shows, without waiting for kelvane's windows to answer. The hook has
+# a thread of its own: start-up's painting and messages hold no key.
+first_key_untimed() {  # EXPECTED-FROM: type|smart
+  use_client notepad
+  launch_kelvane
+  D wait-window KelvaneHookReady - 30000 >/dev/null || { fail "no hook-ready marker"; return 1; }
+  spawn "$WORK" "${TARGET_CMD[@]}"
+  local wid
+  wid=$(timeout 30 xdotool search --sync --onlyvisible --name "^${TARGET_TITLE}\$" | head -1)
+  [ -n "$wid" ] || { fail "notepad did not appear"; return 1; }
+  xdotool windowfocus "$wid"
+  TYPE_DELAY=60
+  if [ "$1" = smart ]; then
+    # Ctrl+1 picks the first word's candidate (the one it shows): a word
+    # learned, userwords.txt written while the next keys come.
+    type_text 'kaa '
+    keys ctrl+1
+    type_text 'kr kai a '
+  else
+    type_text 'kaa kr kai a '
+  fi
+  local expected
+  if [ "$1" = smart ]; then
+    expected=$(cd "$CASE_DIR" && "${KELVANE_LAB:-$ROOT/build/native/kvlab}" -f code.txt -l sinhala.lex smart 'kaa kr kai a ') ||
+      { fail "kvlab smart failed"; return 1; }
+  else
+    expected=$(lab_type 'kaa kr kai a ') || return 1
+  fi
+  # කා ක්ර් කයි අ (as the rules or smart typing give it)
+  expect_target "$expected" || return 1
+  if [ "$1" = smart ]; then
+    poll 3000 grep -qs $'\tkaa\r*$' "$CASE_DIR/userwords.txt" || fail "userwords.txt: $(cat -A "$CASE_DIR/userwords.txt" 2>&1)"
+  fi
+}
+case_first_key_untimed() {
+  new_case_dir
+  write_settings 1 1 1 1 144 0
+  first_key_untimed type
+}
+# The same with smart typing on: the bar repaints its candidates for every
+# letter while the keys come, and a pick's learned word is being saved.
+case_first_key_busy() {
+  new_case_dir "$DIST/code.txt"
+  cp "$DIST/sinhala.lex" "$CASE_DIR/" || { fail "no sinhala.lex in $DIST"; return 1; }
+  printf 'SmartTyping=1\r\n' >"$CASE_DIR/kelvane.ini"
+  write_settings 1 1 1 1 144 0
+  first_key_untimed smart
 }
 
 # A mouse click ends the syllable: after "mama gedhara", Enter and k, a click
@@ -970,7 +1049,7 @@ case_clipboard_pace() {
 }
 
 # The cases that run in a default Wine prefix; they run last, after one switch of the prefix.
-DEFAULT_PREFIX_CASES=(first_key mouse_click ctrl_shortcuts clipboard_copy smart_switch_first_key
+DEFAULT_PREFIX_CASES=(first_key first_key_untimed first_key_busy exit_restart mouse_click ctrl_shortcuts clipboard_copy smart_switch_first_key
   startup_no_language_file startup_bad_smiley startup_text_settings startup_bom startup_random_bytes
   smart_typing smart_typing_fast clipboard_pace)
 ALL_CASES=(first_run sendinput_words clipboard_words clipboard_restored scroll_lock shifter_key smiley joiner ctrl_letter

@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(name == platform::AnsiToText(std::string(Settings.LanguageFile.Chars, counted)));
 
     // What the main window does with the record must not disturb the file's size.
-    if (size > 0 && (data[0] & 1)) form1::LoadSettingsGUI();
+    if (size > 0 && (data[0] & 1)) options::ControlStatesFromSettings();
 
     SaveSettings();
     const std::string saved = fuzzing::ReadFile("settings.ini");

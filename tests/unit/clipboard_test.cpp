@@ -89,16 +89,16 @@ TEST_F(UsersClipboard, SwitchingOffLeavesTheUsersLatestText) {
         {"a copy after the last letter", 2, [] { sim::Type(u"ka"); sim::SetClipboard(u"copied"); }, u"copied"},
         {"a copy between letters", 2,
          [] { sim::Type(u"ka "); sim::SetClipboard(u"copied"); sim::Type(u"ma"); }, u"copied"},
-        {"SendInput to Clipboard", 1, [] { form1::opt2Click(); sim::Type(u"ka"); }, u"before"},
+        {"SendInput to Clipboard", 1, [] { options::ChooseClipboardEngine(); sim::Type(u"ka"); }, u"before"},
         {"Clipboard to SendInput", 2,
          [] {
              sim::Type(u"ma");
-             form1::opt1Click();  // the user's text is back at once
+             options::ChooseSendInputEngine();  // the user's text is back at once
              EXPECT_EQ(sim::Clipboard(), u"before");
              sim::Type(u"ka");
          },
          u"before"},
-        {"there and back", 2, [] { sim::Type(u"k"); form1::opt1Click(); form1::opt2Click(); sim::Type(u"a"); },
+        {"there and back", 2, [] { sim::Type(u"k"); options::ChooseSendInputEngine(); options::ChooseClipboardEngine(); sim::Type(u"a"); },
          u"before"},
     };
     for (const auto& c : cases) {

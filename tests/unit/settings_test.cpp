@@ -59,8 +59,10 @@ TEST_F(SettingsFile, FirstRunShowsTheInfoMessageAndWritesTheDefaults) {
               u"Seems like you are running kelvane for the first time, use SCROLL LOCK key to activate "
               u"Sinhala mode.\r\n\r\nIf you are using a laptop that doesn't have a seperate SCROLL lock key "
               u"refer to the Documentation(at " +
-                  std::u16string(DocumentationAddress) + u") on how to change language shifting key.");
-    EXPECT_EQ(std::u16string(DocumentationAddress).rfind(u"https://", 0), 0u);
+                  std::u16string(DocumentationAddress) +
+                  u" in kelvane's folder) on how to change language shifting key.");
+    // The address is a file that comes with the program, not a web page.
+    EXPECT_EQ(std::u16string(DocumentationAddress), u"README.md");
     EXPECT_EQ(ReadFile(kFileName), kDefaultRecord);
     EXPECT_EQ(RecordBytes(), kDefaultRecord);
 }

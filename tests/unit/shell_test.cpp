@@ -108,34 +108,34 @@ TEST_F(Shell, LoadSettingsGuiShowsTheFieldsAndStoresBackWhatTheHandlersStore) {
     Settings.HelperEnabled = 0;
     Settings.StartMinimized = 1;
     Settings.SmartSwitch = 7;
-    const form1::OptionStates s = form1::LoadSettingsGUI();
-    EXPECT_FALSE(s.opt1);
-    EXPECT_TRUE(s.opt2);
-    EXPECT_TRUE(s.optSin);
-    EXPECT_FALSE(s.optHlp);
-    EXPECT_TRUE(s.optMin);
-    EXPECT_TRUE(s.optSmt);
+    const options::ControlStates s = options::ControlStatesFromSettings();
+    EXPECT_FALSE(s.sendInput);
+    EXPECT_TRUE(s.clipboard);
+    EXPECT_TRUE(s.startInSinhala);
+    EXPECT_FALSE(s.helper);
+    EXPECT_TRUE(s.startMinimized);
+    EXPECT_TRUE(s.smartSwitch);
     EXPECT_EQ(Settings.OutputEngine, 2);
     EXPECT_EQ(Settings.StartInSinhala, 1);
     EXPECT_EQ(Settings.HelperEnabled, 0);
     EXPECT_EQ(Settings.SmartSwitch, 1);
 
     Settings.OutputEngine = 0;  // no engine: neither radio button, and it stays so
-    const form1::OptionStates none = form1::LoadSettingsGUI();
-    EXPECT_FALSE(none.opt1);
-    EXPECT_FALSE(none.opt2);
+    const options::ControlStates none = options::ControlStatesFromSettings();
+    EXPECT_FALSE(none.sendInput);
+    EXPECT_FALSE(none.clipboard);
     EXPECT_EQ(Settings.OutputEngine, 0);
 }
 
 TEST_F(Shell, OptionHandlersStoreTheirFields) {
-    form1::opt2Click();
+    options::ChooseClipboardEngine();
     EXPECT_EQ(Settings.OutputEngine, 2);
-    form1::opt1Click();
+    options::ChooseSendInputEngine();
     EXPECT_EQ(Settings.OutputEngine, 1);
-    form1::optSinClick(true);
-    form1::optMinClick(false);
-    form1::optHlpClick(false);
-    form1::optSmtClick(true);
+    options::SetStartInSinhala(true);
+    options::SetStartMinimized(false);
+    options::SetHelperEnabled(false);
+    options::SetSmartSwitch(true);
     EXPECT_EQ(Settings.StartInSinhala, 1);
     EXPECT_EQ(Settings.StartMinimized, 0);
     EXPECT_EQ(Settings.HelperEnabled, 0);
@@ -143,17 +143,17 @@ TEST_F(Shell, OptionHandlersStoreTheirFields) {
 }
 
 TEST_F(Shell, SetStoresTheLowByteOfTheDisplayedNumber) {
-    form1::btnSetClick(u"145");
+    options::SetShifterKeyFromText(u"145");
     EXPECT_EQ(Settings.ShifterKey, 145);
-    form1::btnSetClick(u"300");
+    options::SetShifterKeyFromText(u"300");
     EXPECT_EQ(Settings.ShifterKey, 44);
-    EXPECT_THROW(form1::btnSetClick(u"abc"), EConvertError);
-    EXPECT_THROW(form1::btnSetClick(u""), EConvertError);
+    EXPECT_THROW(options::SetShifterKeyFromText(u"abc"), EConvertError);
+    EXPECT_THROW(options::SetShifterKeyFromText(u""), EConvertError);
     EXPECT_EQ(Settings.ShifterKey, 44);
 }
 
 TEST_F(Shell, LanguageFileChoiceTakesNamesThatFitTheFieldAndSaysSoOtherwise) {
-    form1::fListClick(u"C:\\kelvane\\code-for-long-names.txt");  // 22 characters
+    options::ChooseLanguageFile(u"C:\\kelvane\\code-for-long-names.txt");  // 22 characters
     EXPECT_EQ(SettingsLanguageFileName(), u"code.txt");
     ASSERT_EQ(sim::Messages().size(), 1u);
     EXPECT_EQ(sim::Messages()[0].caption, u"kelvane");
@@ -162,15 +162,15 @@ TEST_F(Shell, LanguageFileChoiceTakesNamesThatFitTheFieldAndSaysSoOtherwise) {
               u"letters long, in letters of the system's code page. kelvane goes on with \"code.txt\"; rename the "
               u"file and pick it again.");
 
-    form1::fListClick(u"C:\\kelvane\\code-\u0DC3\u0DD2.txt");  // no ANSI bytes for Sinhala
+    options::ChooseLanguageFile(u"C:\\kelvane\\code-\u0DC3\u0DD2.txt");  // no ANSI bytes for Sinhala
     EXPECT_EQ(SettingsLanguageFileName(), u"code.txt");
     EXPECT_EQ(sim::Messages().size(), 2u);
 
-    form1::fListClick(u"C:\\kelvane\\code-01234567890.txt");  // exactly 20: the field holds it
+    options::ChooseLanguageFile(u"C:\\kelvane\\code-01234567890.txt");  // exactly 20: the field holds it
     EXPECT_EQ(SettingsLanguageFileName(), u"code-01234567890.txt");
     EXPECT_EQ(Settings.LanguageFile.Length, 20);
 
-    form1::fListClick(u"C:\\a\\b\\code.txt");  // the old tail stays behind the length
+    options::ChooseLanguageFile(u"C:\\a\\b\\code.txt");  // the old tail stays behind the length
     EXPECT_EQ(Settings.LanguageFile.Length, 8);
     EXPECT_EQ(SettingsLanguageFileName(), u"code.txt");
     EXPECT_EQ(LanguageFileBytes(), "code.txt34567890.txt");
@@ -181,27 +181,27 @@ TEST_F(Shell, TrayMenuSwitchesLikeScrollLockOnlyToTheOtherLanguage) {
     InstallKeyboardHook();
     Settings.OutputEngine = 2;
     sim::SetClipboard(u"mine");
-    form1::TrayMenuLanguage(false);
+    options::ChooseLanguage(false);
     EXPECT_FALSE(SinhalaMode);
-    form1::TrayMenuLanguage(true);
+    options::ChooseLanguage(true);
     EXPECT_TRUE(SinhalaMode);
     EXPECT_EQ(sim::TrayIcon(), u"si");
     EXPECT_TRUE(sim::HelperBarVisible());
     sim::Type(u"k");  // no rules: nothing pasted, the clipboard stays the user's
-    form1::TrayMenuLanguage(true);
+    options::ChooseLanguage(true);
     EXPECT_TRUE(SinhalaMode);
-    form1::TrayMenuLanguage(false);
+    options::ChooseLanguage(false);
     EXPECT_FALSE(SinhalaMode);
     EXPECT_EQ(sim::TrayIcon(), u"en");
     EXPECT_EQ(sim::Clipboard(), u"mine");
 }
 
 TEST_F(Shell, OpenButtonRemovesAndReinstallsTheHook) {
-    form1::btnOpenClick(u"Turn On");
+    options::TurnHooksOffOrOn(u"Turn On");
     EXPECT_NE(sim::InstalledHook(), nullptr);
-    EXPECT_EQ(form1::btnOpenClick(u"Turn Off"), u"Turn On");
+    EXPECT_EQ(options::TurnHooksOffOrOn(u"Turn Off"), u"Turn On");
     EXPECT_EQ(sim::InstalledHook(), nullptr);
-    EXPECT_EQ(form1::btnOpenClick(u"Turn On"), u"Turn Off");
+    EXPECT_EQ(options::TurnHooksOffOrOn(u"Turn On"), u"Turn Off");
     EXPECT_NE(sim::InstalledHook(), nullptr);
 }
 

@@ -3,13 +3,16 @@
 // the rules gave, the word that stays, undo, picking, learning across a
 // restart, the bar, and the option off.
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "app/portable/Shell.h"
 #include "app/portable/SmartOptions.h"
 #include "engine/LanguageFile.h"
 #include "engine/Symbols.h"
+#include "input/HookReports.h"
 #include "input/KeyboardHook.h"
 #include "input/SmartTyping.h"
 #include "tests/unit/TestSupport.h"
@@ -370,7 +373,7 @@ TEST_F(SmartTyping, TheWordEndUsesTheCandidatesTheWindowComputed) {
 // ---- the option ----
 
 TEST_F(SmartTyping, WithTheOptionOffTypingIsAsBefore) {
-    form1::optSmartTypingClick(false);
+    options::SetSmartTyping(false);
     Settings.HelperEnabled = 1;
     sim::Type(u"gedara yanawa \b");
     Pump();
@@ -385,7 +388,7 @@ TEST_F(SmartTyping, TheOptionIsKeptBesideTheSettingsRecord) {
     SetDefaultSettings();
     SaveSettings();
     const std::string record = ReadFile("settings.ini");
-    form1::optSmartTypingClick(true);
+    options::SetSmartTyping(true);
     EXPECT_EQ(ReadFile("kelvane.ini"), "SmartTyping=1\r\n");
     EXPECT_EQ(ReadFile("settings.ini"), record);
     SmartTypingEnabled = false;
@@ -399,3 +402,73 @@ TEST_F(SmartTyping, TheOptionIsKeptBesideTheSettingsRecord) {
 }
 
 }  // namespace
+
+// ---- the hook and the windows ----
+
+// The windows' work (the hook's reports, the files to write) as a queue that
+// the windows' thread would run when it gets to it.
+struct WindowQueue final : HookReports {
+    std::vector<std::function<void()>> jobs;
+    void LanguageChanged(bool sinhala) override {
+        jobs.push_back([sinhala] { WindowWork().LanguageChanged(sinhala); });
+    }
+    void HelperVisibilityChanged(bool visible) override {
+        jobs.push_back([visible] { WindowWork().HelperVisibilityChanged(visible); });
+    }
+    void SuggestionsText(const std::u16string& text) override {
+        jobs.push_back([text] { WindowWork().SuggestionsText(text); });
+    }
+    void KeyCodeCaptured(std::int32_t code) override {
+        jobs.push_back([code] { WindowWork().KeyCodeCaptured(code); });
+    }
+    void RunAll() {
+        for (std::size_t i = 0; i < jobs.size(); ++i) jobs[i]();
+        jobs.clear();
+    }
+};
+
+// The windows' thread busy for the whole burst (painting, saving), or idle:
+// the keys give the same text, in order, and nothing the hook does waits for
+// the windows. Their work, run late, still ends where it would have.
+TEST_F(SmartTyping, KeysAreTypedInOrderWhileTheWindowsNeverGetToTheirWork) {
+    Settings.HelperEnabled = 1;
+    const std::u16string expected = kGaedara + u" " + kYanawa + u" " + kKaa + u" " + kMama + u" ok";
+    for (const bool windowsBlocked : {false, true}) {
+        SCOPED_TRACE(windowsBlocked ? "windows blocked" : "windows idle");
+        sim::SetAppText(u"");
+        WindowQueue windows;
+        SetHookReports(&windows);
+        smart::SetFileJobRunner([&](std::function<void()> job) { windows.jobs.push_back(std::move(job)); });
+        const auto windowsTurn = [&] {
+            if (!windowsBlocked) windows.RunAll();
+        };
+        // Between events the hook's own loop refreshes smart typing.
+        const auto key = [&](std::uint32_t scan) {
+            Key(scan);
+            Pump();
+            windowsTurn();
+        };
+        for (char16_t c : std::u16string(u"gedara ")) key(sim::ScanCodeFor(c));
+        CtrlKey(u'2');  // learned: the user's words file is due
+        Pump();
+        windowsTurn();
+        for (char16_t c : std::u16string(u"yanawa kaa mama ")) key(sim::ScanCodeFor(c));
+        key(sim::kScanScrollLock);  // to English, the tray icon is due
+        for (char16_t c : std::u16string(u"ok")) key(sim::ScanCodeFor(c));
+
+        EXPECT_TEXT(sim::AppText(), expected);
+        EXPECT_EQ(Exists("userwords.txt"), !windowsBlocked);
+        EXPECT_EQ(sim::TrayIcon() == u"en", !windowsBlocked);
+        windows.RunAll();  // the windows get their turn at last
+        EXPECT_TEXT(sim::AppText(), expected);
+        EXPECT_EQ(ReadFile("userwords.txt"), "\xE0\xB6\x9C\xE0\xB7\x90\xE0\xB6\xAF\xE0\xB6\xBB\t1\tgedara\n");
+        EXPECT_EQ(sim::TrayIcon(), u"en");
+        EXPECT_FALSE(sim::HelperBarVisible());
+        key(sim::kScanScrollLock);  // back to Sinhala for the next round
+        windows.RunAll();
+        smart::ForgetUserWords();
+        windows.RunAll();
+        smart::SetFileJobRunner(nullptr);
+        SetHookReports(&WindowWork());
+    }
+}

@@ -42,7 +42,9 @@ protected:
     // Settings, then rules and smileys, as the program starts.
     bool Start() {
         LoadStartupSettings();
-        return LoadStartupRules();
+        const bool goesOn = LoadStartupRules();
+        if (goesOn) ShowFirstRunMessage();  // once the hook would be in place
+        return goesOn;
     }
     static std::vector<std::u16string> Texts() {
         std::vector<std::u16string> texts;
@@ -166,10 +168,10 @@ TEST_F(Startup, SettingsThatCannotBeWrittenAreReportedAndStartUpGoesOn) {
     sim::SetFileWritesFail(true);
     EXPECT_TRUE(Start());  // a first run: the defaults cannot be written
     ASSERT_EQ(sim::Messages().size(), 2u);
-    EXPECT_EQ(sim::Messages()[0].caption, u"Info");
-    EXPECT_EQ(sim::Messages()[1].caption, u"kelvane");
-    EXPECT_EQ(sim::Messages()[1].text.rfind(u"The settings file \"settings.ini\" cannot be used (Cannot create file", 0),
+    EXPECT_EQ(sim::Messages()[0].caption, u"kelvane");
+    EXPECT_EQ(sim::Messages()[0].text.rfind(u"The settings file \"settings.ini\" cannot be used (Cannot create file", 0),
               0u);
+    EXPECT_EQ(sim::Messages()[1].caption, u"Info");  // the first run's, once typing works
     EXPECT_EQ(SettingsLanguageFileName(), u"code.txt");
 }
 
