@@ -36,7 +36,7 @@ bool g_listMode = false;
 std::vector<std::wstring> g_words;
 std::vector<RECT> g_cells;  // where each shown word lies, in the label
 RECT g_hint{};              // where the keys are shown; empty when they do not fit
-const wchar_t kPickHint[] = L"Ctrl+1-5: pick    Backspace: undo";
+const wchar_t kPickHint[] = L"Ctrl+1-6: pick    Backspace: edit";
 constexpr int kCellGap = 18;
 constexpr int kCellPad = 6;
 constexpr COLORREF kBestBackground = RGB(214, 232, 255);
