@@ -10,7 +10,7 @@
 #include "engine/RuleIndex.h"
 #include "engine/TextFile.h"
 #include "engine/TobrinUtils.h"
-#include "engine/Utf8.h"
+#include "base/Utf8.h"
 #include "platform/platform.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "engine/Global.h"
 #include "engine/TextFile.h"
 #include "engine/TobrinUtils.h"
-#include "engine/Utf8.h"
+#include "base/Utf8.h"
 #include "input/Output.h"
 #include "platform/platform.h"
 

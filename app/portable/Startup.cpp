@@ -6,7 +6,7 @@
 #include "engine/LanguageCheck.h"
 #include "engine/LanguageFile.h"
 #include "engine/Symbols.h"
-#include "engine/Utf8.h"
+#include "base/Utf8.h"
 #include "input/KeyboardHook.h"
 #include "input/Settings.h"
 #include "platform/platform.h"

@@ -16,7 +16,7 @@
 #include "engine/Global.h"
 #include "engine/LanguageFile.h"
 #include "engine/SmartDecoder.h"
-#include "engine/Utf8.h"
+#include "base/Utf8.h"
 #include "input/Settings.h"
 #include "input/KeyboardHook.h"
 #include "input/SmartTyping.h"

@@ -13,7 +13,7 @@
 #include "engine/Matcher.h"
 #include "engine/RuleIndex.h"
 #include "engine/Suggestions.h"
-#include "engine/Utf8.h"
+#include "base/Utf8.h"
 #include "platform/sim/SimPlatform.h"
 #include "tests/fuzz/FuzzSupport.h"
 

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "input/Settings.h"
-#include "engine/Errors.h"
+#include "base/Errors.h"
 #include "engine/Global.h"
 #include "engine/Symbols.h"
-#include "engine/Utf8.h"
+#include "base/Utf8.h"
 #include "platform/sim/SimPlatform.h"
 #include "tests/fuzz/FuzzSupport.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/portable/Shell.h"
-#include "engine/Errors.h"
+#include "base/Errors.h"
 #include "engine/LanguageFile.h"
 #include "input/KeyboardHook.h"
 #include "tests/unit/TestSupport.h"

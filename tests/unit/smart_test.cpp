@@ -10,7 +10,7 @@
 #include "engine/SmartSpelling.h"
 #include "engine/StrictTyping.h"
 #include "engine/Symbols.h"
-#include "engine/Utf8.h"
+#include "base/Utf8.h"
 #include "input/KeyboardHook.h"
 #include "tests/unit/TestSupport.h"
 

@@ -1,8 +1,8 @@
 // Smileys: loading smileys.txt or the built-in table, and replacing a smiley
 // at the end of the typed history.
-#include "engine/Errors.h"
+#include "base/Errors.h"
 #include "engine/Symbols.h"
-#include "engine/Utf8.h"
+#include "base/Utf8.h"
 #include "tests/unit/TestSupport.h"
 
 namespace {

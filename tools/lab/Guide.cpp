@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/LanguageFile.h"
-#include "engine/Utf8.h"
+#include "base/Utf8.h"
 
 namespace lab {
 
