@@ -6,7 +6,6 @@
 #include "engine/TextFile.h"
 #include "engine/TobrinUtils.h"
 #include "base/Utf8.h"
-#include "input/Output.h"
 #include "platform/platform.h"
 
 namespace {
@@ -68,20 +67,14 @@ void LoadBuiltInSymbols() {
     MaxSymbolLength = 5;
 }
 
-bool DetectSymbol() {
-    const std::u16string_view history = SymbolHistory;
+std::optional<TextEdit> DetectSymbol(std::u16string_view history, std::int32_t ownTextLength) {
     for (const TSymbolRec& entry : SymbolTable) {
         const std::u16string& symbol = entry.Symbol;
         if (history.size() < symbol.size()) continue;
         if (history.compare(history.size() - symbol.size(), symbol.size(), symbol) != 0) continue;
         // Only what the word's own keys left in the application is erased:
         // never a character of the text before it.
-        EraseChars(std::min(entry.EraseCount, OwnTextLength));
-        PasteText(symbol);
-        SymbolHistory.clear();
-        OwnTextLength = 0;
-        PendingOutputLength = 0;
-        return true;
+        return TextEdit{std::max(0, std::min(entry.EraseCount, ownTextLength)), symbol};
     }
-    return false;
+    return std::nullopt;
 }

@@ -3,7 +3,11 @@
 
 #include <cstdint>
 #include <string>
+#include <optional>
+#include <string_view>
 #include <vector>
+
+#include "engine/Matcher.h"
 
 // A line of smileys.txt that was skipped, and why.
 struct SymbolFileProblem {
@@ -20,5 +24,8 @@ void AddSymbol(const std::u16string& symbol, std::uint8_t eraseCount);
 std::vector<SymbolFileProblem> LoadSymbolTable();
 // Only the built-in table (in place of an unreadable smileys.txt).
 void LoadBuiltInSymbols();
-// Replaces a smiley at the end of SymbolHistory; true on a hit.
-bool DetectSymbol();
+// The smiley that ends `history` (the first in table order), as the edit
+// that replaces its keys' text with the symbol; nothing when none does. The
+// erase never reaches further back than `ownTextLength`, what the word's own
+// keys left in the application. The symbol is meant to be pasted.
+std::optional<TextEdit> DetectSymbol(std::u16string_view history, std::int32_t ownTextLength);

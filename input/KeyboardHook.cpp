@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <utility>
 
 #include "engine/Global.h"
@@ -22,6 +23,7 @@
 #include "input/Output.h"
 #include "input/Settings.h"
 #include "input/SmartTyping.h"
+#include "input/TypingState.h"
 #include "input/dump.h"
 
 namespace {
@@ -239,9 +241,37 @@ void BeforeUsersPaste(std::uint32_t vk, std::uint32_t flags) {
     if (ctrlV || shiftInsert) Guarded([] { RestoreClipboardText(); });
 }
 
+// One letter key's text joins the syllable; the matcher's edit goes out
+// through the output engine. Only what reached the application may be erased
+// by the next letter: with no engine, or a clipboard that refused the text,
+// nothing did; a text cut short by the clipboard left only its first part.
+void MatchTypedLetters(const std::u16string& typed) {
+    MatchStep step = MatchLetters(Syllable{LatinBuffer, PendingOutputLength}, typed);
+    LatinBuffer = std::move(step.next.letters);
+    PendingOutputLength = step.next.pending;
+    if (!step.sends) return;
+    EraseChars(step.edit.erase);
+    const bool sent = OutputText(step.edit.insert);
+    if (PendingOutputLength > 0) {
+        PendingOutputLength = sent ? static_cast<std::int32_t>(DeliveredLength(step.edit.insert)) : 0;
+    }
+}
+
+// A smiley that ends SymbolHistory replaces what its keys left: erased, and
+// the symbol pasted. The word ends there. True on a hit, whether or not the
+// paste got through.
 bool DetectSymbolGuarded() {
     bool replaced = false;
-    Guarded([&] { replaced = DetectSymbol(); });
+    Guarded([&] {
+        const std::optional<TextEdit> edit = DetectSymbol(SymbolHistory, OwnTextLength);
+        if (!edit) return;
+        replaced = true;
+        SymbolHistory.clear();
+        PendingOutputLength = 0;
+        EraseChars(edit->erase);
+        PasteText(edit->insert);
+        OwnTextLength = 0;
+    });
     return replaced;
 }
 
@@ -339,9 +369,8 @@ int Decide(const platform::KeyHookEvent& event) {
     if (isLetter && flags == kPlainPress) {
         // Only Shift makes a capital: Caps Lock is ignored in Sinhala mode.
         keyText = ShiftDown ? UpperCaseText(std::move(keyText)) : LowerCaseText(std::move(keyText));
-        LatinBuffer += keyText;
         SymbolHistory += ApplyShiftMap(keyText, ShiftDown);
-        Guarded([] { MatchLatinBuffer(); });
+        Guarded([&] { MatchTypedLetters(keyText); });
         if (DetectSymbolGuarded()) {
             smart::Break();
         } else if (SmartTypingEnabled) {
@@ -443,6 +472,12 @@ void MouseHookProc(bool buttonDown, bool onOwnNoFocusWindow) noexcept {
         if (buttonDown && !onOwnNoFocusWindow) ClearWord();
     } catch (...) {
     }
+}
+
+void ReinstallHooks() {
+    UnsetHooks();
+    SetHooks();
+    HooksSetAgain();
 }
 
 void SetHooks() {

@@ -9,6 +9,7 @@
 
 #include "input/Settings.h"
 #include "engine/Global.h"
+#include "input/TypingState.h"
 #include "input/SmartTyping.h"
 #include "platform/platform.h"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Global.h"
+#include "input/TypingState.h"
 #include "input/Output.h"
 #include "input/Settings.h"
 

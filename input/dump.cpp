@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/Global.h"
+#include "input/TypingState.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "input/Settings.h"
 #include "base/Errors.h"
 #include "engine/Global.h"
+#include "input/TypingState.h"
 #include "engine/Suggestions.h"
 #include "engine/TobrinUtils.h"
 #include "base/Utf8.h"

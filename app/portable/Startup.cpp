@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "engine/Global.h"
+#include "input/TypingState.h"
 #include "engine/LanguageCheck.h"
 #include "engine/LanguageFile.h"
 #include "engine/Symbols.h"

@@ -18,6 +18,7 @@
 #include "app/win/TextRuns.h"
 #include "app/win/resource.h"
 #include "engine/Global.h"
+#include "input/TypingState.h"
 #include "engine/LanguageFile.h"
 #include "engine/Symbols.h"
 #include "input/HookWatchdog.h"
@@ -500,7 +501,7 @@ LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         case WM_TIMER:
             if (wParam == kWatchdogTimer) {
                 try {
-                    HookWatchdogTick();
+                    HookWatchdogTick(ReinstallHooks);
                 } catch (...) {
                     // setting the hook again is retried at the next tick
                 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/Global.h"
+#include "input/TypingState.h"
 #include "engine/LanguageFile.h"
 #include "engine/SmartDecoder.h"
 #include "base/Utf8.h"

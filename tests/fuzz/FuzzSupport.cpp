@@ -11,6 +11,7 @@
 
 #include "app/portable/Shell.h"
 #include "engine/Global.h"
+#include "input/TypingState.h"
 #include "input/Settings.h"
 #include "input/SmartTyping.h"
 #include "platform/sim/SimPlatform.h"

@@ -24,6 +24,7 @@
 #include "input/Settings.h"
 #include "app/portable/Shell.h"
 #include "engine/Global.h"
+#include "input/TypingState.h"
 #include "engine/LanguageFile.h"
 #include "engine/Symbols.h"
 #include "input/HookWatchdog.h"
@@ -342,7 +343,7 @@ void Step(Reader& in) {
                 gTracker.Untrack();
             } else {
                 platform::SleepMs(kHookStallMs + 1);
-                if (HookWatchdogTick()) platform::SetKeyboardHook(CheckedHook);  // checked again
+                if (HookWatchdogTick(ReinstallHooks)) platform::SetKeyboardHook(CheckedHook);  // checked again
             }
             break;
         }

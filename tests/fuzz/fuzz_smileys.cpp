@@ -1,10 +1,11 @@
 // Any bytes as smileys.txt: loading ends normally, naming the lines it
 // skipped, and the table it leaves behind is usable: every symbol
 // is found at the end of a history that holds it, and its replacement erases
-// and pastes as the entry says, never erasing more than the word's own keys
+// and inserts as the entry says, never erasing more than the word's own keys
 // left in the application.
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "input/Settings.h"
@@ -12,7 +13,6 @@
 #include "engine/Global.h"
 #include "engine/Symbols.h"
 #include "base/Utf8.h"
-#include "platform/sim/SimPlatform.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {
@@ -41,30 +41,17 @@ const TSymbolRec* FirstMatch(const std::u16string& history) {
 
 void Detect(const std::u16string& history) {
     // The hook keeps the history to MaxSymbolLength plus the one just added.
-    SymbolHistory = history.size() > MaxSymbolLength + 1u ? history.substr(history.size() - MaxSymbolLength - 1u)
-                                                           : history;
-    const std::u16string before = SymbolHistory;
-    const TSymbolRec* expected = FirstMatch(before);
-    sim::ClearEvents();
-    sim::SetAppText(std::u16string(300, u'.'));
-    PendingOutputLength = 3;
+    const std::u16string kept = history.size() > MaxSymbolLength + 1u
+                                    ? history.substr(history.size() - MaxSymbolLength - 1u)
+                                    : history;
+    const TSymbolRec* expected = FirstMatch(kept);
     // What the word's own keys left: the erase never goes further back.
     const std::int32_t own = static_cast<std::int32_t>(history.size() % 7);
-    OwnTextLength = own;
-    const bool hit = DetectSymbol();
-    FUZZ_CHECK(hit == (expected != nullptr), Show(before));
-    for (const auto& e : sim::Events()) FUZZ_CHECK(e.extraInfo == InjectedMarker);
-    if (!hit) {
-        FUZZ_CHECK(SymbolHistory == before && PendingOutputLength == 3 && OwnTextLength == own &&
-                   sim::Events().empty());
-        return;
-    }
-    FUZZ_CHECK(SymbolHistory.empty() && PendingOutputLength == 0 && OwnTextLength == 0);
-    // The clipboard ends a text at its first U+0000.
-    const std::u16string pasted = expected->Symbol.substr(0, expected->Symbol.find(u'\0'));
-    FUZZ_CHECK(sim::Clipboard() == pasted, Show(expected->Symbol));
-    const std::u16string want = std::u16string(300 - std::min(expected->EraseCount, own), u'.') + pasted;
-    FUZZ_CHECK(sim::AppText() == want, Show(expected->Symbol));
+    const std::optional<TextEdit> edit = DetectSymbol(kept, own);
+    FUZZ_CHECK(edit.has_value() == (expected != nullptr), Show(kept));
+    if (!edit) return;
+    FUZZ_CHECK(edit->insert == expected->Symbol, Show(expected->Symbol));
+    FUZZ_CHECK(edit->erase == std::min(expected->EraseCount, own), Show(expected->Symbol));
 }
 
 }  // namespace

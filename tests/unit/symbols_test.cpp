@@ -3,6 +3,8 @@
 #include "base/Errors.h"
 #include "engine/Symbols.h"
 #include "base/Utf8.h"
+
+#include <optional>
 #include "tests/unit/TestSupport.h"
 
 namespace {
@@ -86,62 +88,45 @@ TEST_F(Symbols, ADirectoryNamedLikeTheFileIsNoFile) {
     EXPECT_EQ(SymbolTable.size(), 9u);
 }
 
-TEST_F(Symbols, DetectionErasesPastesAndResetsTheHistory) {
+// The detection: the first entry whose symbol ends the history, as the
+// edit that erases what its keys left (never more than the word's own text)
+// and inserts the symbol.
+TEST_F(Symbols, DetectionGivesTheFirstMatchingEntrysEdit) {
+    WriteFile("smileys.txt", "o),1\n^o),2\n:s,0\n<3,10\n:D,3\n");
     LoadSymbolTable();
-    sim::SetAppText(u"x:\u0DA9\u0DCA");
-    SymbolHistory = u"a:D";
-    LatinBuffer = u"D";
-    PendingOutputLength = 2;
-    OwnTextLength = 3;  // ":" and the two characters of "D"
-    ASSERT_TRUE(DetectSymbol());
-    // ":D" is the 7th entry: 3 Backspaces, then the paste.
-    EXPECT_EQ(sim::AppText(), u"x:D");
-    EXPECT_EQ(sim::Clipboard(), u":D");
-    EXPECT_TRUE(SymbolHistory.empty());
-    EXPECT_EQ(PendingOutputLength, 0);
-    EXPECT_EQ(OwnTextLength, 0);
-    EXPECT_EQ(LatinBuffer, u"D");
-    int backspaces = 0;
-    for (const auto& e : sim::Events()) backspaces += (e.vk == 8 && e.flags == 0);
-    EXPECT_EQ(backspaces, 3);
+    const struct {
+        const char16_t* history;
+        std::int32_t own;
+        std::optional<TextEdit> edit;
+    } cases[] = {
+        {u"a:D", 3, TextEdit{3, u":D"}},
+        {u"^o)", 4, TextEdit{1, u"o)"}},  // 'o)' comes first, with its own count
+        {u":s", 5, TextEdit{0, u":s"}},
+        {u"<3", 1, TextEdit{1, u"<3"}},   // the erase stops at the word's own text
+        {u"<3", 0, TextEdit{0, u"<3"}},
+        {u":S", 9, std::nullopt},         // case matters
+        {u"s", 9, std::nullopt},          // shorter than the symbol
+        {u":D ", 9, std::nullopt},        // only at the end
+        {u"", 0, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DetectSymbol(c.history, c.own), c.edit) << Utf16ToUtf8(c.history) << " own " << c.own;
+    }
 }
 
-TEST_F(Symbols, FirstMatchingEntryWinsAndCaseMatters) {
-    WriteFile("smileys.txt", "o),1\n^o),2\n:s,0\n");
-    LoadSymbolTable();
-    sim::SetAppText(u"abcd");
-    SymbolHistory = u"^o)";
-    OwnTextLength = 4;
-    ASSERT_TRUE(DetectSymbol());
-    EXPECT_EQ(sim::AppText(), u"abco)");  // 'o)' came first, with its own count
-
-    SymbolHistory = u":S";
-    EXPECT_FALSE(DetectSymbol());
-    EXPECT_EQ(SymbolHistory, u":S");
-    SymbolHistory = u"s";  // shorter than every symbol but one
-    EXPECT_FALSE(DetectSymbol());
-}
-
-// The erase never goes further back than what the word's own keys left.
-TEST_F(Symbols, TheEraseStopsAtTheWordsOwnText) {
-    WriteFile("smileys.txt", "<3,10\n");
-    LoadSymbolTable();
-    sim::SetAppText(u"user text <");
-    SymbolHistory = u"<3";
-    OwnTextLength = 1;
-    ASSERT_TRUE(DetectSymbol());
-    EXPECT_EQ(sim::AppText(), u"user text <3");
-}
-
-TEST_F(Symbols, AFailingPasteStillCountsAsAHit) {
-    LoadSymbolTable();
+// Through the hook: a smiley whose paste the clipboard refused still ends
+// the syllable's pending text, so the next letter erases nothing of the
+// user's text.
+TEST_F(Symbols, AFailingPasteLeavesNothingPending) {
+    WriteFile("smileys.txt", ":k,3\n");
+    TypeWithRules(testing_support::kWorkedExample);
+    sim::SetAppText(u"user ");
     sim::SetClipboardFails(true);
-    SymbolHistory = u":p";
-    PendingOutputLength = 2;
-    EXPECT_TRUE(DetectSymbol());
+    sim::Type(u":k");
     EXPECT_EQ(sim::Beeps(), 1);
-    EXPECT_TRUE(SymbolHistory.empty());
-    EXPECT_EQ(PendingOutputLength, 0);
+    EXPECT_EQ(sim::AppText(), u"user ");
+    sim::Type(u"a");
+    EXPECT_TEXT(sim::AppText(), u"user \u0D9A");
 }
 
 }  // namespace

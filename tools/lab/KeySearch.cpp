@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Global.h"
+#include "input/TypingState.h"
 #include "engine/LanguageFile.h"
 #include "platform/sim/SimPlatform.h"
 #include "tools/lab/Typing.h"

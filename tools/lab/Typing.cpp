@@ -4,6 +4,7 @@
 
 #include "input/Settings.h"
 #include "engine/Global.h"
+#include "input/TypingState.h"
 #include "engine/LanguageFile.h"
 #include "engine/Symbols.h"
 #include "input/KeyboardHook.h"
