@@ -6,14 +6,16 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 // A change at the caret: erase `erase` characters before it (only of our own
-// text), then insert `insert`.
+// text), then insert `insert`. The inserted text lies in the rule or smiley
+// table: it is valid until the table is loaded again.
 struct TextEdit {
     std::int32_t erase = 0;
-    std::u16string insert;
+    std::u16string_view insert;
     bool operator==(const TextEdit&) const = default;
 };
 
@@ -25,16 +27,10 @@ struct Syllable {
     bool operator==(const Syllable&) const = default;
 };
 
-// What one step of the matcher gives: the syllable after it, and the edit
-// (if `sends` is set) that turns the text of the syllable before into the
-// text of the syllable after. The new `pending` holds when all of
-// edit.insert reached the text.
-struct MatchStep {
-    Syllable next;
-    bool sends = false;
-    TextEdit edit;
-};
-
-// Appends `typed` (one letter key's text) to the syllable's letters and
-// matches them against the rule table.
-MatchStep MatchLetters(const Syllable& syllable, std::u16string_view typed);
+// One step of the matcher: `typed` (one letter key's text) joins the
+// syllable's letters, which are matched against the rule table. The syllable
+// becomes the one after the step; the edit that turns the text of the
+// syllable before into the text of the one after comes back, or nothing when
+// the step sends nothing. The new `pending` holds when all of the edit's
+// text reached the application.
+std::optional<TextEdit> MatchLetters(Syllable& syllable, std::u16string_view typed);

@@ -22,9 +22,7 @@ std::u16string StrictTyping(std::u16string_view keys) {
             syllable = Syllable{};  // the joiner ends the syllable
             text += u'\u200D';
         } else if (IsLetter(c)) {
-            MatchStep step = MatchLetters(syllable, std::u16string_view(&c, 1));
-            if (step.sends) ApplyEdit(text, step.edit);
-            syllable = std::move(step.next);
+            if (const auto edit = MatchLetters(syllable, std::u16string_view(&c, 1))) ApplyEdit(text, *edit);
         } else {
             syllable = Syllable{};
             text += c;

@@ -67,7 +67,7 @@ void LoadBuiltInSymbols() {
     MaxSymbolLength = 5;
 }
 
-std::optional<TextEdit> DetectSymbol(std::u16string_view history, std::int32_t ownTextLength) {
+std::optional<TextEdit> DetectSymbol(std::u16string_view history, std::int32_t ownTextLength) noexcept {
     for (const TSymbolRec& entry : SymbolTable) {
         const std::u16string& symbol = entry.Symbol;
         if (history.size() < symbol.size()) continue;

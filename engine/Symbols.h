@@ -28,4 +28,4 @@ void LoadBuiltInSymbols();
 // that replaces its keys' text with the symbol; nothing when none does. The
 // erase never reaches further back than `ownTextLength`, what the word's own
 // keys left in the application. The symbol is meant to be pasted.
-std::optional<TextEdit> DetectSymbol(std::u16string_view history, std::int32_t ownTextLength);
+std::optional<TextEdit> DetectSymbol(std::u16string_view history, std::int32_t ownTextLength) noexcept;

@@ -241,38 +241,46 @@ void BeforeUsersPaste(std::uint32_t vk, std::uint32_t flags) {
     if (ctrlV || shiftInsert) Guarded([] { RestoreClipboardText(); });
 }
 
+// The key's text joins the smiley history as ApplyShiftMap gives it.
+void AddToSymbolHistory(const std::u16string& keyText) {
+    if (ShiftDown && keyText.size() == 1) {
+        for (const auto& [typed, shiftedChar] : kShiftMap) {
+            if (keyText[0] == typed) {
+                SymbolHistory += shiftedChar;
+                return;
+            }
+        }
+    }
+    SymbolHistory += keyText;
+}
+
 // One letter key's text joins the syllable; the matcher's edit goes out
 // through the output engine. Only what reached the application may be erased
 // by the next letter: with no engine, or a clipboard that refused the text,
 // nothing did; a text cut short by the clipboard left only its first part.
 void MatchTypedLetters(const std::u16string& typed) {
-    MatchStep step = MatchLetters(Syllable{LatinBuffer, PendingOutputLength}, typed);
-    LatinBuffer = std::move(step.next.letters);
-    PendingOutputLength = step.next.pending;
-    if (!step.sends) return;
-    EraseChars(step.edit.erase);
-    const bool sent = OutputText(step.edit.insert);
-    if (PendingOutputLength > 0) {
-        PendingOutputLength = sent ? static_cast<std::int32_t>(DeliveredLength(step.edit.insert)) : 0;
-    }
+    const std::optional<TextEdit> edit = MatchLetters(CurrentSyllable, typed);
+    if (!edit) return;
+    EraseChars(edit->erase);
+    const std::u16string text(edit->insert);
+    const bool sent = OutputText(text);
+    if (PendingOutputLength > 0) PendingOutputLength = sent ? static_cast<std::int32_t>(DeliveredLength(text)) : 0;
 }
 
 // A smiley that ends SymbolHistory replaces what its keys left: erased, and
 // the symbol pasted. The word ends there. True on a hit, whether or not the
 // paste got through.
 bool DetectSymbolGuarded() {
-    bool replaced = false;
+    const std::optional<TextEdit> edit = DetectSymbol(SymbolHistory, OwnTextLength);
+    if (!edit) return false;
+    SymbolHistory.clear();
+    PendingOutputLength = 0;
     Guarded([&] {
-        const std::optional<TextEdit> edit = DetectSymbol(SymbolHistory, OwnTextLength);
-        if (!edit) return;
-        replaced = true;
-        SymbolHistory.clear();
-        PendingOutputLength = 0;
         EraseChars(edit->erase);
-        PasteText(edit->insert);
-        OwnTextLength = 0;
+        PasteText(std::u16string(edit->insert));
     });
-    return replaced;
+    OwnTextLength = 0;
+    return true;
 }
 
 // The decision for one event. The final cut of
@@ -369,7 +377,7 @@ int Decide(const platform::KeyHookEvent& event) {
     if (isLetter && flags == kPlainPress) {
         // Only Shift makes a capital: Caps Lock is ignored in Sinhala mode.
         keyText = ShiftDown ? UpperCaseText(std::move(keyText)) : LowerCaseText(std::move(keyText));
-        SymbolHistory += ApplyShiftMap(keyText, ShiftDown);
+        AddToSymbolHistory(keyText);
         Guarded([&] { MatchTypedLetters(keyText); });
         if (DetectSymbolGuarded()) {
             smart::Break();
@@ -383,7 +391,7 @@ int Decide(const platform::KeyHookEvent& event) {
 
     const bool typedMark = !isLetter && flags == kPlainPress && !isShiftKey && TypesACharacter(keyText);
     if (typedMark) {
-        SymbolHistory += ApplyShiftMap(keyText, ShiftDown);
+        AddToSymbolHistory(keyText);
         if (DetectSymbolGuarded()) {
             smart::Break();
             return kSwallow;

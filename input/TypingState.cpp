@@ -4,8 +4,9 @@
 
 bool SinhalaMode = false;
 bool StartedInSinhala = false;
-std::u16string LatinBuffer;
-std::int32_t PendingOutputLength = 0;
+Syllable CurrentSyllable;
+std::u16string& LatinBuffer = CurrentSyllable.letters;
+std::int32_t& PendingOutputLength = CurrentSyllable.pending;
 std::u16string SymbolHistory;
 std::int32_t OwnTextLength = 0;
 bool ShiftDown = false;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Matcher.h"
 #include "platform/platform.h"
 
 // The extra-information value of every key event the program synthesizes.
@@ -18,10 +19,12 @@ extern bool SinhalaMode;
 // The language the program started in: under the smart switch, a window the
 // user never switched takes it.
 extern bool StartedInSinhala;
-// The letters of the syllable being matched, and how many characters of its
-// current text the next exact match erases.
-extern std::u16string LatinBuffer;
-extern std::int32_t PendingOutputLength;
+// The syllable being matched; LatinBuffer holds its letters and
+// PendingOutputLength how many characters of its current text the next exact
+// match erases.
+extern Syllable CurrentSyllable;
+extern std::u16string& LatinBuffer;
+extern std::int32_t& PendingOutputLength;
 extern std::u16string SymbolHistory;
 // How many characters the keys of the word being typed have left in the
 // application: what the output engines delivered for them less what they

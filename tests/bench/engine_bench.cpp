@@ -129,10 +129,7 @@ void TypeStream(benchmark::State& state, Letter&& letter) {
 // The matcher's step for a letter, its edit applied to a local text.
 BENCHMARK_DEFINE_F(Rules, MatcherPerLetter)(benchmark::State& state) {
     TypeStream(state, [](char16_t c) {
-        MatchStep step = MatchLetters(Syllable{LatinBuffer, PendingOutputLength}, std::u16string_view(&c, 1));
-        LatinBuffer = std::move(step.next.letters);
-        PendingOutputLength = step.next.pending;
-        if (step.sends) ApplyEdit(gText, step.edit);
+        if (const auto edit = MatchLetters(CurrentSyllable, std::u16string_view(&c, 1))) ApplyEdit(gText, *edit);
     });
 }
 
@@ -141,10 +138,7 @@ BENCHMARK_DEFINE_F(Rules, MatcherPerLetter)(benchmark::State& state) {
 BENCHMARK_DEFINE_F(Rules, FullLetterWork)(benchmark::State& state) {
     TypeStream(state, [](char16_t c) {
         SymbolHistory.push_back(c);
-        MatchStep step = MatchLetters(Syllable{LatinBuffer, PendingOutputLength}, std::u16string_view(&c, 1));
-        LatinBuffer = std::move(step.next.letters);
-        PendingOutputLength = step.next.pending;
-        if (step.sends) ApplyEdit(gText, step.edit);
+        if (const auto edit = MatchLetters(CurrentSyllable, std::u16string_view(&c, 1))) ApplyEdit(gText, *edit);
         benchmark::DoNotOptimize(DetectSymbol(SymbolHistory, 3));
         if (!LatinBuffer.empty()) benchmark::DoNotOptimize(BuildSuggestionList(LatinBuffer));
         if (SymbolHistory.size() > MaxSymbolLength) SymbolHistory.erase(0, SymbolHistory.size() - MaxSymbolLength);
@@ -190,6 +184,7 @@ BENCHMARK_REGISTER_F(Rules, StrictTypingLine)->Arg(0);
 // Fixed counts, for counting instructions per letter with callgrind.
 BENCHMARK_REGISTER_F(Rules, MatcherPerLetter)->Arg(0)->Iterations(100000)->Name("Counted/MatcherPerLetter");
 BENCHMARK_REGISTER_F(Rules, FullLetterWork)->Arg(0)->Iterations(100000)->Name("Counted/FullLetterWork");
+BENCHMARK_REGISTER_F(Rules, HookPressPerLetter)->Arg(0)->Iterations(100000)->Name("Counted/HookPressPerLetter");
 BENCHMARK_REGISTER_F(Rules, LoadLanguageFile)->Arg(0)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -102,13 +102,12 @@ void TypeWord(const std::u16string& letters, bool reference) {
     std::u16string text;
     for (char16_t c : letters) {
         if (reference) CheckLookup(syllable.letters + c);
-        MatchStep step = MatchLetters(syllable, std::u16string_view(&c, 1));
+        const std::optional<TextEdit> edit = MatchLetters(syllable, std::u16string_view(&c, 1));
         // The erase never reaches before the word: only what it sent.
-        if (step.sends) {
-            FUZZ_CHECK(step.edit.erase >= 0 && static_cast<std::size_t>(step.edit.erase) <= text.size(), Show(letters));
-            ApplyEdit(text, step.edit);
+        if (edit) {
+            FUZZ_CHECK(edit->erase >= 0 && static_cast<std::size_t>(edit->erase) <= text.size(), Show(letters));
+            ApplyEdit(text, *edit);
         }
-        syllable = std::move(step.next);
         FUZZ_CHECK(syllable.pending >= 0);
         FUZZ_CHECK(static_cast<std::size_t>(syllable.pending) <= text.size(), Show(letters));
         const std::u16string list = BuildSuggestionList(syllable.letters);

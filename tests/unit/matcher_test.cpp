@@ -22,17 +22,16 @@ protected:
     static std::string TypeLetters(std::u16string_view letters, Syllable& syllable, std::u16string& text) {
         std::string out;
         for (char16_t c : letters) {
-            MatchStep step = MatchLetters(syllable, std::u16string_view(&c, 1));
-            syllable = std::move(step.next);
-            if (!step.sends) continue;
-            for (std::int32_t i = 0; i < step.edit.erase; ++i) out += out.empty() ? "BS" : " BS";
-            for (char16_t unit : step.edit.insert) {
+            const std::optional<TextEdit> edit = MatchLetters(syllable, std::u16string_view(&c, 1));
+            if (!edit) continue;
+            for (std::int32_t i = 0; i < edit->erase; ++i) out += out.empty() ? "BS" : " BS";
+            for (char16_t unit : edit->insert) {
                 char buf[8];
                 std::snprintf(buf, sizeof buf, "%04X", static_cast<unsigned>(unit));
                 if (!out.empty()) out += ' ';
                 out += buf;
             }
-            ApplyEdit(text, step.edit);
+            ApplyEdit(text, *edit);
         }
         return out;
     }
@@ -98,9 +97,9 @@ TEST_F(Matcher, EraseCountsCharactersNotThePendingText) {
 
 TEST_F(Matcher, EmptyLettersOrEmptyTableSendNothing) {
     Load(kWorkedExample);
-    const MatchStep none = MatchLetters(Syllable{}, u"");
-    EXPECT_FALSE(none.sends);
-    EXPECT_EQ(none.next, Syllable{});
+    Syllable empty;
+    EXPECT_EQ(MatchLetters(empty, u""), std::nullopt);
+    EXPECT_EQ(empty, Syllable{});
 
     Load("");
     Syllable syllable;
