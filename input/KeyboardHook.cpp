@@ -24,7 +24,7 @@
 #include "input/Settings.h"
 #include "input/SmartTyping.h"
 #include "input/TypingState.h"
-#include "input/dump.h"
+#include "input/WindowLanguages.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "engine/Suggestions.h"
 #include "engine/Symbols.h"
 #include "input/KeyboardHook.h"
-#include "input/dump.h"
+#include "input/WindowLanguages.h"
 #include "tests/unit/TestSupport.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The windows in which the user turned Sinhala mode on with the shifter key
 // and has not turned it off since. Handles are kept as 32-bit values, in the
 // order they were added; every operation scans the list from the start.
-#include "input/dump.h"
+#include "input/WindowLanguages.h"
 
 #include <algorithm>
 #include <cstdint>
