@@ -1,6 +1,7 @@
 #include "input/TypingState.h"
 
 #include "engine/Global.h"
+#include "input/WindowLanguages.h"
 
 bool SinhalaMode = false;
 bool StartedInSinhala = false;
@@ -15,8 +16,6 @@ bool WindowsKeyDown = false;
 bool KeyCaptureMode = false;
 platform::WindowHandle LastForegroundWindow = 0;
 platform::WindowHandle SyllableWindow = 0;
-std::vector<std::uint32_t> SinhalaWindows;
-std::vector<std::uint32_t> EnglishWindows;
 std::u16string SavedClipboardText;
 std::uint32_t PastedClipboardSequence = 0;
 platform::HookHandle HookHandle = 0;
@@ -40,8 +39,7 @@ void ResetGlobalState() {
     ResetTypingState();
     LastForegroundWindow = 0;
     StartedInSinhala = false;
-    SinhalaWindows.clear();
-    EnglishWindows.clear();
+    ForgetWindowLanguages();
     SavedClipboardText.clear();
     PastedClipboardSequence = 0;
     HookHandle = 0;

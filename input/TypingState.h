@@ -40,9 +40,6 @@ extern platform::WindowHandle LastForegroundWindow;
 // The foreground window of the last key press seen in Sinhala mode: the
 // window the pending syllable and the smiley history belong to.
 extern platform::WindowHandle SyllableWindow;
-extern std::vector<std::uint32_t> SinhalaWindows;
-// The windows in which the user turned Sinhala mode off (smart switch).
-extern std::vector<std::uint32_t> EnglishWindows;
 extern std::u16string SavedClipboardText;
 // The clipboard's sequence number right after our last paste; 0 when the
 // clipboard holds nothing of ours.

@@ -6,8 +6,14 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "engine/Global.h"
-#include "input/TypingState.h"
+
+std::vector<std::uint32_t> SinhalaWindows;
+std::vector<std::uint32_t> EnglishWindows;
+
+void ForgetWindowLanguages() {
+    SinhalaWindows.clear();
+    EnglishWindows.clear();
+}
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "engine/Symbols.h"
 #include "input/KeyboardHook.h"
 #include "input/WindowLanguages.h"
+#include "input/WindowLanguages.h"
 #include "tests/unit/TestSupport.h"
 
 namespace {

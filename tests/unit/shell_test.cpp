@@ -7,6 +7,7 @@
 #include "base/Errors.h"
 #include "engine/LanguageFile.h"
 #include "input/KeyboardHook.h"
+#include "input/WindowLanguages.h"
 #include "tests/unit/TestSupport.h"
 
 namespace {
