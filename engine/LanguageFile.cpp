@@ -9,7 +9,7 @@
 #include "engine/Global.h"
 #include "engine/RuleIndex.h"
 #include "engine/TextFile.h"
-#include "engine/TobrinUtils.h"
+#include "engine/TextHelpers.h"
 #include "base/Utf8.h"
 #include "platform/platform.h"
 

@@ -4,7 +4,7 @@
 
 #include "engine/Global.h"
 #include "engine/TextFile.h"
-#include "engine/TobrinUtils.h"
+#include "engine/TextHelpers.h"
 #include "base/Utf8.h"
 #include "platform/platform.h"
 

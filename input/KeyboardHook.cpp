@@ -18,7 +18,7 @@
 #include "engine/Matcher.h"
 #include "engine/Suggestions.h"
 #include "engine/Symbols.h"
-#include "engine/TobrinUtils.h"
+#include "engine/TextHelpers.h"
 #include "input/HookReports.h"
 #include "input/Output.h"
 #include "input/Settings.h"

@@ -11,7 +11,7 @@
 #include "engine/Global.h"
 #include "input/TypingState.h"
 #include "engine/Suggestions.h"
-#include "engine/TobrinUtils.h"
+#include "engine/TextHelpers.h"
 #include "base/Utf8.h"
 #include "input/KeyboardHook.h"
 #include "input/Output.h"

@@ -1,7 +1,7 @@
 // The 0-based text helpers, where a count of 0 means "to the end".
 #include <gtest/gtest.h>
 
-#include "engine/TobrinUtils.h"
+#include "engine/TextHelpers.h"
 
 namespace {
 

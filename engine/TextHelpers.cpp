@@ -1,4 +1,4 @@
-#include "engine/TobrinUtils.h"
+#include "engine/TextHelpers.h"
 
 #include <cstdint>
 #include <stdexcept>
@@ -94,7 +94,7 @@ std::int32_t SafeStrToInt(std::u16string_view text) {
 }
 
 void SplitText(char16_t delimiter, std::u16string_view text, std::vector<std::u16string>* list) {
-    if (list == nullptr) throw std::logic_error("Assertion failed (TobrinUtils, line 113)");
+    if (list == nullptr) throw std::logic_error("Assertion failed (TextHelpers, line 113)");
     list->clear();
     std::size_t i = 0;
     const auto isSeparator = [delimiter](char16_t c) { return c == delimiter || (c >= 0x01 && c <= 0x20); };
