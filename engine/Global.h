@@ -16,7 +16,7 @@ struct TSinhalaRec {
 };
 
 // One smiley rule: the symbol and how many characters its keys left behind.
-struct TSymbolRec {
+struct SmileyRule {
     std::u16string Symbol;
     std::int32_t EraseCount = 0;
 };
@@ -27,8 +27,8 @@ extern std::array<std::int32_t, 52> LetterIndex;  // 'A'..'Z' then 'a'..'z'
 extern std::u16string ExtraSuffix;
 
 // ---- smileys (loaded once) ----
-extern std::vector<TSymbolRec> SymbolTable;
-extern std::uint8_t MaxSymbolLength;
+extern std::vector<SmileyRule> SmileyTable;
+extern std::uint8_t MaxSmileyLength;
 
 // Empties the rule and smiley tables (tests and the developer tool, between
 // independent runs).

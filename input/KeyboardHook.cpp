@@ -17,7 +17,7 @@
 #include "engine/Global.h"
 #include "engine/Matcher.h"
 #include "engine/Suggestions.h"
-#include "engine/Symbols.h"
+#include "engine/Smileys.h"
 #include "engine/TextHelpers.h"
 #include "input/HookReports.h"
 #include "input/Output.h"
@@ -270,8 +270,8 @@ void MatchTypedLetters(const std::u16string& typed) {
 // A smiley that ends SymbolHistory replaces what its keys left: erased, and
 // the symbol pasted. The word ends there. True on a hit, whether or not the
 // paste got through.
-bool DetectSymbolGuarded() {
-    const std::optional<TextEdit> edit = DetectSymbol(SymbolHistory, OwnTextLength);
+bool DetectSmileyGuarded() {
+    const std::optional<TextEdit> edit = DetectSmiley(SymbolHistory, OwnTextLength);
     if (!edit) return false;
     SymbolHistory.clear();
     PendingOutputLength = 0;
@@ -379,7 +379,7 @@ int Decide(const platform::KeyHookEvent& event) {
         keyText = ShiftDown ? UpperCaseText(std::move(keyText)) : LowerCaseText(std::move(keyText));
         AddToSymbolHistory(keyText);
         Guarded([&] { MatchTypedLetters(keyText); });
-        if (DetectSymbolGuarded()) {
+        if (DetectSmileyGuarded()) {
             smart::Break();
         } else if (SmartTypingEnabled) {
             Guarded([&] { smart::OnLetter(keyText); });
@@ -392,7 +392,7 @@ int Decide(const platform::KeyHookEvent& event) {
     const bool typedMark = !isLetter && flags == kPlainPress && !isShiftKey && TypesACharacter(keyText);
     if (typedMark) {
         AddToSymbolHistory(keyText);
-        if (DetectSymbolGuarded()) {
+        if (DetectSmileyGuarded()) {
             smart::Break();
             return kSwallow;
         }
@@ -427,7 +427,7 @@ int Decide(const platform::KeyHookEvent& event) {
 // Keeps SymbolHistory to the longest smiley.
 void CutSymbolHistory() noexcept {
     try {
-        if (SymbolHistory.size() > MaxSymbolLength) SymbolHistory = RightText(SymbolHistory, MaxSymbolLength);
+        if (SymbolHistory.size() > MaxSmileyLength) SymbolHistory = RightText(SymbolHistory, MaxSmileyLength);
     } catch (...) {
         SymbolHistory.clear();
     }

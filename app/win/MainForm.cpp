@@ -20,7 +20,7 @@
 #include "engine/Global.h"
 #include "input/TypingState.h"
 #include "engine/LanguageFile.h"
-#include "engine/Symbols.h"
+#include "engine/Smileys.h"
 #include "input/HookWatchdog.h"
 #include "input/KeyboardHook.h"
 #include "input/SmartTyping.h"

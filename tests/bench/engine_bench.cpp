@@ -15,7 +15,7 @@
 #include "engine/Matcher.h"
 #include "engine/StrictTyping.h"
 #include "engine/Suggestions.h"
-#include "engine/Symbols.h"
+#include "engine/Smileys.h"
 #include "input/KeyboardHook.h"
 #include "platform/sim/SimPlatform.h"
 
@@ -76,7 +76,7 @@ public:
         ResetGlobalState();
         SetDefaultSettings();
         LoadLanguageFile(u"code.txt");
-        LoadSymbolTable();
+        LoadSmileyTable();
         SinhalaMode = true;
     }
     void TearDown(const benchmark::State&) override {
@@ -139,9 +139,9 @@ BENCHMARK_DEFINE_F(Rules, FullLetterWork)(benchmark::State& state) {
     TypeStream(state, [](char16_t c) {
         SymbolHistory.push_back(c);
         if (const auto edit = MatchLetters(CurrentSyllable, std::u16string_view(&c, 1))) ApplyEdit(gText, *edit);
-        benchmark::DoNotOptimize(DetectSymbol(SymbolHistory, 3));
+        benchmark::DoNotOptimize(DetectSmiley(SymbolHistory, 3));
         if (!LatinBuffer.empty()) benchmark::DoNotOptimize(BuildSuggestionList(LatinBuffer));
-        if (SymbolHistory.size() > MaxSymbolLength) SymbolHistory.erase(0, SymbolHistory.size() - MaxSymbolLength);
+        if (SymbolHistory.size() > MaxSmileyLength) SymbolHistory.erase(0, SymbolHistory.size() - MaxSmileyLength);
     });
 }
 

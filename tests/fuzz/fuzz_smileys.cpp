@@ -11,7 +11,7 @@
 #include "input/Settings.h"
 #include "base/Errors.h"
 #include "engine/Global.h"
-#include "engine/Symbols.h"
+#include "engine/Smileys.h"
 #include "base/Utf8.h"
 #include "tests/fuzz/FuzzSupport.h"
 
@@ -21,18 +21,18 @@ std::string Show(std::u16string_view text) { return Utf16ToUtf8(text); }
 
 void CheckTable() {
     std::size_t longest = 0;
-    for (const auto& entry : SymbolTable) {
+    for (const auto& entry : SmileyTable) {
         FUZZ_CHECK(!entry.Symbol.empty());
         FUZZ_CHECK(entry.Symbol.front() > 0x20 && entry.Symbol.back() > 0x20, Show(entry.Symbol));
         FUZZ_CHECK(entry.EraseCount >= 0 && entry.EraseCount <= 255, Show(entry.Symbol));
         longest = std::max(longest, entry.Symbol.size());
     }
-    FUZZ_CHECK(MaxSymbolLength == longest, std::to_string(MaxSymbolLength) + " vs " + std::to_string(longest));
+    FUZZ_CHECK(MaxSmileyLength == longest, std::to_string(MaxSmileyLength) + " vs " + std::to_string(longest));
 }
 
-// The entry DetectSymbol must pick for `history`: the first whose symbol ends it.
-const TSymbolRec* FirstMatch(const std::u16string& history) {
-    for (const auto& entry : SymbolTable) {
+// The entry DetectSmiley must pick for `history`: the first whose symbol ends it.
+const SmileyRule* FirstMatch(const std::u16string& history) {
+    for (const auto& entry : SmileyTable) {
         const auto& s = entry.Symbol;
         if (history.size() >= s.size() && history.compare(history.size() - s.size(), s.size(), s) == 0) return &entry;
     }
@@ -40,14 +40,14 @@ const TSymbolRec* FirstMatch(const std::u16string& history) {
 }
 
 void Detect(const std::u16string& history) {
-    // The hook keeps the history to MaxSymbolLength plus the one just added.
-    const std::u16string kept = history.size() > MaxSymbolLength + 1u
-                                    ? history.substr(history.size() - MaxSymbolLength - 1u)
+    // The hook keeps the history to MaxSmileyLength plus the one just added.
+    const std::u16string kept = history.size() > MaxSmileyLength + 1u
+                                    ? history.substr(history.size() - MaxSmileyLength - 1u)
                                     : history;
-    const TSymbolRec* expected = FirstMatch(kept);
+    const SmileyRule* expected = FirstMatch(kept);
     // What the word's own keys left: the erase never goes further back.
     const std::int32_t own = static_cast<std::int32_t>(history.size() % 7);
-    const std::optional<TextEdit> edit = DetectSymbol(kept, own);
+    const std::optional<TextEdit> edit = DetectSmiley(kept, own);
     FUZZ_CHECK(edit.has_value() == (expected != nullptr), Show(kept));
     if (!edit) return;
     FUZZ_CHECK(edit->insert == expected->Symbol, Show(expected->Symbol));
@@ -60,9 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzing::FreshState();
     fuzzing::WriteFile("smileys.txt", data, size);
 
-    std::vector<SymbolFileProblem> problems;
+    std::vector<SmileyFileProblem> problems;
     try {
-        problems = LoadSymbolTable();
+        problems = LoadSmileyTable();
     } catch (const std::exception& e) {
         fuzzing::Fail("loading a readable smileys.txt threw", e.what());
     }
@@ -76,9 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Each symbol at the end of a history, alone and after other text; the
     // input's first bytes as a history too.
-    const std::size_t n = SymbolTable.size();
+    const std::size_t n = SmileyTable.size();
     for (std::size_t i = 0; i < std::min<std::size_t>(n, 8); ++i) {
-        const std::u16string symbol = SymbolTable[(i * 7919) % n].Symbol;
+        const std::u16string symbol = SmileyTable[(i * 7919) % n].Symbol;
         Detect(symbol);
         Detect(u"ka" + symbol);
         Detect(symbol.substr(0, symbol.size() - 1));

@@ -8,7 +8,7 @@
 #include "app/portable/Shell.h"
 #include "engine/LanguageFile.h"
 #include "engine/Suggestions.h"
-#include "engine/Symbols.h"
+#include "engine/Smileys.h"
 #include "input/KeyboardHook.h"
 #include "input/WindowLanguages.h"
 #include "input/WindowLanguages.h"
@@ -549,7 +549,7 @@ TEST_F(Hook, SymbolHistoryIsCutToTheLongestSmiley) {
     sim::Type(u"kakak1");
     EXPECT_EQ(SymbolHistory, u"akak1");
 
-    MaxSymbolLength = 0;
+    MaxSmileyLength = 0;
     sim::Type(u"k");
     EXPECT_TRUE(SymbolHistory.empty());
     SymbolHistory = u"left over";

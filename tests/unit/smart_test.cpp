@@ -8,7 +8,7 @@
 #include "engine/SmartDecoder.h"
 #include "engine/SmartSpelling.h"
 #include "engine/StrictTyping.h"
-#include "engine/Symbols.h"
+#include "engine/Smileys.h"
 #include "base/Utf8.h"
 #include "input/KeyboardHook.h"
 #include "tests/unit/TestSupport.h"
@@ -30,7 +30,7 @@ protected:
         FreshDesktop::SetUp();
         WriteFile("code.txt", ReadPath(KELVANE_SOURCE_DIR "/data/code.txt"));
         LoadLanguageFile(u"code.txt");
-        LoadSymbolTable();
+        LoadSmileyTable();
     }
     // What the keyboard hook leaves in the application for these keys.
     static std::u16string TypedThroughHook(std::u16string_view keys) {

@@ -9,7 +9,7 @@
 
 #include "app/portable/SmartOptions.h"
 #include "engine/LanguageFile.h"
-#include "engine/Symbols.h"
+#include "engine/Smileys.h"
 #include "input/KeyboardHook.h"
 #include "input/SmartTyping.h"
 #include "tests/unit/TestSupport.h"

@@ -1,7 +1,7 @@
 // Smileys: loading smileys.txt or the built-in table, and replacing a smiley
 // at the end of the typed history.
 #include "base/Errors.h"
-#include "engine/Symbols.h"
+#include "engine/Smileys.h"
 #include "base/Utf8.h"
 
 #include <optional>
@@ -9,25 +9,25 @@
 
 namespace {
 
-class Symbols : public testing_support::FreshDesktop {
+class Smileys : public testing_support::FreshDesktop {
 protected:
     static std::vector<std::pair<std::u16string, int>> Table() {
         std::vector<std::pair<std::u16string, int>> t;
-        for (const auto& s : SymbolTable) t.emplace_back(s.Symbol, s.EraseCount);
+        for (const auto& s : SmileyTable) t.emplace_back(s.Symbol, s.EraseCount);
         return t;
     }
 };
 
-TEST_F(Symbols, BuiltInTableWhenThereIsNoFile) {
-    LoadSymbolTable();
+TEST_F(Smileys, BuiltInTableWhenThereIsNoFile) {
+    LoadSmileyTable();
     const std::vector<std::pair<std::u16string, int>> expected{
         {u":s", 3}, {u":p", 3}, {u":S", 1}, {u":P", 1}, {u":O", 2},
         {u":o", 2}, {u":D", 3}, {u":lol:", 5}, {u"^o)", 2}};
     EXPECT_EQ(Table(), expected);
-    EXPECT_EQ(MaxSymbolLength, 5);
+    EXPECT_EQ(MaxSmileyLength, 5);
 }
 
-TEST_F(Symbols, FileLinesAreSplitAtTheFirstCommaAndTrimmed) {
+TEST_F(Smileys, FileLinesAreSplitAtTheFirstCommaAndTrimmed) {
     WriteFile("smileys.txt",
               "  :-)  ,  2  \r\n"
               "no comma\n"
@@ -36,21 +36,21 @@ TEST_F(Symbols, FileLinesAreSplitAtTheFirstCommaAndTrimmed) {
               "\t;)\t,$A\n"   // hex count
               "<3,0x1\n"
               "<3,1\n");      // duplicates stay
-    LoadSymbolTable();
+    LoadSmileyTable();
     const std::vector<std::pair<std::u16string, int>> expected{{u":-)", 2}, {u";)", 10}, {u"<3", 1}, {u"<3", 1}};
     EXPECT_EQ(Table(), expected);
-    EXPECT_EQ(MaxSymbolLength, 3);
+    EXPECT_EQ(MaxSmileyLength, 3);
 }
 
-TEST_F(Symbols, AnEmptyFileReplacesTheBuiltInTable) {
+TEST_F(Smileys, AnEmptyFileReplacesTheBuiltInTable) {
     WriteFile("smileys.txt", "");
-    LoadSymbolTable();
-    EXPECT_TRUE(SymbolTable.empty());
-    EXPECT_EQ(MaxSymbolLength, 0);
+    LoadSmileyTable();
+    EXPECT_TRUE(SmileyTable.empty());
+    EXPECT_EQ(MaxSmileyLength, 0);
 }
 
 // A bad line is skipped and named with its reason; the lines around it load.
-TEST_F(Symbols, BadCountsSkipTheirLineAndNameIt) {
+TEST_F(Smileys, BadCountsSkipTheirLineAndNameIt) {
     struct Case {
         const char* line;
         const char* reason;
@@ -66,34 +66,34 @@ TEST_F(Symbols, BadCountsSkipTheirLineAndNameIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         WriteFile("smileys.txt", std::string(":),2\n") + c.line + "\n:-|,1\n");
-        const std::vector<SymbolFileProblem> problems = LoadSymbolTable();
+        const std::vector<SmileyFileProblem> problems = LoadSmileyTable();
         ASSERT_EQ(problems.size(), 1u);
         EXPECT_EQ(problems[0].line, 2);
         EXPECT_EQ(problems[0].text, Utf8ToUtf16(c.line));
         EXPECT_EQ(problems[0].reason, c.reason);
         EXPECT_EQ(Table(), (std::vector<std::pair<std::u16string, int>>{{u":)", 2}, {u":-|", 1}}));
-        EXPECT_EQ(MaxSymbolLength, 3);
+        EXPECT_EQ(MaxSmileyLength, 3);
     }
 }
 
-TEST_F(Symbols, SymbolsTooLongToRecognizeAreSkipped) {
+TEST_F(Smileys, SymbolsTooLongToRecognizeAreSkipped) {
     WriteFile("smileys.txt", std::string(300, '=') + ",1\n:),2\n");
-    LoadSymbolTable();
+    LoadSmileyTable();
     EXPECT_EQ(Table(), (std::vector<std::pair<std::u16string, int>>{{u":)", 2}}));
 }
 
-TEST_F(Symbols, ADirectoryNamedLikeTheFileIsNoFile) {
+TEST_F(Smileys, ADirectoryNamedLikeTheFileIsNoFile) {
     std::filesystem::create_directory("smileys.txt");  // exists, but no file: built-in table
-    LoadSymbolTable();
-    EXPECT_EQ(SymbolTable.size(), 9u);
+    LoadSmileyTable();
+    EXPECT_EQ(SmileyTable.size(), 9u);
 }
 
 // The detection: the first entry whose symbol ends the history, as the
 // edit that erases what its keys left (never more than the word's own text)
 // and inserts the symbol.
-TEST_F(Symbols, DetectionGivesTheFirstMatchingEntrysEdit) {
+TEST_F(Smileys, DetectionGivesTheFirstMatchingEntrysEdit) {
     WriteFile("smileys.txt", "o),1\n^o),2\n:s,0\n<3,10\n:D,3\n");
-    LoadSymbolTable();
+    LoadSmileyTable();
     const struct {
         const char16_t* history;
         std::int32_t own;
@@ -110,14 +110,14 @@ TEST_F(Symbols, DetectionGivesTheFirstMatchingEntrysEdit) {
         {u"", 0, std::nullopt},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(DetectSymbol(c.history, c.own), c.edit) << Utf16ToUtf8(c.history) << " own " << c.own;
+        EXPECT_EQ(DetectSmiley(c.history, c.own), c.edit) << Utf16ToUtf8(c.history) << " own " << c.own;
     }
 }
 
 // Through the hook: a smiley whose paste the clipboard refused still ends
 // the syllable's pending text, so the next letter erases nothing of the
 // user's text.
-TEST_F(Symbols, AFailingPasteLeavesNothingPending) {
+TEST_F(Smileys, AFailingPasteLeavesNothingPending) {
     WriteFile("smileys.txt", ":k,3\n");
     TypeWithRules(testing_support::kWorkedExample);
     sim::SetAppText(u"user ");
