@@ -1,6 +1,6 @@
 #include "engine/Global.h"
 
-std::vector<TSinhalaRec> RuleTable;
+std::vector<TransliterationRule> RuleTable;
 std::array<std::int32_t, 52> LetterIndex{};
 std::u16string ExtraSuffix;
 

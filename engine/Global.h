@@ -10,7 +10,7 @@
 #include <vector>
 
 // One transliteration rule: the output text and its key.
-struct TSinhalaRec {
+struct TransliterationRule {
     std::u16string Sinhala;
     std::u16string Latin;
 };
@@ -22,7 +22,7 @@ struct SmileyRule {
 };
 
 // ---- rule data (loaded once) ----
-extern std::vector<TSinhalaRec> RuleTable;      // sorted by first code unit of Latin
+extern std::vector<TransliterationRule> RuleTable;      // sorted by first code unit of Latin
 extern std::array<std::int32_t, 52> LetterIndex;  // 'A'..'Z' then 'a'..'z'
 extern std::u16string ExtraSuffix;
 

@@ -103,7 +103,7 @@ constexpr SmileyDef kSmileys[] = {
 
 // The rule tables, loaded once and lent to RuleTable for each input.
 struct Language {
-    std::vector<TSinhalaRec> rules;
+    std::vector<TransliterationRule> rules;
     std::array<std::int32_t, 52> letterIndex{};
     std::u16string extraSuffix;
 };
