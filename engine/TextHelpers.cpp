@@ -32,8 +32,6 @@ std::u16string RightText(std::u16string_view text, std::int32_t n) {
     return MidText(text, static_cast<std::int32_t>(text.size()) - n, 0);
 }
 
-std::u16string LeftText(std::u16string_view text, std::int32_t n) { return MidText(text, 0, n); }
-
 std::int32_t PosFrom(std::u16string_view text, std::u16string_view sub, std::int32_t start) {
     const std::int64_t last = static_cast<std::int64_t>(text.size()) - static_cast<std::int64_t>(sub.size());
     if (last < start) return -1;
@@ -86,11 +84,6 @@ bool TryStrToInt(std::u16string_view text, std::int32_t& value) {
     if (!negative && v > 2147483647ull) return false;
     value = negative ? static_cast<std::int32_t>(-static_cast<std::int64_t>(v)) : static_cast<std::int32_t>(v);
     return true;
-}
-
-std::int32_t SafeStrToInt(std::u16string_view text) {
-    std::int32_t value = 0;
-    return TryStrToInt(text, value) ? value : 0;
 }
 
 void SplitText(char16_t delimiter, std::u16string_view text, std::vector<std::u16string>* list) {
