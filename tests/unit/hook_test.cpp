@@ -65,14 +65,17 @@ protected:
         InstallHookWithRules(kLanguage);  // no smileys.txt: the built-in table
     }
 
+    // The tray icon the user sees: the Sinhala one.
+    static bool ShowsSinhala() { return sim::TrayIcon() == u"si"; }
+
     static void TapScrollLock() {
         sim::Press(sim::kScanScrollLock);
         sim::Release(sim::kScanScrollLock);
     }
     static void EnterSinhala() {
-        ASSERT_FALSE(SinhalaMode);
+        ASSERT_FALSE(ShowsSinhala());
         TapScrollLock();
-        ASSERT_TRUE(SinhalaMode);
+        ASSERT_TRUE(ShowsSinhala());
         sim::ClearEvents();
     }
     // Holds Shift around one key press and release; returns the press's result.
@@ -168,7 +171,7 @@ TEST_F(Hook, EnglishModeLetsEveryKeyThroughUntouched) {
 
 TEST_F(Hook, InjectedEventsPassWithoutTouchingTheState) {
     EXPECT_EQ(sim::KeyEvent(sim::kScanScrollLock, 0, InjectedMarker), 0);
-    EXPECT_FALSE(SinhalaMode);  // our own Scroll Lock never switches the language
+    EXPECT_FALSE(ShowsSinhala());  // our own Scroll Lock never switches the language
     EXPECT_TRUE(sim::TrayIcon().empty());
     EnterSinhala();
     const std::uint8_t shifterKey = Settings.ShifterKey;
@@ -199,18 +202,18 @@ TEST_F(Hook, InjectedEventsPassWithoutTouchingTheState) {
 
 TEST_F(Hook, ScrollLockTogglesOnPressOnly) {
     EXPECT_EQ(sim::Press(sim::kScanScrollLock), 0);  // passed on after the toggle
-    EXPECT_TRUE(SinhalaMode);
+    EXPECT_TRUE(ShowsSinhala());
     EXPECT_EQ(sim::TrayIcon(), u"si");
     EXPECT_EQ(SinhalaWindows, std::vector<std::uint32_t>{1});
     EXPECT_TRUE(sim::HelperBarVisible());
 
     EXPECT_EQ(sim::Release(sim::kScanScrollLock), 0);
-    EXPECT_TRUE(SinhalaMode);
+    EXPECT_TRUE(ShowsSinhala());
     EXPECT_EQ(sim::KeyEvent(sim::kScanScrollLock, sim::kHookExtended), 0);  // extended: no toggle
-    EXPECT_TRUE(SinhalaMode);
+    EXPECT_TRUE(ShowsSinhala());
 
     EXPECT_EQ(sim::Press(sim::kScanScrollLock), 0);
-    EXPECT_FALSE(SinhalaMode);
+    EXPECT_FALSE(ShowsSinhala());
     EXPECT_EQ(sim::TrayIcon(), u"en");
     EXPECT_TRUE(SinhalaWindows.empty());
     EXPECT_FALSE(sim::HelperBarVisible());
@@ -220,7 +223,7 @@ TEST_F(Hook, ScrollLockTogglesOnPressOnly) {
 TEST_F(Hook, HelperBarStaysHiddenWithTheHelperOff) {
     Settings.HelperEnabled = 0;
     TapScrollLock();
-    EXPECT_TRUE(SinhalaMode);
+    EXPECT_TRUE(ShowsSinhala());
     EXPECT_FALSE(sim::HelperBarVisible());
     sim::Type(u"ka");
     EXPECT_TRUE(sim::HelperBarText().empty());
@@ -237,25 +240,25 @@ TEST_F(Hook, HelperBarListsTheCompletions) {
 TEST_F(Hook, ShifterKeyTogglesLikeScrollLock) {
     // Default: Num Lock.
     EXPECT_EQ(sim::KeyEvent(sim::kScanNumLock, sim::kHookExtended), 0);
-    EXPECT_FALSE(SinhalaMode);
+    EXPECT_FALSE(ShowsSinhala());
     sim::Release(sim::kScanNumLock);
-    EXPECT_FALSE(SinhalaMode);
+    EXPECT_FALSE(ShowsSinhala());
     sim::Press(sim::kScanNumLock);
-    EXPECT_TRUE(SinhalaMode);
+    EXPECT_TRUE(ShowsSinhala());
     sim::Press(sim::kScanNumLock);
-    EXPECT_FALSE(SinhalaMode);
+    EXPECT_FALSE(ShowsSinhala());
 
     Settings.ShifterKey = 0x70;  // F1
     sim::Press(sim::kScanNumLock);
-    EXPECT_FALSE(SinhalaMode);
+    EXPECT_FALSE(ShowsSinhala());
     sim::Press(kScanF1);
-    EXPECT_TRUE(SinhalaMode);
+    EXPECT_TRUE(ShowsSinhala());
     sim::Press(sim::kScanScrollLock);  // Scroll Lock always toggles
-    EXPECT_FALSE(SinhalaMode);
+    EXPECT_FALSE(ShowsSinhala());
 
     Settings.ShifterKey = 0;  // a key without a virtual key
     sim::Press(kScanWithoutKey);
-    EXPECT_TRUE(SinhalaMode);
+    EXPECT_TRUE(ShowsSinhala());
 }
 
 TEST_F(Hook, ClipboardEngineKeepsTheUsersClipboardWhileInSinhala) {
@@ -290,16 +293,16 @@ TEST_F(Hook, SmartSwitchFollowsTheFocusAtTheFirstPlainPress) {
 
     sim::SetForegroundWindow(20);
     EXPECT_EQ(sim::Release(kScanK), 0);  // a release does not switch
-    EXPECT_TRUE(SinhalaMode);
+    EXPECT_TRUE(ShowsSinhala());
     EXPECT_EQ(sim::Press(kScanK), 0);    // English in window 20: the key passes
-    EXPECT_FALSE(SinhalaMode);
+    EXPECT_FALSE(ShowsSinhala());
     EXPECT_EQ(sim::TrayIcon(), u"en");
     EXPECT_FALSE(sim::HelperBarVisible());
     EXPECT_EQ(LastForegroundWindow, 20u);
 
     sim::SetForegroundWindow(10);
     EXPECT_EQ(sim::Press(kScanK), 1);    // handled in Sinhala at once
-    EXPECT_TRUE(SinhalaMode);
+    EXPECT_TRUE(ShowsSinhala());
     EXPECT_EQ(sim::TrayIcon(), u"si");
     EXPECT_TRUE(sim::HelperBarVisible());
     EXPECT_EQ(SinhalaWindows, std::vector<std::uint32_t>{10});  // the switch never changes the list
@@ -314,12 +317,12 @@ TEST_F(Hook, ShifterKeyFirstInANewWindowTogglesThatWindow) {
     sim::Type(u"k");
     sim::SetForegroundWindow(20);
     TapScrollLock();  // window 20 was English
-    EXPECT_TRUE(SinhalaMode);
+    EXPECT_TRUE(ShowsSinhala());
     EXPECT_EQ(SinhalaWindows, (std::vector<std::uint32_t>{10, 20}));
     EXPECT_EQ(sim::TrayIcon(), u"si");
     sim::SetForegroundWindow(10);
     TapScrollLock();  // window 10 was Sinhala
-    EXPECT_FALSE(SinhalaMode);
+    EXPECT_FALSE(ShowsSinhala());
     EXPECT_EQ(SinhalaWindows, std::vector<std::uint32_t>{20});
 }
 
@@ -570,7 +573,7 @@ TEST_F(Hook, KeyCaptureShowsEveryKeyAndTheToggleStillWorks) {
     xKeyClick();
     sim::Press(sim::kScanScrollLock);
     EXPECT_EQ(sim::KeyDisplay(), u"145");
-    EXPECT_TRUE(SinhalaMode);
+    EXPECT_TRUE(ShowsSinhala());
     platform::SetKeyDisplayText(u"0");
     sim::Release(sim::kScanScrollLock);
     EXPECT_EQ(sim::KeyDisplay(), u"145");
@@ -628,8 +631,7 @@ TEST_F(Hook, AFailingTrayIconDoesNotStopTheEvent) {
     int result = -1;
     EXPECT_NO_THROW(result = sim::Press(sim::kScanScrollLock));
     EXPECT_EQ(result, 0);
-    EXPECT_TRUE(SinhalaMode);
-    EXPECT_EQ(sim::TrayIcon(), u"");  // the tray keeps its image
+    EXPECT_EQ(sim::TrayIcon(), u"");  // the tray keeps its image; Sinhala typing shows below
     EXPECT_EQ(SavedClipboardText, u"mine");
     EXPECT_EQ(SinhalaWindows, std::vector<std::uint32_t>{1});
     EXPECT_TRUE(sim::HelperBarVisible());
@@ -664,11 +666,11 @@ TEST_F(Hook, RemovedHookSeesNoKeys) {
     RemoveKeyboardHook();
     EXPECT_EQ(sim::InstalledHook(), nullptr);
     sim::Press(sim::kScanScrollLock);
-    EXPECT_FALSE(SinhalaMode);
+    EXPECT_FALSE(ShowsSinhala());
     InstallKeyboardHook();
     EXPECT_NE(HookHandle, 0u);
     sim::Press(sim::kScanScrollLock);
-    EXPECT_TRUE(SinhalaMode);
+    EXPECT_TRUE(ShowsSinhala());
 }
 
 // ---- the translations ----
