@@ -1,57 +1,16 @@
 #include "engine/Global.h"
 
-std::vector<TSinhalaRec> RuleTable;
+std::vector<TransliterationRule> RuleTable;
 std::array<std::int32_t, 52> LetterIndex{};
 std::u16string ExtraSuffix;
 
-std::vector<TSymbolRec> SymbolTable;
-std::uint8_t MaxSymbolLength = 0;
+std::vector<SmileyRule> SmileyTable;
+std::uint8_t MaxSmileyLength = 0;
 
-bool SinhalaMode = false;
-bool StartedInSinhala = false;
-std::u16string LatinBuffer;
-std::int32_t PendingOutputLength = 0;
-std::u16string SymbolHistory;
-std::int32_t OwnTextLength = 0;
-bool ShiftDown = false;
-bool CtrlAltDown = false;
-bool WindowsKeyDown = false;
-bool KeyCaptureMode = false;
-platform::WindowHandle LastForegroundWindow = 0;
-platform::WindowHandle SyllableWindow = 0;
-std::vector<std::uint32_t> SinhalaWindows;
-std::vector<std::uint32_t> EnglishWindows;
-std::u16string SavedClipboardText;
-std::uint32_t PastedClipboardSequence = 0;
-platform::HookHandle HookHandle = 0;
-platform::HookHandle MouseHookHandle = 0;
-
-void ResetTypingState() {
-    SinhalaMode = false;
-    LatinBuffer.clear();
-    PendingOutputLength = 0;
-    SymbolHistory.clear();
-    OwnTextLength = 0;
-    ShiftDown = false;
-    CtrlAltDown = false;
-    WindowsKeyDown = false;
-    KeyCaptureMode = false;
-    SyllableWindow = 0;
-}
-
-void ResetGlobalState() {
+void ClearLoadedTables() {
     RuleTable.clear();
     LetterIndex.fill(0);
     ExtraSuffix.clear();
-    SymbolTable.clear();
-    MaxSymbolLength = 0;
-    ResetTypingState();
-    LastForegroundWindow = 0;
-    StartedInSinhala = false;
-    SinhalaWindows.clear();
-    EnglishWindows.clear();
-    SavedClipboardText.clear();
-    PastedClipboardSequence = 0;
-    HookHandle = 0;
-    MouseHookHandle = 0;
+    SmileyTable.clear();
+    MaxSmileyLength = 0;
 }

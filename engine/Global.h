@@ -1,8 +1,7 @@
-// The shared types and the process-wide tables and typing state.
+// The shared types and the process-wide rule and smiley tables.
 //
-// Every table and state variable lives for the whole run. The rule and
-// smiley tables are written once at start-up and only read afterwards; the
-// typing state is written only by the keyboard hook and what it calls.
+// The tables live for the whole run: they are written once at start-up and
+// only read afterwards.
 #pragma once
 
 #include <array>
@@ -10,69 +9,27 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
-
 // One transliteration rule: the output text and its key.
-struct TSinhalaRec {
+struct TransliterationRule {
     std::u16string Sinhala;
     std::u16string Latin;
 };
 
 // One smiley rule: the symbol and how many characters its keys left behind.
-struct TSymbolRec {
+struct SmileyRule {
     std::u16string Symbol;
     std::int32_t EraseCount = 0;
 };
 
-// The extra-information value of every key event the program synthesizes.
-constexpr std::uintptr_t InjectedMarker = 111;
-
 // ---- rule data (loaded once) ----
-extern std::vector<TSinhalaRec> RuleTable;      // sorted by first code unit of Latin
+extern std::vector<TransliterationRule> RuleTable;      // sorted by first code unit of Latin
 extern std::array<std::int32_t, 52> LetterIndex;  // 'A'..'Z' then 'a'..'z'
 extern std::u16string ExtraSuffix;
 
 // ---- smileys (loaded once) ----
-extern std::vector<TSymbolRec> SymbolTable;
-extern std::uint8_t MaxSymbolLength;
+extern std::vector<SmileyRule> SmileyTable;
+extern std::uint8_t MaxSmileyLength;
 
-// ---- typing state ----
-extern bool SinhalaMode;
-// The language the program started in: under the smart switch, a window the
-// user never switched takes it.
-extern bool StartedInSinhala;
-extern std::u16string LatinBuffer;
-extern std::int32_t PendingOutputLength;
-extern std::u16string SymbolHistory;
-// How many characters the keys of the word being typed have left in the
-// application: what the output engines delivered for them less what they
-// erased, plus the characters of keys the hook let through. A smiley's
-// erase never reaches further back. Emptied with SymbolHistory.
-extern std::int32_t OwnTextLength;
-extern bool ShiftDown;
-extern bool CtrlAltDown;
-// A Windows key is held: the keys pressed with it are the system's shortcuts.
-extern bool WindowsKeyDown;
-extern bool KeyCaptureMode;
-extern platform::WindowHandle LastForegroundWindow;
-// The foreground window of the last key press seen in Sinhala mode: the
-// window the pending syllable and the smiley history belong to.
-extern platform::WindowHandle SyllableWindow;
-extern std::vector<std::uint32_t> SinhalaWindows;
-// The windows in which the user turned Sinhala mode off (smart switch).
-extern std::vector<std::uint32_t> EnglishWindows;
-extern std::u16string SavedClipboardText;
-// The clipboard's sequence number right after our last paste; 0 when the
-// clipboard holds nothing of ours.
-extern std::uint32_t PastedClipboardSequence;
-extern platform::HookHandle HookHandle;
-extern platform::HookHandle MouseHookHandle;
-
-// Empties the typing state: Sinhala mode off, no letters pending, no
-// smiley history, no modifiers held, key capture off.
-void ResetTypingState();
-
-// Puts every table and state variable back to its start-of-process value
-// (used by tests and by the developer tool between independent runs; the
-// program itself never calls it). Settings are reset separately.
-void ResetGlobalState();
+// Empties the rule and smiley tables (tests and the developer tool, between
+// independent runs).
+void ClearLoadedTables();

@@ -6,7 +6,7 @@
 
 #include "engine/Global.h"
 #include "engine/LanguageFile.h"
-#include "engine/Utf8.h"
+#include "base/Utf8.h"
 
 namespace {
 

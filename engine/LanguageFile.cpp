@@ -9,8 +9,8 @@
 #include "engine/Global.h"
 #include "engine/RuleIndex.h"
 #include "engine/TextFile.h"
-#include "engine/TobrinUtils.h"
-#include "engine/Utf8.h"
+#include "engine/TextHelpers.h"
+#include "base/Utf8.h"
 #include "platform/platform.h"
 
 namespace {
@@ -138,7 +138,7 @@ void LoadLanguageFile(const std::u16string& fileName) {
     RuleTable.clear();
     ExtraSuffix.clear();
 
-    std::vector<TSinhalaRec> vowelSigns, consonants, exceptions;
+    std::vector<TransliterationRule> vowelSigns, consonants, exceptions;
     std::int32_t section = 0;
     for (std::size_t n = 0; n < lines.size(); ++n) {
         const KeyValue kv = SplitLine(lines[n]);

@@ -39,7 +39,7 @@ struct LanguageFileReport {
     std::vector<Value> undecodableValues;    // values with a piece that is no integer
     // The sections as read (key in Latin; decoded text in Sinhala, for
     // consonants with ExtraSuffix; for exceptions the raw vowel-sign key).
-    std::vector<TSinhalaRec> vowelSigns, standalone, consonants, exceptions;
+    std::vector<TransliterationRule> vowelSigns, standalone, consonants, exceptions;
 };
 // Last load's report (filled by LoadLanguageFile).
 const LanguageFileReport& LastLanguageFileReport();

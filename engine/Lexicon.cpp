@@ -8,7 +8,7 @@
 #include <numeric>
 
 #include "engine/SmartSpelling.h"
-#include "engine/Utf8.h"
+#include "base/Utf8.h"
 
 namespace smart {
 

@@ -2,37 +2,37 @@
 
 #include "engine/Global.h"
 #include "engine/RuleIndex.h"
-#include "input/Output.h"
 
-void MatchLatinBuffer() {
-    if (LatinBuffer.empty()) return;
-    const char16_t lastLetter = LatinBuffer.back();
+std::optional<TextEdit> MatchLetters(Syllable& s, std::u16string_view typed) {
+    s.letters += typed;
+    if (s.letters.empty()) return std::nullopt;
+    const char16_t lastLetter = s.letters.back();
 
-    // Whether a key equals the buffer (the last such rule in table order wins),
-    // whether a longer key begins with it, and whether any key shares its
-    // first letter.
-    const RuleLookup found = LookupRule(LatinBuffer);
-
-    if (found.exact >= 0) {
-        const std::u16string& text = RuleTable[found.exact].Sinhala;
-        EraseChars(PendingOutputLength);
-        // Only what reached the application may be erased by the next letter:
-        // with no engine, or a clipboard that refused the text, nothing did;
-        // a text cut short by the clipboard left only its first part.
-        const bool sent = OutputText(text);
-        if (!found.extends) {  // complete: nothing longer can follow
-            PendingOutputLength = 0;
-            LatinBuffer.clear();
-        } else {
-            PendingOutputLength = sent ? static_cast<std::int32_t>(DeliveredLength(text)) : 0;
+    // At most two rounds: a dead end starts again from the last letter alone.
+    for (int round = 0; round < 2; ++round) {
+        // Whether a key equals the letters (the last such rule in table order
+        // wins), whether a longer key begins with them, and whether any key
+        // shares their first letter.
+        const RuleLookup found = LookupRule(s.letters);
+        if (found.exact >= 0) {
+            const std::u16string& text = RuleTable[found.exact].Sinhala;
+            const TextEdit edit{s.pending, text};
+            if (!found.extends) {  // complete: nothing longer can follow
+                s.pending = 0;
+                s.letters.clear();
+            } else {
+                s.pending = static_cast<std::int32_t>(text.size());
+            }
+            return edit;
         }
-    } else if (!found.sameFirst) {
-        LatinBuffer.clear();
-    } else if (!found.extends) {
+        if (!found.sameFirst) {
+            s.letters.clear();
+            return std::nullopt;
+        }
+        if (found.extends) return std::nullopt;  // a longer key may still come
         // Dead end: start again from the last letter; what was sent stays.
-        LatinBuffer.assign(1, lastLetter);
-        PendingOutputLength = 0;
-        MatchLatinBuffer();
+        s.letters.assign(1, lastLetter);
+        s.pending = 0;
     }
-    // Otherwise a longer key may still come: wait for the next letter.
+    return std::nullopt;
 }

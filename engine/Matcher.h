@@ -1,6 +1,36 @@
-// The incremental matcher: typed Latin letters in, Sinhala text out.
+// The incremental matcher: typed Latin letters in, an edit of the text out.
+//
+// Pure: it reads the rule table and nothing else, and sends nothing. The
+// caller applies the edit to the application (the keyboard hook, through the
+// output engine) or to a string (StrictTyping).
 #pragma once
 
-// Matches LatinBuffer against the rule table; erases and sends through the
-// output engine and updates LatinBuffer and PendingOutputLength.
-void MatchLatinBuffer();
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// A change at the caret: erase `erase` characters before it (only of our own
+// text), then insert `insert`. The inserted text lies in the rule or smiley
+// table: it is valid until the table is loaded again.
+struct TextEdit {
+    std::int32_t erase = 0;
+    std::u16string_view insert;
+    bool operator==(const TextEdit&) const = default;
+};
+
+// The syllable being matched: its letters, and how many characters of the
+// text sent for them the next exact match erases.
+struct Syllable {
+    std::u16string letters;
+    std::int32_t pending = 0;
+    bool operator==(const Syllable&) const = default;
+};
+
+// One step of the matcher: `typed` (one letter key's text) joins the
+// syllable's letters, which are matched against the rule table. The syllable
+// becomes the one after the step; the edit that turns the text of the
+// syllable before into the text of the one after comes back, or nothing when
+// the step sends nothing. The new `pending` holds when all of the edit's
+// text reached the application.
+std::optional<TextEdit> MatchLetters(Syllable& syllable, std::u16string_view typed);

@@ -21,7 +21,7 @@ struct Node {
 std::vector<Node> gNodes;
 std::uint32_t gGeneration = 0;
 std::size_t gBuiltSize = SIZE_MAX;
-const TSinhalaRec* gBuiltData = nullptr;
+const TransliterationRule* gBuiltData = nullptr;
 
 std::int32_t Child(const Node& node, char16_t unit) {
     const auto it = std::lower_bound(node.children.begin(), node.children.end(), unit,

@@ -15,12 +15,12 @@ std::u16string Build(const RuleLookup& found) {
     std::u16string text = u"|";
     std::size_t size = text.size();
     for (std::int32_t i = 0; i < found.completionCount; ++i) {
-        const TSinhalaRec& rule = RuleTable[found.completions[i]];
+        const TransliterationRule& rule = RuleTable[found.completions[i]];
         size += rule.Sinhala.size() + rule.Latin.size() + 6;
     }
     text.reserve(size);
     for (std::int32_t i = 0; i < found.completionCount; ++i) {
-        const TSinhalaRec& rule = RuleTable[found.completions[i]];
+        const TransliterationRule& rule = RuleTable[found.completions[i]];
         text += rule.Sinhala;
         text += u" - ";
         text += rule.Latin;

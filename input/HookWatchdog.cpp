@@ -1,7 +1,5 @@
 #include "input/HookWatchdog.h"
 
-#include "engine/Global.h"
-#include "input/KeyboardHook.h"
 #include "platform/platform.h"
 
 namespace {
@@ -23,15 +21,11 @@ void SetHookWanted(bool wanted) {
     gLastHookEvent = platform::TickCount();
 }
 
-bool HookWanted() { return gWanted; }
-
-bool HookWatchdogTick() {
+bool HookWatchdogTick(void (*reinstall)()) {
     if (!gWanted) return false;
     // Input neither hook has seen for a while.
     if (!LaterBy(platform::LastInputTick(), gLastHookEvent, kHookStallMs)) return false;
-    UnsetHooks();
-    SetHooks();
-    HooksSetAgain();
+    reinstall();
     gLastHookEvent = platform::TickCount();
     return true;
 }

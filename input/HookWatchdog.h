@@ -17,6 +17,6 @@ void NoteHookEvent();
 // The hook was installed or removed on purpose (start-up, shut-down, the
 // "Turn Off"/"Turn On" button).
 void SetHookWanted(bool wanted);
-bool HookWanted();
-// Sets the hooks again if they have missed input; true when it did.
-bool HookWatchdogTick();
+// Sets the hooks again with `reinstall` if they have missed input; true when
+// it did.
+bool HookWatchdogTick(void (*reinstall)());

@@ -11,18 +11,20 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <utility>
 
 #include "engine/Global.h"
 #include "engine/Matcher.h"
 #include "engine/Suggestions.h"
-#include "engine/Symbols.h"
-#include "engine/TobrinUtils.h"
+#include "engine/Smileys.h"
+#include "engine/TextHelpers.h"
 #include "input/HookReports.h"
 #include "input/Output.h"
 #include "input/Settings.h"
 #include "input/SmartTyping.h"
-#include "input/dump.h"
+#include "input/TypingState.h"
+#include "input/WindowLanguages.h"
 
 namespace {
 
@@ -245,10 +247,46 @@ void BeforeUsersPaste(std::uint32_t vk, std::uint32_t flags) {
     if (ctrlV || shiftInsert) Guarded([] { RestoreClipboardText(); });
 }
 
-bool DetectSymbolGuarded() {
-    bool replaced = false;
-    Guarded([&] { replaced = DetectSymbol(); });
-    return replaced;
+// The key's text joins the smiley history as ApplyShiftMap gives it.
+void AddToSymbolHistory(const std::u16string& keyText) {
+    if (ShiftDown && keyText.size() == 1) {
+        for (const auto& [typed, shiftedChar] : kShiftMap) {
+            if (keyText[0] == typed) {
+                SymbolHistory += shiftedChar;
+                return;
+            }
+        }
+    }
+    SymbolHistory += keyText;
+}
+
+// One letter key's text joins the syllable; the matcher's edit goes out
+// through the output engine. Only what reached the application may be erased
+// by the next letter: with no engine, or a clipboard that refused the text,
+// nothing did; a text cut short by the clipboard left only its first part.
+void MatchTypedLetters(const std::u16string& typed) {
+    const std::optional<TextEdit> edit = MatchLetters(CurrentSyllable, typed);
+    if (!edit) return;
+    EraseChars(edit->erase);
+    const std::u16string text(edit->insert);
+    const bool sent = OutputText(text);
+    if (PendingOutputLength > 0) PendingOutputLength = sent ? static_cast<std::int32_t>(DeliveredLength(text)) : 0;
+}
+
+// A smiley that ends SymbolHistory replaces what its keys left: erased, and
+// the symbol pasted. The word ends there. True on a hit, whether or not the
+// paste got through.
+bool DetectSmileyGuarded() {
+    const std::optional<TextEdit> edit = DetectSmiley(SymbolHistory, OwnTextLength);
+    if (!edit) return false;
+    SymbolHistory.clear();
+    PendingOutputLength = 0;
+    Guarded([&] {
+        EraseChars(edit->erase);
+        PasteText(std::u16string(edit->insert));
+    });
+    OwnTextLength = 0;
+    return true;
 }
 
 // The decision for one event. The final cut of
@@ -357,10 +395,9 @@ int Decide(const platform::KeyHookEvent& event) {
     if (isLetter && flags == kPlainPress) {
         // Only Shift makes a capital: Caps Lock is ignored in Sinhala mode.
         keyText = ShiftDown ? UpperCaseText(std::move(keyText)) : LowerCaseText(std::move(keyText));
-        LatinBuffer += keyText;
-        SymbolHistory += ApplyShiftMap(keyText, ShiftDown);
-        Guarded([] { MatchLatinBuffer(); });
-        if (DetectSymbolGuarded()) {
+        AddToSymbolHistory(keyText);
+        Guarded([&] { MatchTypedLetters(keyText); });
+        if (DetectSmileyGuarded()) {
             smart::Break();
         } else if (SmartTypingEnabled) {
             Guarded([&] { smart::OnLetter(keyText); });
@@ -372,8 +409,8 @@ int Decide(const platform::KeyHookEvent& event) {
 
     const bool typedMark = !isLetter && flags == kPlainPress && !isShiftKey && TypesACharacter(keyText);
     if (typedMark) {
-        SymbolHistory += ApplyShiftMap(keyText, ShiftDown);
-        if (DetectSymbolGuarded()) {
+        AddToSymbolHistory(keyText);
+        if (DetectSmileyGuarded()) {
             smart::Break();
             return kSwallow;
         }
@@ -408,7 +445,7 @@ int Decide(const platform::KeyHookEvent& event) {
 // Keeps SymbolHistory to the longest smiley.
 void CutSymbolHistory() noexcept {
     try {
-        if (SymbolHistory.size() > MaxSymbolLength) SymbolHistory = RightText(SymbolHistory, MaxSymbolLength);
+        if (SymbolHistory.size() > MaxSmileyLength) SymbolHistory = RightText(SymbolHistory, MaxSmileyLength);
     } catch (...) {
         SymbolHistory.clear();
     }
@@ -467,6 +504,12 @@ void MouseHookProc(bool buttonDown, bool onOwnNoFocusWindow) noexcept {
         if (buttonDown && !onOwnNoFocusWindow) ClearWord();
     } catch (...) {
     }
+}
+
+void ReinstallHooks() {
+    UnsetHooks();
+    SetHooks();
+    HooksSetAgain();
 }
 
 void SetHooks() {

@@ -42,6 +42,8 @@ void UnsetHooks();
 // After the hooks were set again: ends the word and reads Shift, Ctrl and
 // Alt afresh, since keys may have gone by unseen.
 void HooksSetAgain();
+// The watchdog's repair: both hooks removed, set again, and the word ended.
+void ReinstallHooks();
 
 // Switches the language as Scroll Lock does (for the tray icon's menu).
 void SwitchLanguage();

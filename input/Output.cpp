@@ -17,6 +17,7 @@
 
 #include "engine/Global.h"
 #include "input/Settings.h"
+#include "input/TypingState.h"
 #include "input/SmartTyping.h"
 
 namespace {

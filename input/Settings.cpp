@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/Errors.h"
+#include "base/Errors.h"
 #include "platform/platform.h"
 
 TSettingsRec Settings{};

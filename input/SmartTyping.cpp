@@ -4,6 +4,7 @@
 
 #include "engine/Global.h"
 #include "engine/StrictTyping.h"
+#include "input/TypingState.h"
 #include "input/Output.h"
 #include "input/Settings.h"
 
@@ -376,8 +377,7 @@ BackspaceResult OnBackspace() {
     } else {
         s.word.latin = latin;
         s.trail = now.text;
-        LatinBuffer = std::move(now.syllable);
-        PendingOutputLength = static_cast<std::int32_t>(now.pending);
+        CurrentSyllable = std::move(now.syllable);
         OwnTextLength = static_cast<std::int32_t>(now.text.size());
     }
     SymbolHistory.clear();

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "engine/Utf8.h"
+#include "base/Utf8.h"
 #include "platform/platform.h"
 
 namespace smart {

@@ -7,11 +7,12 @@
 #include <string>
 
 #include "input/Settings.h"
-#include "engine/Errors.h"
+#include "base/Errors.h"
 #include "engine/Global.h"
+#include "input/TypingState.h"
 #include "engine/Suggestions.h"
-#include "engine/TobrinUtils.h"
-#include "engine/Utf8.h"
+#include "engine/TextHelpers.h"
+#include "base/Utf8.h"
 #include "input/KeyboardHook.h"
 #include "input/Output.h"
 #include "platform/platform.h"

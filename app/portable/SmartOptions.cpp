@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "engine/SmartDecoder.h"
-#include "engine/Utf8.h"
+#include "base/Utf8.h"
 #include "input/SmartTyping.h"
 #include "platform/platform.h"
 

@@ -3,10 +3,11 @@
 #include <exception>
 
 #include "engine/Global.h"
+#include "input/TypingState.h"
 #include "engine/LanguageCheck.h"
 #include "engine/LanguageFile.h"
-#include "engine/Symbols.h"
-#include "engine/Utf8.h"
+#include "engine/Smileys.h"
+#include "base/Utf8.h"
 #include "input/KeyboardHook.h"
 #include "input/Settings.h"
 #include "platform/platform.h"
@@ -111,11 +112,11 @@ std::u16string LanguageMessage(const std::vector<LanguageAttempt>& attempts, con
 }
 
 void LoadStartupSmileys() {
-    std::vector<SymbolFileProblem> problems;
+    std::vector<SmileyFileProblem> problems;
     try {
-        problems = LoadSymbolTable();
+        problems = LoadSmileyTable();
     } catch (const std::exception& error) {
-        LoadBuiltInSymbols();
+        LoadBuiltInSmileys();
         platform::ShowMessage(u"The smiley file " + Quoted(kSmileyFile) + u" cannot be read (" + Text(error.what()) +
                                   u"); kelvane uses its built-in smileys.",
                               kStartupCaption);

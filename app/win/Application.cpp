@@ -4,8 +4,8 @@
 
 #include "app/win/MainForm.h"
 #include "app/win/resource.h"
-#include "engine/Errors.h"
-#include "engine/Utf8.h"
+#include "base/Errors.h"
+#include "base/Utf8.h"
 #include "platform/win32/SystemMessage.h"
 
 HINSTANCE AppInstance = nullptr;

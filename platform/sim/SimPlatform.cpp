@@ -5,8 +5,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/Errors.h"
-#include "engine/Utf8.h"
+#include "base/Errors.h"
+#include "base/Utf8.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/Errors.h"
+#include "base/Errors.h"
 #include "platform/platform.h"
 #include "platform/win32/SystemMessage.h"
 

@@ -10,10 +10,12 @@
 
 #include "input/Settings.h"
 #include "engine/Global.h"
+#include "input/TypingState.h"
 #include "engine/LanguageFile.h"
 #include "engine/Matcher.h"
+#include "engine/StrictTyping.h"
 #include "engine/Suggestions.h"
-#include "engine/Symbols.h"
+#include "engine/Smileys.h"
 #include "input/KeyboardHook.h"
 #include "platform/sim/SimPlatform.h"
 
@@ -74,7 +76,7 @@ public:
         ResetGlobalState();
         SetDefaultSettings();
         LoadLanguageFile(u"code.txt");
-        LoadSymbolTable();
+        LoadSmileyTable();
         SinhalaMode = true;
     }
     void TearDown(const benchmark::State&) override {
@@ -93,6 +95,9 @@ std::u16string Stream() {
     return s;
 }
 
+// The text the engine benchmarks type into.
+std::u16string gText;
+
 // What a space does to the typing state, and an empty window again, so that
 // the simulated desktop's records stay small.
 void EndWord() {
@@ -101,6 +106,7 @@ void EndWord() {
     SymbolHistory.clear();
     sim::ClearEvents();
     sim::SetAppText(u"");
+    gText.clear();
 }
 
 // One letter of the stream per iteration, given to `letter`; a space ends
@@ -120,24 +126,31 @@ void TypeStream(benchmark::State& state, Letter&& letter) {
     state.counters["rules"] = static_cast<double>(RuleTable.size());
 }
 
+// The matcher's step for a letter, its edit applied to a local text.
 BENCHMARK_DEFINE_F(Rules, MatcherPerLetter)(benchmark::State& state) {
     TypeStream(state, [](char16_t c) {
-        LatinBuffer.push_back(c);
-        MatchLatinBuffer();
+        if (const auto edit = MatchLetters(CurrentSyllable, std::u16string_view(&c, 1))) ApplyEdit(gText, *edit);
     });
 }
 
-// Everything the hook does for a letter: the matcher, the smiley detection
-// and the helper bar's suggestion text.
+// Everything the engine does for a letter in the hook: the matcher, the
+// smiley detection and the helper bar's suggestion text.
 BENCHMARK_DEFINE_F(Rules, FullLetterWork)(benchmark::State& state) {
     TypeStream(state, [](char16_t c) {
-        LatinBuffer.push_back(c);
         SymbolHistory.push_back(c);
-        MatchLatinBuffer();
-        DetectSymbol();
+        if (const auto edit = MatchLetters(CurrentSyllable, std::u16string_view(&c, 1))) ApplyEdit(gText, *edit);
+        benchmark::DoNotOptimize(DetectSmiley(SymbolHistory, 3));
         if (!LatinBuffer.empty()) benchmark::DoNotOptimize(BuildSuggestionList(LatinBuffer));
-        if (SymbolHistory.size() > MaxSymbolLength) SymbolHistory.erase(0, SymbolHistory.size() - MaxSymbolLength);
+        if (SymbolHistory.size() > MaxSmileyLength) SymbolHistory.erase(0, SymbolHistory.size() - MaxSmileyLength);
     });
+}
+
+// A line of typed keys through the matcher's steps, as the lab and the
+// decoder type it.
+BENCHMARK_DEFINE_F(Rules, StrictTypingLine)(benchmark::State& state) {
+    const std::u16string stream = Stream();
+    for (auto _ : state) benchmark::DoNotOptimize(StrictTyping(stream));
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * stream.size()));
 }
 
 // A letter key press as the system hands it to the hook procedure, with the
@@ -167,9 +180,11 @@ BENCHMARK_DEFINE_F(Rules, LoadLanguageFile)(benchmark::State& state) {
 BENCHMARK_REGISTER_F(Rules, MatcherPerLetter)->Arg(0)->Arg(1)->Arg(10);
 BENCHMARK_REGISTER_F(Rules, FullLetterWork)->Arg(0)->Arg(1)->Arg(10);
 BENCHMARK_REGISTER_F(Rules, HookPressPerLetter)->Arg(0)->Arg(1)->Arg(10);
+BENCHMARK_REGISTER_F(Rules, StrictTypingLine)->Arg(0);
 // Fixed counts, for counting instructions per letter with callgrind.
 BENCHMARK_REGISTER_F(Rules, MatcherPerLetter)->Arg(0)->Iterations(100000)->Name("Counted/MatcherPerLetter");
 BENCHMARK_REGISTER_F(Rules, FullLetterWork)->Arg(0)->Iterations(100000)->Name("Counted/FullLetterWork");
+BENCHMARK_REGISTER_F(Rules, HookPressPerLetter)->Arg(0)->Iterations(100000)->Name("Counted/HookPressPerLetter");
 BENCHMARK_REGISTER_F(Rules, LoadLanguageFile)->Arg(0)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace

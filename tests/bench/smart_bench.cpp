@@ -14,9 +14,10 @@
 #include <vector>
 
 #include "engine/Global.h"
+#include "input/TypingState.h"
 #include "engine/LanguageFile.h"
 #include "engine/SmartDecoder.h"
-#include "engine/Utf8.h"
+#include "base/Utf8.h"
 #include "input/Settings.h"
 #include "input/KeyboardHook.h"
 #include "input/SmartTyping.h"

@@ -12,6 +12,7 @@
 #include "app/portable/Shell.h"
 #include "engine/Global.h"
 #include "input/Output.h"
+#include "input/TypingState.h"
 #include "input/Settings.h"
 #include "input/SmartTyping.h"
 #include "platform/sim/SimPlatform.h"

@@ -4,7 +4,7 @@
 // clipboard, hooks dropped by the system and set again by the watchdog).
 // After every event:
 //  - the hook answered 0 or 1, and 0 for every event marked as our own;
-//  - SymbolHistory is no longer than MaxSymbolLength;
+//  - SymbolHistory is no longer than MaxSmileyLength;
 //  - every event the program synthesized carries InjectedMarker;
 //  - PendingOutputLength is no more than the application received since the
 //    pending output began (what the next letter may erase is ours), unless
@@ -24,8 +24,9 @@
 #include "input/Settings.h"
 #include "app/portable/Shell.h"
 #include "engine/Global.h"
+#include "input/TypingState.h"
 #include "engine/LanguageFile.h"
-#include "engine/Symbols.h"
+#include "engine/Smileys.h"
 #include "input/HookWatchdog.h"
 #include "input/KeyboardHook.h"
 #include "input/Output.h"
@@ -103,7 +104,7 @@ constexpr SmileyDef kSmileys[] = {
 
 // The rule tables, loaded once and lent to RuleTable for each input.
 struct Language {
-    std::vector<TSinhalaRec> rules;
+    std::vector<TransliterationRule> rules;
     std::array<std::int32_t, 52> letterIndex{};
     std::u16string extraSuffix;
 };
@@ -147,8 +148,8 @@ int CheckedHook(int nCode, std::uintptr_t wParam, const platform::KeyHookEvent* 
     const int result = KeyboardHookProc(nCode, wParam, event);
     FUZZ_CHECK(result == 0 || result == 1, std::to_string(result));
     if (event->dwExtraInfo == InjectedMarker) FUZZ_CHECK(result == 0, "an event of our own was swallowed");
-    FUZZ_CHECK(SymbolHistory.size() <= MaxSymbolLength,
-               std::to_string(SymbolHistory.size()) + " > " + std::to_string(MaxSymbolLength));
+    FUZZ_CHECK(SymbolHistory.size() <= MaxSmileyLength,
+               std::to_string(SymbolHistory.size()) + " > " + std::to_string(MaxSmileyLength));
     return result;
 }
 
@@ -372,7 +373,7 @@ void Step(Reader& in) {
                 gTracker.Untrack();
             } else {
                 platform::SleepMs(kHookStallMs + 1);
-                if (HookWatchdogTick()) platform::SetKeyboardHook(CheckedHook);  // checked again
+                if (HookWatchdogTick(ReinstallHooks)) platform::SetKeyboardHook(CheckedHook);  // checked again
             }
             break;
         }
@@ -409,13 +410,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     switch ((header >> 1) & 3) {
         case 1:
-            for (const auto& s : kSmileys) AddSymbol(s.symbol, s.eraseCount);
-            MaxSymbolLength = 5;
+            for (const auto& s : kSmileys) AddSmiley(s.symbol, s.eraseCount);
+            MaxSmileyLength = 5;
             break;
         case 2:
             break;  // an empty smileys.txt: no symbols, no history
         default:
-            LoadSymbolTable();  // no smileys.txt: the built-in table
+            LoadSmileyTable();  // no smileys.txt: the built-in table
             break;
     }
     if (header & 8) Settings.StartInSinhala = 1;

@@ -9,11 +9,13 @@
 
 #include "input/Settings.h"
 #include "engine/Global.h"
+#include "input/TypingState.h"
 #include "engine/LanguageFile.h"
 #include "engine/Matcher.h"
 #include "engine/RuleIndex.h"
+#include "engine/StrictTyping.h"
 #include "engine/Suggestions.h"
-#include "engine/Utf8.h"
+#include "base/Utf8.h"
 #include "platform/sim/SimPlatform.h"
 #include "tests/fuzz/FuzzSupport.h"
 
@@ -93,22 +95,24 @@ void CheckLookup(const std::u16string& text) {
     for (std::size_t i = 0; i < completions.size(); ++i) FUZZ_CHECK(found.completions[i] == completions[i], Show(text));
 }
 
-// Types the letters through the matcher as the hook would, word by word.
+// Types the letters through the matcher's steps as the hook would, word by
+// word, applying each edit to the text.
 void TypeWord(const std::u16string& letters, bool reference) {
-    LatinBuffer.clear();
-    PendingOutputLength = 0;
-    const std::size_t mark = sim::AppText().size();
+    Syllable syllable;
+    std::u16string text;
     for (char16_t c : letters) {
-        LatinBuffer.push_back(c);
-        if (reference) CheckLookup(LatinBuffer);
-        MatchLatinBuffer();
-        FUZZ_CHECK(PendingOutputLength >= 0);
-        FUZZ_CHECK(static_cast<std::size_t>(PendingOutputLength) <= sim::AppText().size() - mark, Show(letters));
-        const std::u16string list = BuildSuggestionList(LatinBuffer);
+        if (reference) CheckLookup(syllable.letters + c);
+        const std::optional<TextEdit> edit = MatchLetters(syllable, std::u16string_view(&c, 1));
+        // The erase never reaches before the word: only what it sent.
+        if (edit) {
+            FUZZ_CHECK(edit->erase >= 0 && static_cast<std::size_t>(edit->erase) <= text.size(), Show(letters));
+            ApplyEdit(text, *edit);
+        }
+        FUZZ_CHECK(syllable.pending >= 0);
+        FUZZ_CHECK(static_cast<std::size_t>(syllable.pending) <= text.size(), Show(letters));
+        const std::u16string list = BuildSuggestionList(syllable.letters);
         FUZZ_CHECK(!list.empty() && list[0] == u'|');
     }
-    for (const auto& e : sim::Events()) FUZZ_CHECK(e.extraInfo == InjectedMarker);
-    sim::ClearEvents();
 }
 
 }  // namespace

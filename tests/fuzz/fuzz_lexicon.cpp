@@ -10,7 +10,7 @@
 #include "engine/Lexicon.h"
 #include "engine/SmartDecoder.h"
 #include "engine/SmartSpelling.h"
-#include "engine/Utf8.h"
+#include "base/Utf8.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {

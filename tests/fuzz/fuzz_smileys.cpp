@@ -1,18 +1,18 @@
 // Any bytes as smileys.txt: loading ends normally, naming the lines it
 // skipped, and the table it leaves behind is usable: every symbol
 // is found at the end of a history that holds it, and its replacement erases
-// and pastes as the entry says, never erasing more than the word's own keys
+// and inserts as the entry says, never erasing more than the word's own keys
 // left in the application.
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "input/Settings.h"
-#include "engine/Errors.h"
+#include "base/Errors.h"
 #include "engine/Global.h"
-#include "engine/Symbols.h"
-#include "engine/Utf8.h"
-#include "platform/sim/SimPlatform.h"
+#include "engine/Smileys.h"
+#include "base/Utf8.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {
@@ -21,18 +21,18 @@ std::string Show(std::u16string_view text) { return Utf16ToUtf8(text); }
 
 void CheckTable() {
     std::size_t longest = 0;
-    for (const auto& entry : SymbolTable) {
+    for (const auto& entry : SmileyTable) {
         FUZZ_CHECK(!entry.Symbol.empty());
         FUZZ_CHECK(entry.Symbol.front() > 0x20 && entry.Symbol.back() > 0x20, Show(entry.Symbol));
         FUZZ_CHECK(entry.EraseCount >= 0 && entry.EraseCount <= 255, Show(entry.Symbol));
         longest = std::max(longest, entry.Symbol.size());
     }
-    FUZZ_CHECK(MaxSymbolLength == longest, std::to_string(MaxSymbolLength) + " vs " + std::to_string(longest));
+    FUZZ_CHECK(MaxSmileyLength == longest, std::to_string(MaxSmileyLength) + " vs " + std::to_string(longest));
 }
 
-// The entry DetectSymbol must pick for `history`: the first whose symbol ends it.
-const TSymbolRec* FirstMatch(const std::u16string& history) {
-    for (const auto& entry : SymbolTable) {
+// The entry DetectSmiley must pick for `history`: the first whose symbol ends it.
+const SmileyRule* FirstMatch(const std::u16string& history) {
+    for (const auto& entry : SmileyTable) {
         const auto& s = entry.Symbol;
         if (history.size() >= s.size() && history.compare(history.size() - s.size(), s.size(), s) == 0) return &entry;
     }
@@ -40,31 +40,18 @@ const TSymbolRec* FirstMatch(const std::u16string& history) {
 }
 
 void Detect(const std::u16string& history) {
-    // The hook keeps the history to MaxSymbolLength plus the one just added.
-    SymbolHistory = history.size() > MaxSymbolLength + 1u ? history.substr(history.size() - MaxSymbolLength - 1u)
-                                                           : history;
-    const std::u16string before = SymbolHistory;
-    const TSymbolRec* expected = FirstMatch(before);
-    sim::ClearEvents();
-    sim::SetAppText(std::u16string(300, u'.'));
-    PendingOutputLength = 3;
+    // The hook keeps the history to MaxSmileyLength plus the one just added.
+    const std::u16string kept = history.size() > MaxSmileyLength + 1u
+                                    ? history.substr(history.size() - MaxSmileyLength - 1u)
+                                    : history;
+    const SmileyRule* expected = FirstMatch(kept);
     // What the word's own keys left: the erase never goes further back.
     const std::int32_t own = static_cast<std::int32_t>(history.size() % 7);
-    OwnTextLength = own;
-    const bool hit = DetectSymbol();
-    FUZZ_CHECK(hit == (expected != nullptr), Show(before));
-    for (const auto& e : sim::Events()) FUZZ_CHECK(e.extraInfo == InjectedMarker);
-    if (!hit) {
-        FUZZ_CHECK(SymbolHistory == before && PendingOutputLength == 3 && OwnTextLength == own &&
-                   sim::Events().empty());
-        return;
-    }
-    FUZZ_CHECK(SymbolHistory.empty() && PendingOutputLength == 0 && OwnTextLength == 0);
-    // The clipboard ends a text at its first U+0000.
-    const std::u16string pasted = expected->Symbol.substr(0, expected->Symbol.find(u'\0'));
-    FUZZ_CHECK(sim::Clipboard() == pasted, Show(expected->Symbol));
-    const std::u16string want = std::u16string(300 - std::min(expected->EraseCount, own), u'.') + pasted;
-    FUZZ_CHECK(sim::AppText() == want, Show(expected->Symbol));
+    const std::optional<TextEdit> edit = DetectSmiley(kept, own);
+    FUZZ_CHECK(edit.has_value() == (expected != nullptr), Show(kept));
+    if (!edit) return;
+    FUZZ_CHECK(edit->insert == expected->Symbol, Show(expected->Symbol));
+    FUZZ_CHECK(edit->erase == std::min(expected->EraseCount, own), Show(expected->Symbol));
 }
 
 }  // namespace
@@ -73,9 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzing::FreshState();
     fuzzing::WriteFile("smileys.txt", data, size);
 
-    std::vector<SymbolFileProblem> problems;
+    std::vector<SmileyFileProblem> problems;
     try {
-        problems = LoadSymbolTable();
+        problems = LoadSmileyTable();
     } catch (const std::exception& e) {
         fuzzing::Fail("loading a readable smileys.txt threw", e.what());
     }
@@ -89,9 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Each symbol at the end of a history, alone and after other text; the
     // input's first bytes as a history too.
-    const std::size_t n = SymbolTable.size();
+    const std::size_t n = SmileyTable.size();
     for (std::size_t i = 0; i < std::min<std::size_t>(n, 8); ++i) {
-        const std::u16string symbol = SymbolTable[(i * 7919) % n].Symbol;
+        const std::u16string symbol = SmileyTable[(i * 7919) % n].Symbol;
         Detect(symbol);
         Detect(u"ka" + symbol);
         Detect(symbol.substr(0, symbol.size() - 1));

@@ -9,7 +9,7 @@
 
 #include "app/portable/Shell.h"
 #include "engine/LanguageFile.h"
-#include "engine/Symbols.h"
+#include "engine/Smileys.h"
 #include "input/KeyboardHook.h"
 #include "input/Output.h"
 
@@ -56,7 +56,7 @@ void FreshDesktop::TypeWithShippedRules() { TypeWithRules(ReadFile(KELVANE_SOURC
 void FreshDesktop::InstallHookWithRules(const std::string& codeTxt) {
     WriteFile("code.txt", codeTxt);
     LoadLanguageFile(u"code.txt");
-    LoadSymbolTable();
+    LoadSmileyTable();
     InstallKeyboardHook();
 }
 

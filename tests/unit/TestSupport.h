@@ -11,6 +11,7 @@
 
 #include "input/Settings.h"
 #include "engine/Global.h"
+#include "input/TypingState.h"
 #include "platform/sim/SimPlatform.h"
 
 namespace testing_support {

@@ -2,7 +2,7 @@
 #include <array>
 
 #include "engine/LanguageFile.h"
-#include "engine/Symbols.h"
+#include "engine/Smileys.h"
 #include "input/KeyboardHook.h"
 #include "tests/unit/TestSupport.h"
 

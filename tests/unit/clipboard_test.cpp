@@ -6,7 +6,7 @@
 
 #include "app/portable/Shell.h"
 #include "engine/LanguageFile.h"
-#include "engine/Symbols.h"
+#include "engine/Smileys.h"
 #include "input/KeyboardHook.h"
 #include "input/Output.h"
 #include "tests/unit/TestSupport.h"
@@ -118,7 +118,7 @@ TEST_F(UsersClipboard, SwitchingOffLeavesTheUsersLatestText) {
 // gets the user's text, and so does the clipboard once Sinhala mode is off.
 TEST_F(UsersClipboard, ASmileyPasteDoesNotReplaceWhatTheUserPastes) {
     WriteFile("smileys.txt", ":D,1\n");  // no rule for D: only the ':' is on screen
-    LoadSymbolTable();
+    LoadSmileyTable();
     Settings.OutputEngine = 1;
     Toggle();
     sim::Type(u"ka :D ");

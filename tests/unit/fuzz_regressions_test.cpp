@@ -4,7 +4,7 @@
 
 #include "input/Settings.h"
 #include "engine/LanguageFile.h"
-#include "engine/Symbols.h"
+#include "engine/Smileys.h"
 #include "input/KeyboardHook.h"
 #include "tests/unit/TestSupport.h"
 

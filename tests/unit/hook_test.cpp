@@ -8,9 +8,9 @@
 #include "app/portable/Shell.h"
 #include "engine/LanguageFile.h"
 #include "engine/Suggestions.h"
-#include "engine/Symbols.h"
+#include "engine/Smileys.h"
 #include "input/KeyboardHook.h"
-#include "input/dump.h"
+#include "input/WindowLanguages.h"
 #include "tests/unit/TestSupport.h"
 
 namespace {
@@ -65,14 +65,17 @@ protected:
         InstallHookWithRules(kLanguage);  // no smileys.txt: the built-in table
     }
 
+    // The tray icon the user sees: the Sinhala one.
+    static bool ShowsSinhala() { return sim::TrayIcon() == u"si"; }
+
     static void TapScrollLock() {
         sim::Press(sim::kScanScrollLock);
         sim::Release(sim::kScanScrollLock);
     }
     static void EnterSinhala() {
-        ASSERT_FALSE(SinhalaMode);
+        ASSERT_FALSE(ShowsSinhala());
         TapScrollLock();
-        ASSERT_TRUE(SinhalaMode);
+        ASSERT_TRUE(ShowsSinhala());
         sim::ClearEvents();
     }
     // Holds Shift around one key press and release; returns the press's result.
@@ -143,18 +146,15 @@ INSTANTIATE_TEST_SUITE_P(Engines, TypingWords, ::testing::Values(1, 2),
 TEST_F(Hook, LetterPressIsSwallowedAndItsReleasePassed) {
     EnterSinhala();
     EXPECT_EQ(sim::Press(kScanA), 1);
-    EXPECT_EQ(LatinBuffer, u"a");  // 'a' is also the start of 'aa'
-    EXPECT_EQ(SymbolHistory, u"a");
     EXPECT_EQ(sim::Release(kScanA), 0);
-    EXPECT_EQ(LatinBuffer, u"a");
+    EXPECT_EQ(sim::Press(kScanA), 1);  // the release kept the syllable: 'aa'
+    sim::Release(kScanA);
+    EXPECT_TEXT(sim::AppText(), u"\u0D86");
 
-    sim::Press(sim::kScanLeftShift);
-    EXPECT_TRUE(ShiftDown);
-    EXPECT_EQ(sim::Press(kScanK), 1);
-    EXPECT_EQ(SymbolHistory, u"aK");
-    sim::Release(kScanK);
-    sim::Release(sim::kScanLeftShift);
-    EXPECT_FALSE(ShiftDown);
+    EXPECT_EQ(ShiftedPress(kScanA), 1);  // Shift held: 'A'
+    EXPECT_EQ(sim::Press(kScanA), 1);    // and let go: 'a'
+    sim::Release(kScanA);
+    EXPECT_TEXT(sim::AppText(), u"\u0D86\u0D87\u0D85");
 }
 
 TEST_F(Hook, EnglishModeLetsEveryKeyThroughUntouched) {
@@ -171,48 +171,49 @@ TEST_F(Hook, EnglishModeLetsEveryKeyThroughUntouched) {
 
 TEST_F(Hook, InjectedEventsPassWithoutTouchingTheState) {
     EXPECT_EQ(sim::KeyEvent(sim::kScanScrollLock, 0, InjectedMarker), 0);
-    EXPECT_FALSE(SinhalaMode);  // our own Scroll Lock never switches the language
+    EXPECT_FALSE(ShowsSinhala());  // our own Scroll Lock never switches the language
     EXPECT_TRUE(sim::TrayIcon().empty());
     EnterSinhala();
+    const std::uint8_t shifterKey = Settings.ShifterKey;
     Settings.ShifterKey = 65;  // even the shifter key
+    sim::Type(u"k");          // a syllable waits for its next letter
     KeyCaptureMode = true;
     platform::SetKeyDisplayText(u"0");
-    LatinBuffer = u"k";
-    PendingOutputLength = 2;
-    SymbolHistory = u"1234567";
+    sim::ClearEvents();
 
     for (std::uint32_t scan : {kScanA, sim::kScanScrollLock, sim::kScanSpace, sim::kScanX, sim::kScanLeftShift,
                                sim::kScanCtrl}) {
         EXPECT_EQ(sim::KeyEvent(scan, 0, InjectedMarker), 0);
         EXPECT_EQ(sim::KeyEvent(scan, sim::kHookUp, InjectedMarker), 0);
     }
-    EXPECT_TRUE(SinhalaMode);
     EXPECT_EQ(sim::TrayIcon(), u"si");
-    EXPECT_EQ(LatinBuffer, u"k");
-    EXPECT_EQ(PendingOutputLength, 2);
-    EXPECT_FALSE(ShiftDown);
-    EXPECT_FALSE(CtrlAltDown);
     EXPECT_EQ(sim::KeyDisplay(), u"0");
     EXPECT_TRUE(sim::Events().empty());
-    EXPECT_EQ(SymbolHistory, u"34567");  // only the final cut applies
+    // Still Sinhala, the syllable still pending, no Shift or Ctrl held: the
+    // next letter completes 'ka' in place of the ක්.
+    KeyCaptureMode = false;
+    Settings.ShifterKey = shifterKey;
+    sim::SetAppText(u"\u0D9A\u0DCA");
+    sim::Type(u"a");
+    EXPECT_TEXT(sim::AppText(), u"\u0D9A");
 }
 
 // ---- switching the language ----
 
 TEST_F(Hook, ScrollLockTogglesOnPressOnly) {
     EXPECT_EQ(sim::Press(sim::kScanScrollLock), 0);  // passed on after the toggle
-    EXPECT_TRUE(SinhalaMode);
+    EXPECT_TRUE(ShowsSinhala());
     EXPECT_EQ(sim::TrayIcon(), u"si");
     EXPECT_EQ(SinhalaWindows, std::vector<std::uint32_t>{1});
     EXPECT_TRUE(sim::HelperBarVisible());
 
     EXPECT_EQ(sim::Release(sim::kScanScrollLock), 0);
-    EXPECT_TRUE(SinhalaMode);
+    EXPECT_TRUE(ShowsSinhala());
     EXPECT_EQ(sim::KeyEvent(sim::kScanScrollLock, sim::kHookExtended), 0);  // extended: no toggle
-    EXPECT_TRUE(SinhalaMode);
+    EXPECT_TRUE(ShowsSinhala());
 
     EXPECT_EQ(sim::Press(sim::kScanScrollLock), 0);
-    EXPECT_FALSE(SinhalaMode);
+    EXPECT_FALSE(ShowsSinhala());
     EXPECT_EQ(sim::TrayIcon(), u"en");
     EXPECT_TRUE(SinhalaWindows.empty());
     EXPECT_FALSE(sim::HelperBarVisible());
@@ -222,7 +223,7 @@ TEST_F(Hook, ScrollLockTogglesOnPressOnly) {
 TEST_F(Hook, HelperBarStaysHiddenWithTheHelperOff) {
     Settings.HelperEnabled = 0;
     TapScrollLock();
-    EXPECT_TRUE(SinhalaMode);
+    EXPECT_TRUE(ShowsSinhala());
     EXPECT_FALSE(sim::HelperBarVisible());
     sim::Type(u"ka");
     EXPECT_TRUE(sim::HelperBarText().empty());
@@ -239,25 +240,25 @@ TEST_F(Hook, HelperBarListsTheCompletions) {
 TEST_F(Hook, ShifterKeyTogglesLikeScrollLock) {
     // Default: Num Lock.
     EXPECT_EQ(sim::KeyEvent(sim::kScanNumLock, sim::kHookExtended), 0);
-    EXPECT_FALSE(SinhalaMode);
+    EXPECT_FALSE(ShowsSinhala());
     sim::Release(sim::kScanNumLock);
-    EXPECT_FALSE(SinhalaMode);
+    EXPECT_FALSE(ShowsSinhala());
     sim::Press(sim::kScanNumLock);
-    EXPECT_TRUE(SinhalaMode);
+    EXPECT_TRUE(ShowsSinhala());
     sim::Press(sim::kScanNumLock);
-    EXPECT_FALSE(SinhalaMode);
+    EXPECT_FALSE(ShowsSinhala());
 
     Settings.ShifterKey = 0x70;  // F1
     sim::Press(sim::kScanNumLock);
-    EXPECT_FALSE(SinhalaMode);
+    EXPECT_FALSE(ShowsSinhala());
     sim::Press(kScanF1);
-    EXPECT_TRUE(SinhalaMode);
+    EXPECT_TRUE(ShowsSinhala());
     sim::Press(sim::kScanScrollLock);  // Scroll Lock always toggles
-    EXPECT_FALSE(SinhalaMode);
+    EXPECT_FALSE(ShowsSinhala());
 
     Settings.ShifterKey = 0;  // a key without a virtual key
     sim::Press(kScanWithoutKey);
-    EXPECT_TRUE(SinhalaMode);
+    EXPECT_TRUE(ShowsSinhala());
 }
 
 TEST_F(Hook, ClipboardEngineKeepsTheUsersClipboardWhileInSinhala) {
@@ -292,16 +293,16 @@ TEST_F(Hook, SmartSwitchFollowsTheFocusAtTheFirstPlainPress) {
 
     sim::SetForegroundWindow(20);
     EXPECT_EQ(sim::Release(kScanK), 0);  // a release does not switch
-    EXPECT_TRUE(SinhalaMode);
+    EXPECT_TRUE(ShowsSinhala());
     EXPECT_EQ(sim::Press(kScanK), 0);    // English in window 20: the key passes
-    EXPECT_FALSE(SinhalaMode);
+    EXPECT_FALSE(ShowsSinhala());
     EXPECT_EQ(sim::TrayIcon(), u"en");
     EXPECT_FALSE(sim::HelperBarVisible());
     EXPECT_EQ(LastForegroundWindow, 20u);
 
     sim::SetForegroundWindow(10);
     EXPECT_EQ(sim::Press(kScanK), 1);    // handled in Sinhala at once
-    EXPECT_TRUE(SinhalaMode);
+    EXPECT_TRUE(ShowsSinhala());
     EXPECT_EQ(sim::TrayIcon(), u"si");
     EXPECT_TRUE(sim::HelperBarVisible());
     EXPECT_EQ(SinhalaWindows, std::vector<std::uint32_t>{10});  // the switch never changes the list
@@ -316,12 +317,12 @@ TEST_F(Hook, ShifterKeyFirstInANewWindowTogglesThatWindow) {
     sim::Type(u"k");
     sim::SetForegroundWindow(20);
     TapScrollLock();  // window 20 was English
-    EXPECT_TRUE(SinhalaMode);
+    EXPECT_TRUE(ShowsSinhala());
     EXPECT_EQ(SinhalaWindows, (std::vector<std::uint32_t>{10, 20}));
     EXPECT_EQ(sim::TrayIcon(), u"si");
     sim::SetForegroundWindow(10);
     TapScrollLock();  // window 10 was Sinhala
-    EXPECT_FALSE(SinhalaMode);
+    EXPECT_FALSE(ShowsSinhala());
     EXPECT_EQ(SinhalaWindows, std::vector<std::uint32_t>{20});
 }
 
@@ -417,15 +418,13 @@ TEST_F(Hook, AKeyInAnotherWindowStartsANewSyllable) {
 TEST_F(Hook, XKeySendsOneJoinerUnlessCtrlIsHeld) {
     EnterSinhala();
     const std::string joiner = Describe({{sim::Event::Api::SendInput, 0, kZwj, 4, 1000, 111}});
-    LatinBuffer = u"k";
-    SymbolHistory = u":k";
-    PendingOutputLength = 2;
+    sim::Type(u"k");
+    sim::ClearEvents();
     EXPECT_EQ(sim::Press(sim::kScanX), 1);
     EXPECT_EQ(Describe(sim::Events()), joiner);
-    EXPECT_EQ(PendingOutputLength, 0);  // the syllable ends after the joiner
-    EXPECT_EQ(LatinBuffer, u"");
-    EXPECT_EQ(SymbolHistory, u":k");
     EXPECT_EQ(sim::Release(sim::kScanX), 0);
+    sim::Type(u"a");  // the syllable ended at the joiner: nothing is erased
+    EXPECT_TEXT(sim::AppText(), testing_support::Units({0x0D9A, 0x0DCA, kZwj, 0x0D85}));
 
     sim::ClearEvents();
     EXPECT_EQ(ShiftedPress(sim::kScanX), 1);
@@ -463,14 +462,21 @@ TEST_F(Hook, OnlyModifierAndLockKeysKeepTheSyllable) {
     EnterSinhala();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        sim::Type(u" ");  // a fresh word
         sim::SetAppText(u"");
-        LatinBuffer.clear();
-        PendingOutputLength = 0;
         sim::Type(u"k");
         EXPECT_EQ(sim::KeyEvent(c.scan, c.flags), 0);
         sim::KeyEvent(c.scan, c.flags | sim::kHookUp);
-        EXPECT_EQ(LatinBuffer, c.keeps ? u"k" : u"");
-        EXPECT_EQ(PendingOutputLength, c.keeps ? 2 : 0);
+        sim::Type(u"a");
+        // Kept: 'ka' replaces the ක්. Ended: the a starts afresh as අ.
+        const std::u16string& text = sim::AppText();
+        if (c.keeps) {
+            EXPECT_TEXT(text, u"\u0D9A");
+        } else {
+            // (The a lands at the caret: a caret key may have moved it.)
+            EXPECT_NE(text.find(u'\u0DCA'), std::u16string::npos) << testing_support::CodePoints(text);
+            EXPECT_NE(text.find(u'\u0D85'), std::u16string::npos) << testing_support::CodePoints(text);
+        }
     }
 }
 
@@ -478,18 +484,20 @@ TEST_F(Hook, CtrlHeldPassesEveryKeyAndChangesNoBuffer) {
     EnterSinhala();
     for (std::uint32_t modifier : {sim::kScanCtrl, sim::kScanAlt}) {
         EXPECT_EQ(sim::Press(modifier), 0);
-        EXPECT_TRUE(CtrlAltDown);
-        for (std::uint32_t scan : {kScanA, kScanK, kScanSemicolon, sim::kScanSpace}) {
+        for (std::uint32_t scan : {kScanK, sim::kScanSpace, kScanA, kScanSemicolon}) {
             EXPECT_EQ(sim::Press(scan), 0);
             EXPECT_EQ(sim::Release(scan), 0);
         }
-        EXPECT_TRUE(LatinBuffer.empty());
-        EXPECT_TRUE(SymbolHistory.empty());
         EXPECT_TRUE(sim::Events().empty());
         EXPECT_EQ(sim::Release(modifier), 0);
-        EXPECT_FALSE(CtrlAltDown);
+        // Typing resumes with nothing left of the keys held with the
+        // modifier: 'a' alone, no 'ka', and ':' no smiley with 'D'.
+        sim::SetAppText(u"");
+        sim::Type(u"a");
+        EXPECT_TEXT(sim::AppText(), u"\u0D85");
+        sim::Type(u" ");
+        sim::ClearEvents();
     }
-    EXPECT_EQ(sim::Press(kScanK), 1);  // typing resumes
 }
 
 // ---- word breaks ----
@@ -499,13 +507,16 @@ TEST_F(Hook, WordBreakKeysEmptyTheBuffersOnPressAndRelease) {
     for (std::uint32_t scan : {sim::kScanSpace, sim::kScanBackspace, sim::kScanEnter}) {
         for (std::uint32_t flags : {0u, sim::kHookUp, sim::kHookExtended}) {
             SCOPED_TRACE(::testing::Message() << "scan " << scan << " flags " << flags);
-            LatinBuffer = u"ka";
-            PendingOutputLength = 1;
-            SymbolHistory = u":k";
+            sim::Type(u"k");  // a syllable: no 'ka' after the key
             EXPECT_EQ(sim::KeyEvent(scan, flags), 0);
-            EXPECT_TRUE(LatinBuffer.empty());
-            EXPECT_EQ(PendingOutputLength, 0);
-            EXPECT_TRUE(SymbolHistory.empty());
+            sim::SetAppText(u"");
+            sim::Type(u"a ");
+            EXPECT_TEXT(sim::AppText(), u"\u0D85 ");
+            sim::Type(u":");  // a smiley's first key: no ':D' after the key
+            EXPECT_EQ(sim::KeyEvent(scan, flags), 0);
+            sim::SetAppText(u"");
+            sim::Type(u"D ");
+            EXPECT_TEXT(sim::AppText(), testing_support::Units({0x0DA9, 0x0DCA, u' '}));
         }
     }
 }
@@ -548,7 +559,7 @@ TEST_F(Hook, SymbolHistoryIsCutToTheLongestSmiley) {
     sim::Type(u"kakak1");
     EXPECT_EQ(SymbolHistory, u"akak1");
 
-    MaxSymbolLength = 0;
+    MaxSmileyLength = 0;
     sim::Type(u"k");
     EXPECT_TRUE(SymbolHistory.empty());
     SymbolHistory = u"left over";
@@ -562,7 +573,7 @@ TEST_F(Hook, KeyCaptureShowsEveryKeyAndTheToggleStillWorks) {
     xKeyClick();
     sim::Press(sim::kScanScrollLock);
     EXPECT_EQ(sim::KeyDisplay(), u"145");
-    EXPECT_TRUE(SinhalaMode);
+    EXPECT_TRUE(ShowsSinhala());
     platform::SetKeyDisplayText(u"0");
     sim::Release(sim::kScanScrollLock);
     EXPECT_EQ(sim::KeyDisplay(), u"145");
@@ -620,8 +631,7 @@ TEST_F(Hook, AFailingTrayIconDoesNotStopTheEvent) {
     int result = -1;
     EXPECT_NO_THROW(result = sim::Press(sim::kScanScrollLock));
     EXPECT_EQ(result, 0);
-    EXPECT_TRUE(SinhalaMode);
-    EXPECT_EQ(sim::TrayIcon(), u"");  // the tray keeps its image
+    EXPECT_EQ(sim::TrayIcon(), u"");  // the tray keeps its image; Sinhala typing shows below
     EXPECT_EQ(SavedClipboardText, u"mine");
     EXPECT_EQ(SinhalaWindows, std::vector<std::uint32_t>{1});
     EXPECT_TRUE(sim::HelperBarVisible());
@@ -656,11 +666,11 @@ TEST_F(Hook, RemovedHookSeesNoKeys) {
     RemoveKeyboardHook();
     EXPECT_EQ(sim::InstalledHook(), nullptr);
     sim::Press(sim::kScanScrollLock);
-    EXPECT_FALSE(SinhalaMode);
+    EXPECT_FALSE(ShowsSinhala());
     InstallKeyboardHook();
     EXPECT_NE(HookHandle, 0u);
     sim::Press(sim::kScanScrollLock);
-    EXPECT_TRUE(SinhalaMode);
+    EXPECT_TRUE(ShowsSinhala());
 }
 
 // ---- the translations ----

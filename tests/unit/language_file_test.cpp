@@ -2,7 +2,7 @@
 // the duplicate report, the first-letter sort and the letter index.
 #include <random>
 
-#include "engine/Errors.h"
+#include "base/Errors.h"
 #include "engine/LanguageFile.h"
 #include "tests/unit/TestSupport.h"
 

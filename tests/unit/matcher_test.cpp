@@ -1,6 +1,7 @@
-// The incremental matcher: letters in, erase-and-resend out.
+// The incremental matcher: letters in, an edit (erase, then insert) out.
 #include "engine/LanguageFile.h"
 #include "engine/Matcher.h"
+#include "engine/StrictTyping.h"
 #include "tests/unit/TestSupport.h"
 
 namespace {
@@ -14,31 +15,23 @@ protected:
     void Load(const std::string& bytes) {
         WriteFile("code.txt", bytes);
         LoadLanguageFile(u"code.txt");
-        sim::ClearEvents();
     }
-    // Each letter as the keyboard hook hands it over: appended, then matched.
-    static void TypeLetters(std::u16string_view letters) {
-        for (char16_t c : letters) {
-            LatinBuffer.push_back(c);
-            MatchLatinBuffer();
-            sim::RunMessageLoop();  // between two keys: a paste's reading is taken note of
-        }
-    }
-    // The synthesized events in short form: "BS" for a Backspace pair, or the
-    // Unicode code unit.
-    static std::string Actions() {
+    // Each letter as the keyboard hook hands it over, from `syllable`; the
+    // edits are applied to `text`. Returns the edits in short form: "BS" for
+    // each character erased, then the inserted code units.
+    static std::string TypeLetters(std::u16string_view letters, Syllable& syllable, std::u16string& text) {
         std::string out;
-        const auto& ev = sim::Events();
-        for (std::size_t i = 0; i < ev.size(); ++i) {
-            if (!out.empty()) out += ' ';
-            if (ev[i].vk == 8) {
-                out += "BS";
-                ++i;  // its release
-            } else {
+        for (char16_t c : letters) {
+            const std::optional<TextEdit> edit = MatchLetters(syllable, std::u16string_view(&c, 1));
+            if (!edit) continue;
+            for (std::int32_t i = 0; i < edit->erase; ++i) out += out.empty() ? "BS" : " BS";
+            for (char16_t unit : edit->insert) {
                 char buf[8];
-                std::snprintf(buf, sizeof buf, "%04X", static_cast<unsigned>(ev[i].scan));
+                std::snprintf(buf, sizeof buf, "%04X", static_cast<unsigned>(unit));
+                if (!out.empty()) out += ' ';
                 out += buf;
             }
+            ApplyEdit(text, *edit);
         }
         return out;
     }
@@ -65,61 +58,73 @@ TEST_F(Matcher, WorkedExamples) {
         {u"ri", Units({0x0DBB, 0x0DCA}), "0DBB 0DCA", u"", 0},  // no 'ri': the i is dropped
         {u"K", u"", "", u"", 0},                                 // no rule begins with 'K'
     };
+    Load(kWorkedExample);
     for (const auto& c : cases) {
-        Load(kWorkedExample);
-        sim::SetAppText(u"");
-        LatinBuffer.clear();
-        PendingOutputLength = 0;
-        TypeLetters(c.letters);
+        Syllable syllable;
+        std::u16string text;
         const std::string name(c.letters, c.letters + std::char_traits<char16_t>::length(c.letters));
-        EXPECT_TEXT(sim::AppText(), c.screen) << name;
-        EXPECT_EQ(Actions(), c.actions) << name;
-        EXPECT_EQ(LatinBuffer, c.bufferAfter) << name;
-        EXPECT_EQ(PendingOutputLength, c.pendingAfter) << name;
+        EXPECT_EQ(TypeLetters(c.letters, syllable, text), c.actions) << name;
+        EXPECT_TEXT(text, c.screen) << name;
+        EXPECT_EQ(syllable, (Syllable{c.bufferAfter, c.pendingAfter})) << name;
+        // Strict typing is the same steps over a string.
+        EXPECT_TEXT(StrictTyping(c.letters), c.screen) << name;
     }
 }
 
 TEST_F(Matcher, LastOfDuplicateKeysWins) {
     Load("h\n<end>,<end>\nka,3482\nkb,1\nka,3483\n");
-    TypeLetters(u"ka");
-    EXPECT_TEXT(sim::AppText(), Units({0x0D9B}));
+    EXPECT_TEXT(StrictTyping(u"ka"), Units({0x0D9B}));
 }
 
 TEST_F(Matcher, LettersOfAKeyThatOnlyExtendsProduceNothing) {
     // 'kru' exists but 'kr' does not: after k, the r is swallowed waiting for
     // 'kru'; an 'a' then restarts from itself and the r is lost.
     Load("ex,3530\n<end>,<end>\na,3461\nkru,3482 3544\n<end>,<end>\nk,3482\n<end>,<end>\n");
-    TypeLetters(u"kra");
-    EXPECT_TEXT(sim::AppText(), Units({0x0D9A, 0x0DCA, 0x0D85}));
+    EXPECT_TEXT(StrictTyping(u"kra"), Units({0x0D9A, 0x0DCA, 0x0D85}));
 }
 
 TEST_F(Matcher, EraseCountsCharactersNotThePendingText) {
     // Anything that reached the application between two letters lies inside
     // what the next exact match erases.
     Load(kWorkedExample);
-    TypeLetters(u"k");
-    sim::SetAppText(sim::AppText() + u"?");
-    TypeLetters(u"a");
-    EXPECT_TEXT(sim::AppText(), Units({0x0D9A, 0x0D9A}));
+    Syllable syllable;
+    std::u16string text;
+    TypeLetters(u"k", syllable, text);
+    text += u"?";
+    TypeLetters(u"a", syllable, text);
+    EXPECT_TEXT(text, Units({0x0D9A, 0x0D9A}));
 }
 
-TEST_F(Matcher, EmptyBufferOrEmptyTableSendNothing) {
+TEST_F(Matcher, EmptyLettersOrEmptyTableSendNothing) {
     Load(kWorkedExample);
-    MatchLatinBuffer();
-    EXPECT_TRUE(sim::Events().empty());
+    Syllable empty;
+    EXPECT_EQ(MatchLetters(empty, u""), std::nullopt);
+    EXPECT_EQ(empty, Syllable{});
 
     Load("");
-    TypeLetters(u"kaa");
-    EXPECT_TRUE(sim::Events().empty());
-    EXPECT_TRUE(LatinBuffer.empty());
+    Syllable syllable;
+    std::u16string text;
+    EXPECT_EQ(TypeLetters(u"kaa", syllable, text), "");
+    EXPECT_EQ(syllable, Syllable{});
 }
 
-TEST_F(Matcher, ClipboardEngineSendsTheSameTextByPasting) {
+// Strict typing: what the hook leaves for keys typed in one go, joiner and
+// marks included.
+TEST_F(Matcher, StrictTypingOverAString) {
     Load(kWorkedExample);
-    Settings.OutputEngine = 2;
-    TypeLetters(u"kaa");
-    EXPECT_TEXT(sim::AppText(), Units({0x0D9A, 0x0DCF}));
-    EXPECT_TEXT(sim::Clipboard(), Units({0x0D9A, 0x0DCF}));
+    const struct {
+        const char16_t* keys;
+        std::u16string text;
+    } cases[] = {
+        {u"kaa kr", Units({0x0D9A, 0x0DCF, u' ', 0x0D9A, 0x0DCA, 0x0DBB, 0x0DCA})},
+        // The joiner ends the syllable: the a after it erases nothing.
+        {u"kxa", Units({0x0D9A, 0x0DCA, 0x200D, 0x0D85})},
+        {u"kXaa", Units({0x0D9A, 0x0DCA, 0x200D, 0x0D86})},
+        // A mark or digit ends the syllable and stays.
+        {u"k1a", Units({0x0D9A, 0x0DCA, u'1', 0x0D85})},
+        {u"", u""},
+    };
+    for (const auto& c : cases) EXPECT_TEXT(StrictTyping(c.keys), c.text) << testing_support::CodePoints(c.keys);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/Errors.h"
+#include "base/Errors.h"
 #include "tests/unit/TestSupport.h"
 
 namespace {

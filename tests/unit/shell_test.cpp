@@ -4,9 +4,10 @@
 #include <string>
 
 #include "app/portable/Shell.h"
-#include "engine/Errors.h"
+#include "base/Errors.h"
 #include "engine/LanguageFile.h"
 #include "input/KeyboardHook.h"
+#include "input/WindowLanguages.h"
 #include "tests/unit/TestSupport.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/LanguageFile.h"
-#include "engine/Symbols.h"
+#include "engine/Smileys.h"
 #include "input/KeyboardHook.h"
 #include "tests/unit/TestSupport.h"
 
@@ -17,21 +17,21 @@ protected:
         FreshDesktop::SetUp();
         std::filesystem::copy_file(KELVANE_SOURCE_DIR "/data/smileys.txt", "smileys.txt");
         TypeWithShippedRules();
-        ASSERT_TRUE(LoadSymbolTable().empty());  // read again: no line reported
-        ASSERT_FALSE(SymbolTable.empty());
+        ASSERT_TRUE(LoadSmileyTable().empty());  // read again: no line reported
+        ASSERT_FALSE(SmileyTable.empty());
     }
 };
 
 TEST_F(ShippedSmileys, EveryOneComesOutAsTypedAndErasesExactlyItsKeysOutput) {
-    const std::vector<TSymbolRec> table = SymbolTable;
+    const std::vector<SmileyRule> table = SmileyTable;
     for (std::uint8_t engine : {1, 2}) {
         Settings.OutputEngine = engine;
-        for (const TSymbolRec& smiley : table) {
+        for (const SmileyRule& smiley : table) {
             SCOPED_TRACE(::testing::Message() << "engine " << int(engine) << " smiley "
                                               << testing_support::CodePoints(smiley.Symbol));
             // What its keys leave before it is recognized: all of them but a
             // last key that is no letter, typed with no smileys known.
-            SymbolTable.clear();
+            SmileyTable.clear();
             sim::SetAppText(u"");
             const std::u16string& s = smiley.Symbol;
             const bool lastIsLetter = (s.back() | 0x20) >= u'a' && (s.back() | 0x20) <= u'z';
@@ -39,7 +39,7 @@ TEST_F(ShippedSmileys, EveryOneComesOutAsTypedAndErasesExactlyItsKeysOutput) {
             sim::Type(u" ");
             EXPECT_EQ(sim::AppText().size() - 1, static_cast<std::size_t>(smiley.EraseCount));
 
-            SymbolTable = table;
+            SmileyTable = table;
             sim::SetAppText(u"");
             sim::Type(u"mama " + s + u" gedhara");
             EXPECT_TEXT(sim::AppText(), u"\u0DB8\u0DB8 " + s + u" \u0D9C\u0DD9\u0DAF\u0DBB");

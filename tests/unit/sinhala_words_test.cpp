@@ -1,6 +1,6 @@
 // Types everyday Sinhala words and phrases with the shipped rule set through
 // the real loader and matcher, fed the way the keyboard hook feeds them, and
-// checks the text that reaches the application.
+// checks the text they leave.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,13 +11,9 @@
 #include "TestSupport.h"
 #include "engine/Global.h"
 #include "engine/LanguageFile.h"
-#include "engine/Matcher.h"
-#include "input/Output.h"
-#include "platform/sim/SimPlatform.h"
+#include "engine/StrictTyping.h"
 
 namespace {
-
-constexpr std::int32_t kZeroWidthJoiner = 8205;
 
 class SinhalaWordsTest : public testing_support::FreshDesktop {
 protected:
@@ -25,30 +21,13 @@ protected:
         FreshDesktop::SetUp();
         std::filesystem::copy_file(KELVANE_SOURCE_DIR "/data/code.txt", "code.txt");
         LoadLanguageFile(u"code.txt");
-        SinhalaMode = true;
     }
 
-    // Letters go through the matcher one at a time; Space ends the syllable
-    // and reaches the application; x and X stand for the X key, which sends
-    // a zero-width joiner and forgets the pending output.
+    // Letters go through the matcher's steps one at a time; Space ends the
+    // syllable and stays; x and X stand for the X key, which sends a
+    // zero-width joiner and ends the syllable.
     static std::u16string TypeWords(const std::string& typed) {
-        sim::SetAppText(u"");
-        LatinBuffer.clear();
-        PendingOutputLength = 0;
-        for (const char c : typed) {
-            if (c == ' ') {
-                LatinBuffer.clear();
-                PendingOutputLength = 0;
-                sim::SetAppText(sim::AppText() + u" ");
-            } else if (c == 'x' || c == 'X') {
-                PendingOutputLength = 0;
-                SendKeyInput(kZeroWidthJoiner, true);
-            } else {
-                LatinBuffer.push_back(static_cast<char16_t>(c));
-                MatchLatinBuffer();
-            }
-        }
-        return sim::AppText();
+        return StrictTyping(std::u16string(typed.begin(), typed.end()));
     }
 };
 

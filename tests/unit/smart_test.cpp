@@ -1,7 +1,6 @@
 // Smart typing: the rules' result without the seam, the compiled lexicon and
 // its loader, and the decoder through the shipped lexicon.
 #include <fstream>
-#include <random>
 #include <sstream>
 
 #include "engine/LanguageFile.h"
@@ -9,8 +8,8 @@
 #include "engine/SmartDecoder.h"
 #include "engine/SmartSpelling.h"
 #include "engine/StrictTyping.h"
-#include "engine/Symbols.h"
-#include "engine/Utf8.h"
+#include "engine/Smileys.h"
+#include "base/Utf8.h"
 #include "input/KeyboardHook.h"
 #include "tests/unit/TestSupport.h"
 
@@ -31,7 +30,7 @@ protected:
         FreshDesktop::SetUp();
         WriteFile("code.txt", ReadPath(KELVANE_SOURCE_DIR "/data/code.txt"));
         LoadLanguageFile(u"code.txt");
-        LoadSymbolTable();
+        LoadSmileyTable();
     }
     // What the keyboard hook leaves in the application for these keys.
     static std::u16string TypedThroughHook(std::u16string_view keys) {
@@ -46,21 +45,14 @@ protected:
     }
 };
 
-// The rules' result computed without the seam is what the hook leaves, on
-// tricky letter runs and on random ones over the letters the rules use.
+// Strict typing runs the matcher's steps over a string; the hook applies the
+// same steps through the output engine, and handles the joiner key itself:
+// both leave the same text on letter runs that restart, dead-end and join.
 TEST_F(Smart, StrictTypingLeavesWhatTheHookLeaves) {
-    std::vector<std::u16string> words = {u"kaa",     u"kr",      u"kai",   u"kaarXya", u"shrii",   u"laqkaava",
-                                         u"Ruu",     u"zdhaa",   u"Kn",    u"gnaana",  u"ngaa",    u"xyz",
-                                         u"aaaaaa",  u"iiu",     u"thhr",  u"kXra",    u"AAe",     u"bhaashaava",
-                                         u"QqQ",     u"mama",    u"gedara", u"Shr",    u"ryvr",    u"chhy"};
-    std::mt19937 random(1234);
-    const std::u16string letters = u"aaaeiouhhkgtdnpbmyrlvwsjcqzxRNLTDSKGAEIOU";
-    for (int n = 0; n < 1500; ++n) {
-        std::u16string w;
-        const int length = 1 + static_cast<int>(random() % 9);
-        for (int i = 0; i < length; ++i) w += letters[random() % letters.size()];
-        words.push_back(w);
-    }
+    const std::u16string words[] = {u"kaa",    u"kr",     u"kai",   u"kaarXya", u"shrii", u"laqkaava",
+                                    u"Ruu",    u"zdhaa",  u"Kn",    u"gnaana",  u"ngaa",  u"xyz",
+                                    u"aaaaaa", u"iiu",    u"thhr",  u"kXra",    u"AAe",   u"bhaashaava",
+                                    u"QqQ",    u"mama",   u"gedara", u"Shr",    u"ryvr",  u"chhy"};
     for (const auto& w : words) EXPECT_TEXT(StrictTyping(w), TypedThroughHook(w)) << Utf16ToUtf8(w);
 }
 

@@ -11,7 +11,7 @@
 #include "app/portable/Shell.h"
 #include "app/portable/SmartOptions.h"
 #include "engine/LanguageFile.h"
-#include "engine/Symbols.h"
+#include "engine/Smileys.h"
 #include "input/HookReports.h"
 #include "input/KeyboardHook.h"
 #include "input/SmartTyping.h"

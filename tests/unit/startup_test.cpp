@@ -6,7 +6,7 @@
 
 #include "app/portable/Startup.h"
 #include "engine/LanguageFile.h"
-#include "engine/Symbols.h"
+#include "engine/Smileys.h"
 #include "input/KeyboardHook.h"
 #include "tests/unit/TestSupport.h"
 
@@ -151,8 +151,8 @@ TEST_F(Startup, UnreadableFilesFallBackLikeMissingOnes) {
     EXPECT_EQ(sim::Messages()[0].text,
               u"The smiley file \"smileys.txt\" cannot be read (Cannot read file \"smileys.txt\"); kelvane uses its "
               u"built-in smileys.");
-    EXPECT_EQ(SymbolTable.size(), 9u);
-    EXPECT_EQ(MaxSymbolLength, 5);
+    EXPECT_EQ(SmileyTable.size(), 9u);
+    EXPECT_EQ(MaxSmileyLength, 5);
 
     // An unreadable language file: the same as a missing one.
     sim::Reset();

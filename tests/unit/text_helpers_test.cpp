@@ -1,7 +1,9 @@
 // The 0-based text helpers, where a count of 0 means "to the end".
 #include <gtest/gtest.h>
 
-#include "engine/TobrinUtils.h"
+#include <optional>
+
+#include "engine/TextHelpers.h"
 
 namespace {
 
@@ -21,15 +23,11 @@ TEST(TextHelpers, MidTextClampsAndTreatsZeroCountAsRest) {
         EXPECT_EQ(MidText(c.text, c.start, c.count), c.expected) << c.start << "," << c.count;
 }
 
-TEST(TextHelpers, LeftAndRightFollowMidText) {
+TEST(TextHelpers, RightFollowsMidText) {
     EXPECT_EQ(RightText(u"abc", 1), u"c");
     EXPECT_EQ(RightText(u"abc", 0), u"");
     EXPECT_EQ(RightText(u"abc", -1), u"");
     EXPECT_EQ(RightText(u"abc", 5), u"abc");
-    EXPECT_EQ(LeftText(u"abc", 2), u"ab");
-    EXPECT_EQ(LeftText(u"abc", 0), u"abc");  // count 0 means the whole text
-    EXPECT_EQ(LeftText(u"abc", -1), u"");
-    EXPECT_EQ(LeftText(u"abc", 9), u"abc");
 }
 
 TEST(TextHelpers, PosFromFindsTheFirstOccurrenceAtOrAfterStart) {
@@ -41,14 +39,21 @@ TEST(TextHelpers, PosFromFindsTheFirstOccurrenceAtOrAfterStart) {
     EXPECT_EQ(PosFrom(u"xxabab", u"ab", 0), 2);
 }
 
-TEST(TextHelpers, SafeStrToIntAcceptsDecimalAndHexElseZero) {
-    const std::pair<std::u16string, std::int32_t> cases[] = {
+TEST(TextHelpers, TryStrToIntAcceptsDecimalAndHexOnly) {
+    const std::pair<std::u16string, std::optional<std::int32_t>> cases[] = {
         {u"3482", 3482}, {u"$D9A", 3482}, {u"0xd9a", 3482}, {u"xD9A", 3482}, {u"X10", 16}, {u" -7", -7},
         {u"+12", 12}, {u"-2147483648", INT32_MIN}, {u"2147483647", INT32_MAX}, {u"$FFFFFFFF", -1},
-        {u"34a", 0}, {u"", 0}, {u"12 ", 0}, {u"99999999999", 0}, {u"2147483648", 0}, {u"$123456789", 0},
-        {u"$", 0}, {u"-", 0}, {u"0x", 0}, {u"\t5", 0}, {u"1.5", 0},
+        {u"34a", std::nullopt}, {u"", std::nullopt}, {u"12 ", std::nullopt}, {u"99999999999", std::nullopt},
+        {u"2147483648", std::nullopt}, {u"$123456789", std::nullopt}, {u"$", std::nullopt}, {u"-", std::nullopt},
+        {u"0x", std::nullopt}, {u"\t5", std::nullopt}, {u"1.5", std::nullopt},
     };
-    for (const auto& [text, value] : cases) EXPECT_EQ(SafeStrToInt(text), value) << std::string(text.begin(), text.end());
+    for (const auto& [text, expected] : cases) {
+        std::int32_t value = 12345;
+        const bool held = TryStrToInt(text, value);
+        EXPECT_EQ(held ? std::optional<std::int32_t>(value) : std::nullopt, expected)
+            << std::string(text.begin(), text.end());
+        if (!held) EXPECT_EQ(value, 12345);
+    }
 }
 
 TEST(TextHelpers, SplitTextOnBlankSplitsAtAnyRunOfControlsAndBlanks) {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/LanguageFile.h"
-#include "engine/Symbols.h"
+#include "engine/Smileys.h"
 #include "input/KeyboardHook.h"
 #include "tests/unit/TestSupport.h"
 
@@ -110,7 +110,7 @@ TEST_F(TextSafety, ASmileysEraseStaysWithinItsOwnKeys) {
     EXPECT_TEXT(sim::AppText(), Units({u'x', u'y', 0x0DAA, 0x0DCA, u':'}));
 
     WriteFile("smileys.txt", "<3,10\n:D,3\n");
-    LoadSymbolTable();
+    LoadSmileyTable();
     sim::SetAppText(u"");
     sim::Type(u"mama <3 :D");
     EXPECT_TEXT(sim::AppText(), Units({0x0DB8, 0x0DB8, u' ', u'<', u'3', u' ', u':', u'D'}));

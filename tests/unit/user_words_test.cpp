@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Errors.h"
-#include "engine/Utf8.h"
+#include "base/Errors.h"
+#include "base/Utf8.h"
 #include "input/UserWords.h"
 #include "tests/unit/TestSupport.h"
 

@@ -26,7 +26,7 @@ TEST_F(Watchdog, ADroppedHookIsSetAgainWithFreshState) {
     sim::Type(u"k");
     sim::Press(sim::kScanCtrl);  // the hook sees Ctrl go down...
     sim::DropHook();
-    EXPECT_FALSE(HookWatchdogTick());  // no input since: nothing to notice
+    EXPECT_FALSE(HookWatchdogTick(ReinstallHooks));  // no input since: nothing to notice
 
     platform::SleepMs(kHookStallMs + 1);
     sim::Release(sim::kScanCtrl);  // ...but not come up again
@@ -34,14 +34,14 @@ TEST_F(Watchdog, ADroppedHookIsSetAgainWithFreshState) {
     EXPECT_TEXT(sim::AppText(), Units({0x0D9A, 0x0DCA, u'o'}));
     const platform::HookHandle dropped = HookHandle;
 
-    EXPECT_TRUE(HookWatchdogTick());
+    EXPECT_TRUE(HookWatchdogTick(ReinstallHooks));
     EXPECT_NE(HookHandle, dropped);
     EXPECT_TRUE(SinhalaMode);  // the language is kept
     sim::Type(u"a");
     EXPECT_TEXT(sim::AppText(), Units({0x0D9A, 0x0DCA, u'o', 0x0D85}));
     sim::Type(u"kaa");
     EXPECT_TEXT(sim::AppText(), Units({0x0D9A, 0x0DCA, u'o', 0x0D85, 0x0D9A, 0x0DCF}));
-    EXPECT_FALSE(HookWatchdogTick());  // alive again
+    EXPECT_FALSE(HookWatchdogTick(ReinstallHooks));  // alive again
 }
 
 // The mouse hook is set and dropped with the keyboard hook; a click only the
@@ -51,19 +51,19 @@ TEST_F(Watchdog, TheMouseHookComesBackWithTheKeyboardHook) {
     platform::SleepMs(kHookStallMs + 1);
     sim::Click(0);
     const platform::HookHandle dropped = MouseHookHandle;
-    EXPECT_TRUE(HookWatchdogTick());
+    EXPECT_TRUE(HookWatchdogTick(ReinstallHooks));
     EXPECT_NE(MouseHookHandle, dropped);
     EXPECT_NE(sim::InstalledMouseHook(), nullptr);
     platform::SleepMs(kHookStallMs + 1);
     sim::Click(0);  // seen by the mouse hook: nothing to set again
-    EXPECT_FALSE(HookWatchdogTick());
+    EXPECT_FALSE(HookWatchdogTick(ReinstallHooks));
 }
 
 TEST_F(Watchdog, ALiveHookIsLeftAlone) {
     for (int i = 0; i < 5; ++i) {
         platform::SleepMs(kHookStallMs + 1);
         sim::Type(u"ka");
-        EXPECT_FALSE(HookWatchdogTick());
+        EXPECT_FALSE(HookWatchdogTick(ReinstallHooks));
     }
     EXPECT_EQ(HookHandle, 1u);
 }
@@ -72,7 +72,7 @@ TEST_F(Watchdog, AHookTurnedOffStaysOff) {
     RemoveKeyboardHook();
     platform::SleepMs(kHookStallMs + 1);
     sim::Type(u"ka");
-    EXPECT_FALSE(HookWatchdogTick());
+    EXPECT_FALSE(HookWatchdogTick(ReinstallHooks));
     EXPECT_EQ(sim::InstalledHook(), nullptr);
     EXPECT_EQ(sim::InstalledMouseHook(), nullptr);
     EXPECT_EQ(sim::AppText(), u"ka");
@@ -81,7 +81,7 @@ TEST_F(Watchdog, AHookTurnedOffStaysOff) {
     sim::DropHook();
     platform::SleepMs(kHookStallMs + 1);
     sim::Type(u"a");
-    EXPECT_TRUE(HookWatchdogTick());
+    EXPECT_TRUE(HookWatchdogTick(ReinstallHooks));
 }
 
 }  // namespace

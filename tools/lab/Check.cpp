@@ -1,6 +1,7 @@
 #include "tools/lab/Check.h"
 
 #include "engine/Global.h"
+#include "input/TypingState.h"
 #include "engine/LanguageCheck.h"
 #include "engine/LanguageFile.h"
 #include "platform/sim/SimPlatform.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/LanguageFile.h"
-#include "engine/Utf8.h"
+#include "base/Utf8.h"
 
 namespace lab {
 
@@ -57,7 +57,7 @@ std::string TypingGuide() {
         consonants.push_back({c.Latin, bare});
     }
     if (!report.consonants.empty()) {
-        const TSinhalaRec& first = report.consonants.front();
+        const TransliterationRule& first = report.consonants.front();
         for (const auto& v : report.vowelSigns) {
             std::u16string shown = first.Sinhala;
             if (!shown.empty()) shown.pop_back();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Global.h"
+#include "input/TypingState.h"
 #include "engine/LanguageFile.h"
 #include "platform/sim/SimPlatform.h"
 #include "tools/lab/Typing.h"
@@ -34,7 +35,7 @@ bool CanSettle(const std::u16string& buffer, const std::u16string& tail, const s
     if (tail.empty() || (k + tail.size() <= text.size() && text.compare(k, tail.size(), tail) == 0)) return true;
     if (buffer.empty()) return false;
     for (std::int32_t i = FirstRuleIndex(buffer); i < static_cast<std::int32_t>(RuleTable.size()); ++i) {
-        const TSinhalaRec& rule = RuleTable[i];
+        const TransliterationRule& rule = RuleTable[i];
         if (rule.Latin[0] != buffer[0]) {
             if (rule.Latin[0] > buffer[0]) break;
             continue;

@@ -7,7 +7,7 @@
 
 #include "engine/Lexicon.h"
 #include "engine/SmartDecoder.h"
-#include "engine/Utf8.h"
+#include "base/Utf8.h"
 #include "input/UserWords.h"
 
 namespace lab {

@@ -4,8 +4,9 @@
 
 #include "input/Settings.h"
 #include "engine/Global.h"
+#include "input/TypingState.h"
 #include "engine/LanguageFile.h"
-#include "engine/Symbols.h"
+#include "engine/Smileys.h"
 #include "input/KeyboardHook.h"
 #include "platform/sim/SimPlatform.h"
 
@@ -14,7 +15,7 @@ namespace lab {
 void LoadLanguage(const std::u16string& languageFile) {
     SetDefaultSettings();
     LoadLanguageFile(languageFile);
-    LoadSymbolTable();
+    LoadSmileyTable();
 }
 
 namespace {

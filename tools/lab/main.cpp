@@ -13,7 +13,7 @@
 #include <shellapi.h>
 #endif
 
-#include "engine/Utf8.h"
+#include "base/Utf8.h"
 #include "tools/lab/Check.h"
 #include "tools/lab/Guide.h"
 #include "tools/lab/KeySearch.h"

@@ -1,4 +1,4 @@
-#include "engine/TobrinUtils.h"
+#include "engine/TextHelpers.h"
 
 #include <cstdint>
 #include <stdexcept>
@@ -31,8 +31,6 @@ std::u16string MidText(std::u16string_view text, std::int32_t start, std::int32_
 std::u16string RightText(std::u16string_view text, std::int32_t n) {
     return MidText(text, static_cast<std::int32_t>(text.size()) - n, 0);
 }
-
-std::u16string LeftText(std::u16string_view text, std::int32_t n) { return MidText(text, 0, n); }
 
 std::int32_t PosFrom(std::u16string_view text, std::u16string_view sub, std::int32_t start) {
     const std::int64_t last = static_cast<std::int64_t>(text.size()) - static_cast<std::int64_t>(sub.size());
@@ -88,13 +86,8 @@ bool TryStrToInt(std::u16string_view text, std::int32_t& value) {
     return true;
 }
 
-std::int32_t SafeStrToInt(std::u16string_view text) {
-    std::int32_t value = 0;
-    return TryStrToInt(text, value) ? value : 0;
-}
-
 void SplitText(char16_t delimiter, std::u16string_view text, std::vector<std::u16string>* list) {
-    if (list == nullptr) throw std::logic_error("Assertion failed (TobrinUtils, line 113)");
+    if (list == nullptr) throw std::logic_error("Assertion failed (TextHelpers, line 113)");
     list->clear();
     std::size_t i = 0;
     const auto isSeparator = [delimiter](char16_t c) { return c == delimiter || (c >= 0x01 && c <= 0x20); };

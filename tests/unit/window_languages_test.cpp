@@ -1,7 +1,7 @@
 // The list of windows in which Sinhala mode was turned on.
 #include <vector>
 
-#include "input/dump.h"
+#include "input/WindowLanguages.h"
 #include "tests/unit/TestSupport.h"
 
 namespace {

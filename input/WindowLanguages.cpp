@@ -1,12 +1,19 @@
 // The windows in which the user turned Sinhala mode on with the shifter key
 // and has not turned it off since. Handles are kept as 32-bit values, in the
 // order they were added; every operation scans the list from the start.
-#include "input/dump.h"
+#include "input/WindowLanguages.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "engine/Global.h"
+
+std::vector<std::uint32_t> SinhalaWindows;
+std::vector<std::uint32_t> EnglishWindows;
+
+void ForgetWindowLanguages() {
+    SinhalaWindows.clear();
+    EnglishWindows.clear();
+}
 
 namespace {
 

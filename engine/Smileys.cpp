@@ -1,27 +1,26 @@
-#include "engine/Symbols.h"
+#include "engine/Smileys.h"
 
 #include <algorithm>
 
 #include "engine/Global.h"
 #include "engine/TextFile.h"
-#include "engine/TobrinUtils.h"
-#include "engine/Utf8.h"
-#include "input/Output.h"
+#include "engine/TextHelpers.h"
+#include "base/Utf8.h"
 #include "platform/platform.h"
 
 namespace {
 
-struct BuiltInSymbol {
+struct BuiltInSmiley {
     const char16_t* symbol;
     std::uint8_t eraseCount;
 };
-constexpr BuiltInSymbol kBuiltInSymbols[] = {
+constexpr BuiltInSmiley kBuiltInSmileys[] = {
     {u":s", 3}, {u":p", 3}, {u":S", 1}, {u":P", 1}, {u":O", 2},
     {u":o", 2}, {u":D", 3}, {u":lol:", 5}, {u"^o)", 2},
 };
 
-std::vector<SymbolFileProblem> LoadSymbolFile(const std::u16string& name) {
-    std::vector<SymbolFileProblem> problems;
+std::vector<SmileyFileProblem> LoadSymbolFile(const std::u16string& name) {
+    std::vector<SmileyFileProblem> problems;
     const std::vector<std::u16string> lines = ReadTextLines(name);
     for (std::size_t n = 0; n < lines.size(); ++n) {
         const std::u16string& line = lines[n];
@@ -44,44 +43,38 @@ std::vector<SymbolFileProblem> LoadSymbolFile(const std::u16string& name) {
             continue;
         }
         if (symbol.size() > 255) continue;  // longer than any history could hold: never recognized
-        AddSymbol(std::u16string(symbol), static_cast<std::uint8_t>(count));
-        if (symbol.size() > MaxSymbolLength) MaxSymbolLength = static_cast<std::uint8_t>(symbol.size());
+        AddSmiley(std::u16string(symbol), static_cast<std::uint8_t>(count));
+        if (symbol.size() > MaxSmileyLength) MaxSmileyLength = static_cast<std::uint8_t>(symbol.size());
     }
     return problems;
 }
 
 }  // namespace
 
-void AddSymbol(const std::u16string& symbol, std::uint8_t eraseCount) { SymbolTable.push_back({symbol, eraseCount}); }
+void AddSmiley(const std::u16string& symbol, std::uint8_t eraseCount) { SmileyTable.push_back({symbol, eraseCount}); }
 
-std::vector<SymbolFileProblem> LoadSymbolTable() {
-    SymbolTable.clear();
-    MaxSymbolLength = 0;
+std::vector<SmileyFileProblem> LoadSmileyTable() {
+    SmileyTable.clear();
+    MaxSmileyLength = 0;
     if (platform::FileExists(u"smileys.txt")) return LoadSymbolFile(u"smileys.txt");
-    LoadBuiltInSymbols();
+    LoadBuiltInSmileys();
     return {};
 }
 
-void LoadBuiltInSymbols() {
-    SymbolTable.clear();
-    for (const auto& s : kBuiltInSymbols) AddSymbol(s.symbol, s.eraseCount);
-    MaxSymbolLength = 5;
+void LoadBuiltInSmileys() {
+    SmileyTable.clear();
+    for (const auto& s : kBuiltInSmileys) AddSmiley(s.symbol, s.eraseCount);
+    MaxSmileyLength = 5;
 }
 
-bool DetectSymbol() {
-    const std::u16string_view history = SymbolHistory;
-    for (const TSymbolRec& entry : SymbolTable) {
+std::optional<TextEdit> DetectSmiley(std::u16string_view history, std::int32_t ownTextLength) noexcept {
+    for (const SmileyRule& entry : SmileyTable) {
         const std::u16string& symbol = entry.Symbol;
         if (history.size() < symbol.size()) continue;
         if (history.compare(history.size() - symbol.size(), symbol.size(), symbol) != 0) continue;
         // Only what the word's own keys left in the application is erased:
         // never a character of the text before it.
-        EraseChars(std::min(entry.EraseCount, OwnTextLength));
-        PasteText(symbol);
-        SymbolHistory.clear();
-        OwnTextLength = 0;
-        PendingOutputLength = 0;
-        return true;
+        return TextEdit{std::max(0, std::min(entry.EraseCount, ownTextLength)), symbol};
     }
-    return false;
+    return std::nullopt;
 }

@@ -10,12 +10,10 @@
 std::u16string ReverseText(std::u16string_view text);
 std::u16string MidText(std::u16string_view text, std::int32_t start, std::int32_t count);
 std::u16string RightText(std::u16string_view text, std::int32_t n);
-std::u16string LeftText(std::u16string_view text, std::int32_t n);
 // Position of the first occurrence of `sub` at or after `start`, or -1.
 std::int32_t PosFrom(std::u16string_view text, std::u16string_view sub, std::int32_t start);
-// The integer the text holds (decimal, or hex after $, x, X, 0x, 0X), else 0.
-std::int32_t SafeStrToInt(std::u16string_view text);
-// Like SafeStrToInt, but tells whether the text held an integer at all.
+// The integer the text holds (decimal, or hex after $, x, X, 0x, 0X), and
+// whether it held one at all; `value` is left alone when it did not.
 bool TryStrToInt(std::u16string_view text, std::int32_t& value);
 // Fills `list` with the pieces of `text`. With the blank as delimiter the
 // pieces are the runs of characters above U+0020.
