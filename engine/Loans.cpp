@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
-#include "engine/Utf8.h"
+#include "base/Utf8.h"
 
 namespace smart {
 

@@ -69,7 +69,7 @@ LRESULT CALLBACK HookThreadProc(HWND window, UINT message, WPARAM wParam, LPARAM
         case WM_TIMER:
             if (wParam == kWatchdogTimer) {
                 try {
-                    HookWatchdogTick();  // sets the hooks again on this thread
+                    HookWatchdogTick(ReinstallHooks);  // sets the hooks again on this thread
                 } catch (...) {
                     // retried at the next tick
                 }

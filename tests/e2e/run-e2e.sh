@@ -676,11 +676,9 @@ first_key_untimed() {  # EXPECTED-FROM: type|smart
   use_client notepad
   launch_kelvane
   D wait-window KelvaneHookReady - 30000 >/dev/null || { fail "no hook-ready marker"; return 1; }
-  spawn "$WORK" "${TARGET_CMD[@]}"
-  local wid
-  wid=$(timeout 30 xdotool search --sync --onlyvisible --name "^${TARGET_TITLE}\$" | head -1)
-  [ -n "$wid" ] || { fail "notepad did not appear"; return 1; }
-  xdotool windowfocus "$wid"
+  # Notepad in front as a person clicks into it: the X focus and Wine's
+  # foreground window both (nothing of kelvane's is waited for).
+  start_target || return 1
   TYPE_DELAY=60
   if [ "$1" = smart ]; then
     # Ctrl+1 picks the first word's candidate (the one it shows): a word
@@ -713,7 +711,7 @@ case_first_key_untimed() {
 # letter while the keys come, and a pick's learned word is being saved.
 case_first_key_busy() {
   new_case_dir "$DIST/code.txt"
-  cp "$DIST/sinhala.lex" "$CASE_DIR/" || { fail "no sinhala.lex in $DIST"; return 1; }
+  cp "$DIST/sinhala.lex" "$DIST/loans.txt" "$CASE_DIR/" || { fail "no sinhala.lex or loans.txt in $DIST"; return 1; }
   printf 'SmartTyping=1\r\n' >"$CASE_DIR/kelvane.ini"
   write_settings 1 1 1 1 144 0
   first_key_untimed smart
@@ -947,11 +945,11 @@ bar_text() {  # LETTERS
 # clicked there (kelvane.ini then holds it), Sinhala mode on in notepad.
 start_smart_typing() {  # OUTPUT_ENGINE
   local f
-  for f in code.txt sinhala.lex; do
+  for f in code.txt sinhala.lex loans.txt; do
     [ -f "$DIST/$f" ] || { fail "no $f in $DIST"; return 1; }
   done
   new_case_dir "$DIST/code.txt"
-  cp "$DIST/sinhala.lex" "$CASE_DIR/"
+  cp "$DIST/sinhala.lex" "$DIST/loans.txt" "$CASE_DIR/"
   write_settings 0 1 "$1" 0 144 0
   use_client notepad
   start_kelvane || return 1
@@ -996,6 +994,14 @@ case_smart_typing() {
   expect_target "මම ගෙදර යනවා $oyata $second $second " || return 1
 }
 
+# English words typed in chat come out as the loans Sinhala writes.
+case_smart_typing_loans() {
+  start_smart_typing 1 || return 1
+  type_text 'mata phone eka denna '
+  # මට ෆෝන් එක දෙන්න = U+0DB8 U+0DA7 U+0020 U+0DC6 U+0DDD U+0DB1 U+0DCA U+0020 U+0D91 U+0D9A U+0020 U+0DAF U+0DD9 U+0DB1 U+0DCA U+0DB1
+  expect_target 'මට ෆෝන් එක දෙන්න '
+}
+
 # A sentence with marks and digits at xdotool's full speed under the SendInput
 # engine: every word replaced in place, no key lost or out of order.
 case_smart_typing_fast() {
@@ -1017,11 +1023,11 @@ case_smart_typing_fast() {
 clipboard_pace_run() {  # SMART(0|1) DELAY_MS
   local sentence='api passe kathakaramu eya kiwwa eka hari kiyala ' expected f
   local lab=${KELVANE_LAB:-$ROOT/build/native/kvlab}
-  for f in code.txt sinhala.lex; do
+  for f in code.txt sinhala.lex loans.txt; do
     [ -f "$DIST/$f" ] || { fail "no $f in $DIST"; return 1; }
   done
   new_case_dir "$DIST/code.txt"
-  cp "$DIST/sinhala.lex" "$CASE_DIR/"
+  cp "$DIST/sinhala.lex" "$DIST/loans.txt" "$CASE_DIR/"
   printf 'SmartTyping=%s\r\n' "$1" >"$CASE_DIR/kelvane.ini"
   write_settings 0 1 2 1 144 0
   use_client notepad
@@ -1051,7 +1057,7 @@ case_clipboard_pace() {
 # The cases that run in a default Wine prefix; they run last, after one switch of the prefix.
 DEFAULT_PREFIX_CASES=(first_key first_key_untimed first_key_busy exit_restart mouse_click ctrl_shortcuts clipboard_copy smart_switch_first_key
   startup_no_language_file startup_bad_smiley startup_text_settings startup_bom startup_random_bytes
-  smart_typing smart_typing_fast clipboard_pace)
+  smart_typing smart_typing_fast smart_typing_loans clipboard_pace)
 ALL_CASES=(first_run sendinput_words clipboard_words clipboard_restored scroll_lock shifter_key smiley joiner ctrl_letter
   word_break another_window helper_bar main_window_options second_instance turn_off_on real_data
   "${DEFAULT_PREFIX_CASES[@]}")

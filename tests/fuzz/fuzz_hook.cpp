@@ -216,6 +216,8 @@ struct Tracker {
         if (tracked)
             FUZZ_CHECK(caret >= floor,
                        "an erase reached " + std::to_string(floor - caret) + " character(s) into the user's text");
+        else
+            floor = std::min(floor, caret);  // out of sight (see Untrack): checked again from where it is
 
         if (editedWord && tracked && PendingOutputLength > 0) {
             const auto pending = static_cast<std::size_t>(PendingOutputLength);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/Loans.h"
-#include "engine/Utf8.h"
+#include "base/Utf8.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/SmartDecoder.h"
-#include "engine/Utf8.h"
+#include "base/Utf8.h"
 #include "input/SmartTyping.h"
 #include "tests/unit/TestSupport.h"
 

@@ -12,7 +12,7 @@
 #include "engine/LanguageFile.h"
 #include "engine/Loans.h"
 #include "engine/SmartDecoder.h"
-#include "engine/Utf8.h"
+#include "base/Utf8.h"
 
 namespace {
 
