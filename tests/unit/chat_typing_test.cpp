@@ -17,6 +17,11 @@ namespace {
 
 using testing_support::FreshDesktop;
 
+struct Typed {
+    const char16_t* keys;  // \b is Backspace
+    const char16_t* shown;
+};
+
 class ChatTyping : public FreshDesktop {
 protected:
     void SetUp() override {
@@ -60,12 +65,19 @@ protected:
         CtrlKey(static_cast<char16_t>(u'1' + (at - listed.begin())));
     }
 
-    smart::Decoder decoder_;
-};
+    // Each row typed into an empty application, with a break after it.
+    template <std::size_t N>
+    static void TypeEach(const Typed (&cases)[N]) {
+        for (const Typed& t : cases) {
+            SCOPED_TRACE(Utf16ToUtf8(t.keys));
+            sim::SetAppText(u"");
+            sim::Type(t.keys);
+            EXPECT_TEXT(sim::AppText(), std::u16string(t.shown));
+            Key(sim::kScanLeft);  // a break before the next row
+        }
+    }
 
-struct Typed {
-    const char16_t* keys;  // \b is Backspace
-    const char16_t* shown;
+    smart::Decoder decoder_;
 };
 
 TEST_F(ChatTyping, BackspaceAfterAWordTakesOnlyTheEndingAndTeachesNothing) {
@@ -77,13 +89,7 @@ TEST_F(ChatTyping, BackspaceAfterAWordTakesOnlyTheEndingAndTeachesNothing) {
         {u"oyata \b\b", u"ඔයට්"},            // then inside the word: its last letter
         {u"mama gedra ynwa \b.", u"මම ගෙදර යනවා."},
     };
-    for (const Typed& t : cases) {
-        SCOPED_TRACE(Utf16ToUtf8(t.keys));
-        sim::SetAppText(u"");
-        sim::Type(t.keys);
-        EXPECT_TEXT(sim::AppText(), std::u16string(t.shown));
-        Key(sim::kScanLeft);  // a break before the next case
-    }
+    TypeEach(cases);
     Pump();
     EXPECT_EQ(smart::Store().Size(), 0u);
     EXPECT_FALSE(Exists("userwords.txt"));
@@ -107,13 +113,7 @@ TEST_F(ChatTyping, BackspaceInsideAWordEditsTheWord) {
         {u"kohomda\b\bada ", u"කොහොමද "},
         {u"gedara\b\b\b\b\b\b\bmama ", u"මම "},  // the word's letters all go, then one Backspace of the user's: nothing
     };
-    for (const Typed& t : cases) {
-        SCOPED_TRACE(Utf16ToUtf8(t.keys));
-        sim::SetAppText(u"");
-        sim::Type(t.keys);
-        EXPECT_TEXT(sim::AppText(), std::u16string(t.shown));
-        Key(sim::kScanLeft);
-    }
+    TypeEach(cases);
     // Only the word's own text is ever erased: the user's text before it stays.
     sim::SetAppText(u"user");
     sim::Type(u"ka\b\b\b\b");
@@ -149,13 +149,7 @@ TEST_F(ChatTyping, EnglishWordsComeOutAsTheLoansSinhalaWrites) {
         {u"thanks ", u"තෑන්ක්ස් "},
         {u"ok ", u"ඕකේ "},
     };
-    for (const Typed& t : cases) {
-        SCOPED_TRACE(Utf16ToUtf8(t.keys));
-        sim::SetAppText(u"");
-        sim::Type(t.keys);
-        EXPECT_TEXT(sim::AppText(), std::u16string(t.shown));
-        Key(sim::kScanLeft);
-    }
+    TypeEach(cases);
 }
 
 TEST_F(ChatTyping, ALanguageSwitchEndsTheWordAsASpaceDoes) {
