@@ -221,8 +221,12 @@ struct Tracker {
 
         if (editedWord && tracked && PendingOutputLength > 0) {
             const auto pending = static_cast<std::size_t>(PendingOutputLength);
-            FUZZ_CHECK(caret >= floor + pending, "the syllable set after a Backspace reaches into the user's text");
-            mark = caret - pending;
+            if (OutputQueued()) {
+                mark = std::min(mark, floor);  // the text is on its way: checked against the floor once it arrived
+            } else {
+                FUZZ_CHECK(caret >= floor + pending, "the syllable set after a Backspace reaches into the user's text");
+                mark = caret - pending;
+            }
         }
         if (PendingOutputLength == 0) {
             tracked = true;
