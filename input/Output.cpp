@@ -359,6 +359,8 @@ void RestoreClipboardText() {
 
 bool OutputQueued() { return !gQueue.empty(); }
 
+bool OutputOnItsWay() { return Busy(); }
+
 bool DelayPassedKey(const platform::KeyHookEvent& event, bool passed) {
     if (event.dwExtraInfo == InjectedMarker) return false;
     // Under Wine the application hands every key to the hook before it gets

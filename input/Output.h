@@ -50,6 +50,9 @@ void InputEventEnds();
 
 // Output waits in the queue for the application to read a paste.
 bool OutputQueued();
+// Some of our output has not reached the application yet: a paste of ours is
+// unread, or output waits behind one.
+bool OutputOnItsWay();
 // A key event the hook would let through while output waits: it is taken
 // into the queue, to be sent again (marked as ours) behind that output, and
 // the hook swallows it. False, and nothing queued, for an event of ours or

@@ -221,7 +221,7 @@ struct Tracker {
 
         if (editedWord && tracked && PendingOutputLength > 0) {
             const auto pending = static_cast<std::size_t>(PendingOutputLength);
-            if (OutputQueued()) {
+            if (OutputOnItsWay()) {
                 mark = std::min(mark, floor);  // the text is on its way: checked against the floor once it arrived
             } else {
                 FUZZ_CHECK(caret >= floor + pending, "the syllable set after a Backspace reaches into the user's text");
@@ -234,9 +234,10 @@ struct Tracker {
         }
         mark = std::min(mark, caret);
         FUZZ_CHECK(PendingOutputLength >= 0, std::to_string(PendingOutputLength));
-        // Output that waits for the application to read a paste has not
-        // reached it yet: what is pending is checked once nothing waits.
-        if (tracked && !OutputQueued())
+        // Output that waits for the application to read a paste, and the
+        // paste itself, have not reached it yet: what is pending is checked
+        // once nothing waits.
+        if (tracked && !OutputOnItsWay())
             FUZZ_CHECK(static_cast<std::size_t>(PendingOutputLength) <= caret - mark,
                        "pending " + std::to_string(PendingOutputLength) + ", the application received " +
                            std::to_string(caret - mark));
