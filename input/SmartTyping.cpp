@@ -34,7 +34,6 @@ struct Ready {
 struct Replaced {
     bool active = false;
     std::u16string latin;   // the letters typed
-    std::u16string strict;  // what the rules gave
     std::u16string shown;   // what replaced it
     std::vector<std::u16string> candidates;
     platform::KeyHookEvent endKey;  // sent again after the word
@@ -320,7 +319,6 @@ bool OnWordEnd(const platform::KeyHookEvent& event, std::uint32_t virtualKey, bo
     if (oneCharacter) {
         s.replaced.active = true;
         s.replaced.latin = f.latin;
-        s.replaced.strict = f.strict;
         s.replaced.shown = f.shown;
         s.replaced.candidates = f.candidates;
         s.replaced.endKey = event;
