@@ -494,16 +494,23 @@ std::u16string ApplyShiftMap(const std::u16string& text, bool shifted) {
     return text;
 }
 
-void MouseHookProc(bool buttonDown, bool onOwnNoFocusWindow) noexcept {
+int MouseHookProc(const platform::MouseHookEvent& event) noexcept {
     try {
+        // A button event sent again from the output queue was seen already.
+        if (event.dwExtraInfo == InjectedMarker) return 0;
         NoteHookEvent();
+        const bool onBar = event.onOwnNoFocusWindow;
         // A click may move the caret or the focus anywhere: the next letter's
         // erase and a smiley's erase must not reach the text there. A click
         // on the helper bar moves neither (it picks a candidate of the word).
-        if (buttonDown) smart::NoteMousePress(onOwnNoFocusWindow);
-        if (buttonDown && !onOwnNoFocusWindow) ClearWord();
+        if (event.buttonDown) smart::NoteMousePress(onBar);
+        if (event.buttonDown && !onBar) ClearWord();
+        // Behind output that waits, a click waits too: what was typed before
+        // it must reach the text where the caret was.
+        if (event.button && !onBar && DelayMouseButton(event)) return 1;
     } catch (...) {
     }
+    return 0;
 }
 
 void ReinstallHooks() {

@@ -28,7 +28,7 @@ std::u16string ApplyShiftMap(const std::u16string& text, bool shifted);
 // watchdog; a button press ends the word (the caret or the focus may have
 // moved), unless it is on the helper bar, which takes neither. It never holds
 // the event back.
-void MouseHookProc(bool buttonDown, bool onOwnNoFocusWindow) noexcept;
+int MouseHookProc(const platform::MouseHookEvent& event) noexcept;
 
 // Installs KeyboardHookProc as the global keyboard hook and MouseHookProc as
 // the global mouse hook; the handles go to HookHandle and MouseHookHandle.

@@ -43,9 +43,10 @@ constexpr std::int32_t kHighestPastedCode = 256;
 
 // One piece of output that waits for its turn.
 struct Queued {
-    enum class Kind { Record, UsersPasteKey, Keybd, Paste, SaveClipboard, RestoreClipboard };
+    enum class Kind { Record, UsersPasteKey, Keybd, Paste, SaveClipboard, RestoreClipboard, MouseButton };
     Kind kind = Kind::Record;
     platform::KeyboardInput record{};  // Record, UsersPasteKey
+    platform::MouseHookEvent mouse{};  // MouseButton
     std::uint8_t vk = 0, scan = 0;     // Keybd
     std::uint16_t flags = 0;           // Keybd
     std::u16string text;               // Paste
@@ -201,6 +202,9 @@ void Execute(const Queued& item) {
             break;
         case Queued::Kind::RestoreClipboard:
             RestoreNow();
+            break;
+        case Queued::Kind::MouseButton:
+            platform::SendMouseInput(item.mouse, InjectedMarker);
             break;
     }
 }
@@ -386,6 +390,15 @@ bool DelayPassedKey(const platform::KeyHookEvent& event, bool passed) {
     if (event.flags & kHookUp) input.dwFlags |= platform::kKeyEventKeyUp;
     input.dwExtraInfo = InjectedMarker;
     input.time = platform::TickCount();
+    Enqueue(std::move(item));
+    return true;
+}
+
+bool DelayMouseButton(const platform::MouseHookEvent& event) {
+    if (event.dwExtraInfo == InjectedMarker || gQueue.empty()) return false;
+    Queued item;
+    item.kind = Queued::Kind::MouseButton;
+    item.mouse = event;
     Enqueue(std::move(item));
     return true;
 }

@@ -63,6 +63,13 @@ bool OutputOnItsWay();
 // through: while the user's keys keep coming, the application is busy with
 // them, and our unread paste is not given up on.
 bool DelayPassedKey(const platform::KeyHookEvent& event, bool passed);
+// A press or release of a mouse button while output waits: it is taken into
+// the queue, to be sent again (marked as ours) behind that output, and the
+// hook swallows it, so that the caret moves only once what was typed before
+// the click has reached the text. False, and nothing queued, when nothing
+// waits: then the click goes on at once. Behind a paste that is only unread
+// it may: the application gets to the paste's Ctrl+V first.
+bool DelayMouseButton(const platform::MouseHookEvent& event);
 // How long a paste may stay unread after the last key the user typed before
 // the queue moves on without it (a window that does not paste); until a paste is read again or goes to another
 // window, pastes then go out without waiting. A busy application under Wine

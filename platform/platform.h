@@ -74,12 +74,30 @@ void UnhookKeyboardHook(HookHandle hook);
 
 // ---- the low-level mouse hook -------------------------------------------------
 
-// Called for every mouse event of the desktop; `buttonDown` for a press of
-// any button; `onOwnNoFocusWindow` when the pointer is over a window of this
-// program that never takes the focus (the helper bar): a click there leaves
-// the caret and the focus where they are. The event itself always goes on,
-// at once and unchanged.
-using MouseHookCallback = void (*)(bool buttonDown, bool onOwnNoFocusWindow);
+// One mouse event as the low-level mouse hook sees it. `button`: a press or
+// a release of a button (not a move or the wheel); `onOwnNoFocusWindow` when
+// the pointer is over a window of this program that never takes the focus
+// (the helper bar): a click there leaves the caret and the focus where they
+// are. The rest is what sending the event again needs: the button and its
+// direction (the hook's message), the position on the desktop, and the
+// message's data (which extra button).
+struct MouseHookEvent {
+    bool button = false;
+    bool buttonDown = false;
+    bool onOwnNoFocusWindow = false;
+    std::uintptr_t dwExtraInfo = 0;
+    std::uint32_t message = 0;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::uint32_t mouseData = 0;
+};
+// Called for the mouse events the system hands to the hook to act on. Result
+// 1 swallows the event (the hook sends it again later), 0 lets it go on.
+using MouseHookCallback = int (*)(const MouseHookEvent& event);
+
+// SendInput of a button event the mouse hook saw, at the position it had,
+// with `extraInfo`.
+void SendMouseInput(const MouseHookEvent& event, std::uintptr_t extraInfo);
 
 // SetWindowsHookExW(WH_MOUSE_LL, ...) on the calling thread; 0 on failure.
 HookHandle SetMouseHook(MouseHookCallback callback);

@@ -10,6 +10,13 @@
 
 namespace {
 
+// One event of the desktop's input: a key, or a mouse event.
+struct Input {
+    bool mouse = false;
+    platform::KeyHookEvent key{};
+    platform::MouseHookEvent pointer{};
+};
+
 struct Desktop {
     std::vector<sim::Event> events;
     std::u16string appText;
@@ -42,7 +49,7 @@ struct Desktop {
     std::array<bool, 256> keyDown{};       // the desktop's key state, by virtual key
     std::uint32_t lastInputTick = 0;
     int hookDepth = 0;                     // > 0 while the hook runs
-    std::vector<platform::KeyHookEvent> queue;  // synthesized, waiting for the hook
+    std::vector<Input> queue;  // synthesized, waiting for the hook
     std::size_t queueHead = 0;
     bool appCtrlDown = false;              // the application's view of Ctrl
     bool systemWinDown = false;            // a Windows key held: the system takes the keys
@@ -55,8 +62,9 @@ struct Desktop {
     std::uint32_t timerDue = 0;
     bool appLate = false;                  // delivered events wait for the application to catch up
     bool appPastes = true;                 // Ctrl+V reads the clipboard
-    std::vector<platform::KeyHookEvent> appWaiting;
+    std::vector<Input> appWaiting;
     bool inMessageLoop = false;
+    void (*clickWatcher)() = nullptr;
 };
 
 Desktop& D() {
@@ -226,36 +234,59 @@ void Handle(const platform::KeyHookEvent& e) {
     else if (k && k->plain == u'\r') InsertAtCaret(u"\n");
 }
 
-// A key event that reached the application: handled at once, or queued for
-// an application that is behind.
-void Deliver(const platform::KeyHookEvent& e) {
+// A mouse event the application takes from its queue: a press of a button
+// puts the caret where it was clicked (a click on the helper bar, which
+// takes no focus, leaves it).
+void HandleMouse(const platform::MouseHookEvent& e) {
     Desktop& d = D();
-    if (d.appLate) d.appWaiting.push_back(e);
-    else Handle(e);
+    if (!e.button || !e.buttonDown || e.onOwnNoFocusWindow) return;
+    d.caret = std::min(static_cast<std::size_t>(std::max(e.x, 0)), d.appText.size());
+    if (d.clickWatcher != nullptr) d.clickWatcher();
 }
 
-// Hands one event to the hook, then, unless swallowed, to the application.
-int Dispatch(const platform::KeyHookEvent& e) {
+void HandleInput(const Input& input) {
+    if (input.mouse) HandleMouse(input.pointer);
+    else Handle(input.key);
+}
+
+// An event that reached the application: handled at once, or queued for an
+// application that is behind.
+void Deliver(const Input& input) {
+    Desktop& d = D();
+    if (d.appLate) d.appWaiting.push_back(input);
+    else HandleInput(input);
+}
+
+// Hands one event to its hook, then, unless swallowed, to the application.
+int Dispatch(const Input& input) {
     Desktop& d = D();
     int result = 0;
-    if (d.hook && !d.hookDropped) {
+    if (!d.hookDropped) {
         ++d.hookDepth;
-        result = d.hook(0, (e.flags & sim::kHookUp) ? 0x101 : 0x100, &e);
+        if (input.mouse && d.mouseHook) result = d.mouseHook(input.pointer);
+        if (!input.mouse && d.hook)
+            result = d.hook(0, (input.key.flags & sim::kHookUp) ? 0x101 : 0x100, &input.key);
         --d.hookDepth;
     }
     if (result == 0) {
-        NoteKeyState(e);
-        Deliver(e);
+        if (!input.mouse) NoteKeyState(input.key);
+        Deliver(input);
     }
     return result;
+}
+
+int Dispatch(const platform::KeyHookEvent& e) {
+    Input input;
+    input.key = e;
+    return Dispatch(input);
 }
 
 // Synthesized events wait while the hook runs, like the system's input queue.
 void DrainQueue() {
     Desktop& d = D();
     while (d.hookDepth == 0 && d.queueHead < d.queue.size()) {
-        const platform::KeyHookEvent e = d.queue[d.queueHead++];
-        Dispatch(e);
+        const Input input = d.queue[d.queueHead++];
+        Dispatch(input);
     }
     if (d.queueHead == d.queue.size()) {
         d.queue.clear();
@@ -263,9 +294,15 @@ void DrainQueue() {
     }
 }
 
-void Synthesize(const platform::KeyHookEvent& e) {
-    D().queue.push_back(e);
+void Synthesize(const Input& input) {
+    D().queue.push_back(input);
     DrainQueue();
+}
+
+void Synthesize(const platform::KeyHookEvent& e) {
+    Input input;
+    input.key = e;
+    Synthesize(input);
 }
 
 bool TimerIsDue() {
@@ -319,6 +356,17 @@ void KeybdEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags, std::ui
     e.time = d.tick;
     e.dwExtraInfo = extraInfo;
     Synthesize(e);
+}
+
+void SendMouseInput(const MouseHookEvent& event, std::uintptr_t extraInfo) {
+    Desktop& d = D();
+    d.events.push_back({sim::Event::Api::Mouse, 0, static_cast<std::uint16_t>(event.x),
+                        event.buttonDown ? 1u : 0u, d.tick, extraInfo});
+    Input input;
+    input.mouse = true;
+    input.pointer = event;
+    input.pointer.dwExtraInfo = extraInfo;
+    Synthesize(input);
 }
 
 std::uint32_t MapVirtualKeyCode(std::uint32_t code, std::uint32_t mapType) {
@@ -545,9 +593,9 @@ std::size_t ApplicationHandles(std::size_t count) {
     Desktop& d = D();
     std::size_t handled = 0;
     while (handled < count && !d.appWaiting.empty()) {
-        const platform::KeyHookEvent e = d.appWaiting.front();
+        const Input input = d.appWaiting.front();
         d.appWaiting.erase(d.appWaiting.begin());
-        Handle(e);
+        HandleInput(input);
         ++handled;
     }
     RunMessageLoop();
@@ -601,16 +649,38 @@ const std::vector<std::u16string>& HelperBarCandidates() { return D().helperCand
 platform::KeyHookCallback InstalledHook() { return D().hook; }
 platform::MouseHookCallback InstalledMouseHook() { return D().mouseHook; }
 
-void MouseEvent(bool buttonDown, bool onOwnNoFocusWindow) {
+namespace {
+
+void PhysicalMouse(const platform::MouseHookEvent& e) {
     Desktop& d = D();
     d.lastInputTick = ++d.tick;
-    if (d.mouseHook && !d.hookDropped) d.mouseHook(buttonDown, onOwnNoFocusWindow);
+    Input input;
+    input.mouse = true;
+    input.pointer = e;
+    Dispatch(input);
+    DrainQueue();
+    RunMessageLoop();
+}
+
+}  // namespace
+
+void SetClickWatcher(void (*watcher)()) { D().clickWatcher = watcher; }
+
+void MouseEvent(bool buttonDown, bool onOwnNoFocusWindow) {
+    platform::MouseHookEvent e;
+    e.button = e.buttonDown = buttonDown;
+    e.onOwnNoFocusWindow = onOwnNoFocusWindow;
+    e.x = static_cast<std::int32_t>(D().caret);
+    PhysicalMouse(e);
 }
 
 void Click(std::size_t caret) {
-    MouseEvent(true);
-    D().caret = std::min(caret, D().appText.size());
-    MouseEvent(false);
+    platform::MouseHookEvent e;
+    e.button = e.buttonDown = true;
+    e.x = static_cast<std::int32_t>(std::min<std::size_t>(caret, INT32_MAX));
+    PhysicalMouse(e);
+    e.buttonDown = false;
+    PhysicalMouse(e);
 }
 
 int KeyEvent(std::uint32_t scanCode, std::uint32_t flags, std::uintptr_t extraInfo) {

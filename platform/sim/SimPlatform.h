@@ -27,9 +27,11 @@ constexpr std::uint32_t kHookInjected = 0x10;
 constexpr std::uint32_t kHookAltDown = 0x20;
 constexpr std::uint32_t kHookUp = 0x80;
 
-// One synthesized key event, as the program handed it to the system.
+// One synthesized event, as the program handed it to the system: a key, or
+// (Api::Mouse) a mouse button sent again, its press or release in `flags`
+// (1 down, 0 up) and the caret it puts in `scan`.
 struct Event {
-    enum class Api { SendInput, KeybdEvent };
+    enum class Api { SendInput, KeybdEvent, Mouse };
     Api api = Api::SendInput;
     std::uint16_t vk = 0;
     std::uint16_t scan = 0;
@@ -127,13 +129,17 @@ void Type(std::u16string_view text);
 std::uint32_t ScanCodeFor(char16_t c, bool* shifted = nullptr);
 
 // ---- the mouse ----
-// A mouse event (a move, or a press or release of a button without a move)
-// as the system hands it to the mouse hook.
+// A mouse event as the system hands it to the mouse hook: a press of the
+// left button where the caret is (which leaves it there), or a move.
 // `onOwnNoFocusWindow`: over the program's helper bar.
 void MouseEvent(bool buttonDown, bool onOwnNoFocusWindow = false);
 // A click of the left button that puts the application's caret at `caret`
-// (at most the end of the text).
+// (at most the end of the text) when the application gets to its press.
 void Click(std::size_t caret);
+
+// Called each time the application handles a click's press (which may be
+// later than the click, when the program holds it back); null for none.
+void SetClickWatcher(void (*watcher)());
 
 // Scan codes used by tests.
 constexpr std::uint32_t kScanLeftShift = 0x2A;

@@ -62,24 +62,31 @@ LRESULT CALLBACK LowLevelKeyboardThunk(int nCode, WPARAM wParam, LPARAM lParam) 
 
 platform::MouseHookCallback g_mouseCallback = nullptr;
 
-// The mouse hook only notes the event: it is always passed on, unchanged.
+// The mouse hook hands every event to the core, which may hold a button
+// event back to send it again later (behind output that waits).
 LRESULT CALLBACK LowLevelMouseThunk(int nCode, WPARAM wParam, LPARAM lParam) {
     if (nCode == HC_ACTION && g_mouseCallback != nullptr && lParam != 0) {
-        const bool buttonDown = wParam == WM_LBUTTONDOWN || wParam == WM_RBUTTONDOWN || wParam == WM_MBUTTONDOWN ||
-                                wParam == WM_XBUTTONDOWN || wParam == WM_NCLBUTTONDOWN ||
-                                wParam == WM_NCRBUTTONDOWN || wParam == WM_NCMBUTTONDOWN ||
-                                wParam == WM_NCXBUTTONDOWN;
-        bool ownNoFocus = false;
-        if (buttonDown) {
-            const auto* info = reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam);
+        const auto* info = reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam);
+        platform::MouseHookEvent event;
+        event.buttonDown = wParam == WM_LBUTTONDOWN || wParam == WM_RBUTTONDOWN || wParam == WM_MBUTTONDOWN ||
+                           wParam == WM_XBUTTONDOWN || wParam == WM_NCLBUTTONDOWN || wParam == WM_NCRBUTTONDOWN ||
+                           wParam == WM_NCMBUTTONDOWN || wParam == WM_NCXBUTTONDOWN;
+        event.button = event.buttonDown || wParam == WM_LBUTTONUP || wParam == WM_RBUTTONUP ||
+                       wParam == WM_MBUTTONUP || wParam == WM_XBUTTONUP;
+        event.message = static_cast<std::uint32_t>(wParam);
+        event.x = info->pt.x;
+        event.y = info->pt.y;
+        event.mouseData = info->mouseData;
+        event.dwExtraInfo = static_cast<std::uintptr_t>(info->dwExtraInfo);
+        if (event.buttonDown) {
             HWND window = WindowFromPoint(info->pt);
             HWND root = window != nullptr ? GetAncestor(window, GA_ROOT) : nullptr;
             DWORD process = 0;
             if (root != nullptr) GetWindowThreadProcessId(root, &process);
-            ownNoFocus = process == GetCurrentProcessId() &&
-                         (GetWindowLongPtrW(root, GWL_EXSTYLE) & WS_EX_NOACTIVATE) != 0;
+            event.onOwnNoFocusWindow = process == GetCurrentProcessId() &&
+                                       (GetWindowLongPtrW(root, GWL_EXSTYLE) & WS_EX_NOACTIVATE) != 0;
         }
-        g_mouseCallback(buttonDown, ownNoFocus);
+        if (g_mouseCallback(event) != 0) return 1;
     }
     return CallNextHookEx(nullptr, nCode, wParam, lParam);
 }
@@ -261,6 +268,34 @@ void SendKeyboardInput(const KeyboardInput& input) {
 
 void KeybdEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags, std::uintptr_t extraInfo) {
     keybd_event(vk, scan, flags, static_cast<ULONG_PTR>(extraInfo));
+}
+
+void SendMouseInput(const MouseHookEvent& event, std::uintptr_t extraInfo) {
+    INPUT record{};
+    record.type = INPUT_MOUSE;
+    DWORD button = 0;
+    switch (event.message) {
+        case WM_LBUTTONDOWN: button = MOUSEEVENTF_LEFTDOWN; break;
+        case WM_LBUTTONUP: button = MOUSEEVENTF_LEFTUP; break;
+        case WM_RBUTTONDOWN: button = MOUSEEVENTF_RIGHTDOWN; break;
+        case WM_RBUTTONUP: button = MOUSEEVENTF_RIGHTUP; break;
+        case WM_MBUTTONDOWN: button = MOUSEEVENTF_MIDDLEDOWN; break;
+        case WM_MBUTTONUP: button = MOUSEEVENTF_MIDDLEUP; break;
+        case WM_XBUTTONDOWN: button = MOUSEEVENTF_XDOWN; break;
+        case WM_XBUTTONUP: button = MOUSEEVENTF_XUP; break;
+        default: return;
+    }
+    if (button == MOUSEEVENTF_XDOWN || button == MOUSEEVENTF_XUP) record.mi.mouseData = HIWORD(event.mouseData);
+    // The position it had, in the absolute units of the whole desktop.
+    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const int width = std::max(2, GetSystemMetrics(SM_CXVIRTUALSCREEN));
+    const int height = std::max(2, GetSystemMetrics(SM_CYVIRTUALSCREEN));
+    record.mi.dx = static_cast<LONG>((static_cast<long long>(event.x - left) * 65535) / (width - 1));
+    record.mi.dy = static_cast<LONG>((static_cast<long long>(event.y - top) * 65535) / (height - 1));
+    record.mi.dwFlags = button | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
+    record.mi.dwExtraInfo = static_cast<ULONG_PTR>(extraInfo);
+    SendInput(1, &record, sizeof(INPUT));
 }
 
 // ---- key translation ----

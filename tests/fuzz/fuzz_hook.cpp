@@ -295,8 +295,7 @@ void Event(std::uint32_t scan, std::uint32_t flags, std::uintptr_t extra) {
 void Click(std::size_t caret) {
     const std::u16string before = sim::AppText();
     const std::size_t caretBefore = sim::Caret();
-    sim::Click(caret);
-    gTracker.UserMovedCaret();
+    sim::Click(caret);  // the caret moves when the application gets to it (see the watcher)
     gTracker.After(false, true, false, before, caretBefore);
 }
 
@@ -438,6 +437,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::SetKeyboardHook(CheckedHook);  // the same procedure, checked around each call
     gTracker = Tracker{};
     gTracker.typingWindow = platform::ForegroundWindow();
+    sim::SetClickWatcher([] { gTracker.UserMovedCaret(); });
 
     while (in.more()) Step(in);
 

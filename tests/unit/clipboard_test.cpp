@@ -205,6 +205,22 @@ TEST_F(SlowReader, APassedKeyWaitsOnlyBehindQueuedOutput) {
     EXPECT_TEXT(sim::AppText(), u"\u0D9A\u0DCA \u0DB8\u0DCA ");
 }
 
+// A click while output waits is held back behind it: what was typed before
+// the click lands where the caret was, what follows lands where it clicked.
+TEST_F(SlowReader, AClickWaitsBehindQueuedOutput) {
+    sim::SetAppText(u"xy");
+    sim::Type(u"kaa");  // ක's paste is unread, කා's waits for it
+    ASSERT_TRUE(OutputQueued());
+    sim::Click(1);
+    sim::Type(u"ma");
+    sim::ApplicationCatchesUp();
+    EXPECT_TEXT(sim::AppText(), u"x\u0DB8y\u0D9A\u0DCF");  // xමyකා
+    EXPECT_FALSE(OutputQueued());
+
+    sim::Click(0);  // nothing waits: the click goes on at once
+    EXPECT_EQ(sim::ApplicationEventsWaiting(), 2u);
+}
+
 // Sinhala mode goes off, or the user pastes, while pastes wait: the user's
 // clipboard comes back only after the last of them was read, and the user's
 // own Ctrl+V pastes the user's text in its place in the typing.
