@@ -45,6 +45,7 @@ constexpr std::int32_t kHighestPastedCode = 256;
 struct Queued {
     enum class Kind { Record, UsersPasteKey, Keybd, Paste, SaveClipboard, RestoreClipboard, MouseButton };
     Kind kind = Kind::Record;
+    bool users = false;                // a key of the user's, sent again
     platform::KeyboardInput record{};  // Record, UsersPasteKey
     platform::MouseHookEvent mouse{};  // MouseButton
     std::uint8_t vk = 0, scan = 0;     // Keybd
@@ -180,7 +181,9 @@ bool IsUsersPasteKey(const platform::KeyHookEvent& event) {
     return press && ((event.vkCode == kVkV && CtrlAltDown) || (event.vkCode == kVkInsert && ShiftDown && !CtrlAltDown));
 }
 
-void Execute(const Queued& item) {
+UsersKeyWatcher gUsersKeyWatcher = nullptr;
+
+void ExecuteItem(const Queued& item) {
     switch (item.kind) {
         case Queued::Kind::Record:
             platform::SendKeyboardInput(item.record);
@@ -207,6 +210,12 @@ void Execute(const Queued& item) {
             platform::SendMouseInput(item.mouse, InjectedMarker);
             break;
     }
+}
+
+void Execute(const Queued& item) {
+    if (item.users && gUsersKeyWatcher != nullptr) gUsersKeyWatcher(true);
+    ExecuteItem(item);
+    if (item.users && gUsersKeyWatcher != nullptr) gUsersKeyWatcher(false);
 }
 
 // Sends what waits, in order, up to the next paste that must be read first.
@@ -378,6 +387,7 @@ bool DelayPassedKey(const platform::KeyHookEvent& event, bool passed) {
     }
     Queued item;
     item.kind = usersPaste ? Queued::Kind::UsersPasteKey : Queued::Kind::Record;
+    item.users = true;
     platform::KeyboardInput& input = item.record;
     if (event.vkCode == kVkPacket) {
         input.wScan = static_cast<std::uint16_t>(event.scanCode);
@@ -402,6 +412,8 @@ bool DelayMouseButton(const platform::MouseHookEvent& event) {
     Enqueue(std::move(item));
     return true;
 }
+
+void WatchUsersKeysFromQueue(UsersKeyWatcher watcher) { gUsersKeyWatcher = watcher; }
 
 void ResetOutputEngines() {
     gQueue.clear();

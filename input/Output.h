@@ -75,5 +75,9 @@ bool DelayMouseButton(const platform::MouseHookEvent& event);
 // window, pastes then go out without waiting. A busy application under Wine
 // took over half a second to read one: the limit is well above that.
 constexpr std::uint32_t kPasteReadTimeoutMs = 3000;
+// For checks in tests: called right before (true) and right after (false)
+// a key of the user's that waited in the queue goes out.
+using UsersKeyWatcher = void (*)(bool before);
+void WatchUsersKeysFromQueue(UsersKeyWatcher watcher);
 // Forgets all waiting output (a fresh desktop in tests).
 void ResetOutputEngines();

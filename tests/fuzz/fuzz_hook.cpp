@@ -278,6 +278,22 @@ bool TookOneCharacterBack(const std::u16string& before, std::size_t caretBefore)
            before.compare(caretBefore, std::u16string::npos, after, caretBefore - 1, std::u16string::npos) == 0;
 }
 
+// A key of the user's that waited behind output goes out from the queue: its
+// change counts as the user's, as if it had passed the hook at once.
+std::u16string gReplayText;
+std::size_t gReplayCaret = 0;
+void UsersKeyFromQueue(bool before) {
+    if (before) {
+        gReplayText = sim::AppText();
+        gReplayCaret = sim::Caret();
+        return;
+    }
+    if (sim::AppText() == gReplayText && sim::Caret() == gReplayCaret) return;
+    if (SinhalaMode && TypedOneCharacter(gReplayText, gReplayCaret, sim::AppText())) return;  // as a word key
+    const bool tookOneBack = SmartTypingEnabled && TookOneCharacterBack(gReplayText, gReplayCaret);
+    gTracker.floor = tookOneBack ? std::min(gTracker.floor, sim::Caret()) : sim::Caret();
+}
+
 void Event(std::uint32_t scan, std::uint32_t flags, std::uintptr_t extra) {
     const std::u16string before = sim::AppText();
     const std::size_t caretBefore = sim::Caret();
@@ -437,6 +453,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::SetKeyboardHook(CheckedHook);  // the same procedure, checked around each call
     gTracker = Tracker{};
     gTracker.typingWindow = platform::ForegroundWindow();
+    WatchUsersKeysFromQueue(UsersKeyFromQueue);
     sim::SetClickWatcher([] { gTracker.UserMovedCaret(); });
 
     while (in.more()) Step(in);
