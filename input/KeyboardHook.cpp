@@ -496,8 +496,8 @@ std::u16string ApplyShiftMap(const std::u16string& text, bool shifted) {
 
 int MouseHookProc(const platform::MouseHookEvent& event) noexcept {
     try {
-        // A button event sent again from the output queue was seen already.
-        if (event.dwExtraInfo == InjectedMarker) return 0;
+        // A button event of ours was seen already, when the user made it.
+        if (event.dwExtraInfo == InjectedMarker) return DelayMouseButton(event) ? 1 : 0;
         NoteHookEvent();
         const bool onBar = event.onOwnNoFocusWindow;
         // A click may move the caret or the focus anywhere: the next letter's
@@ -520,6 +520,8 @@ void ReinstallHooks() {
 }
 
 void SetHooks() {
+    // Our events sent while no hook was in place never come back through it.
+    ForgetEventsOnTheirWay();
     HookHandle = platform::SetKeyboardHook(KeyboardHookProc);
     MouseHookHandle = platform::SetMouseHook(MouseHookProc);
 }

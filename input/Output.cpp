@@ -68,6 +68,40 @@ std::uint32_t gRestoredSequence = 0;
 
 bool Busy() { return gWaiting != Waiting::Nothing || !gQueue.empty(); }
 
+// Our events the system has taken but not yet handed back to the hook. A
+// key or click of the user's that the hook meets while some are on their
+// way was made before them: let through, it would reach the application
+// ahead of our output. The count is dropped when none came back for a while
+// (the hook was off, or the system refused an event).
+int gOnTheirWay = 0;
+std::uint32_t gLastSentTick = 0;
+constexpr std::uint32_t kOnTheirWayLimitMs = 1000;
+
+void Sent() {
+    ++gOnTheirWay;
+    gLastSentTick = platform::TickCount();
+}
+
+bool OursOnTheirWay() {
+    if (gOnTheirWay > 0 && platform::TickCount() - gLastSentTick > kOnTheirWayLimitMs) gOnTheirWay = 0;
+    return gOnTheirWay > 0;
+}
+
+void SendRecordNow(const platform::KeyboardInput& input) {
+    Sent();
+    platform::SendKeyboardInput(input);
+}
+
+void KeybdNow(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags) {
+    Sent();
+    platform::KeybdEvent(vk, scan, flags, InjectedMarker);
+}
+
+void MouseNow(const platform::MouseHookEvent& event) {
+    Sent();
+    platform::SendMouseInput(event, InjectedMarker);
+}
+
 void Wait(Waiting what, std::uint32_t milliseconds) {
     gWaiting = what;
     platform::StartClipboardTimer(milliseconds);
@@ -82,7 +116,7 @@ void TypeUnicodeUnits(const std::u16string& text) {
         input.dwFlags = platform::kKeyEventUnicode;
         input.dwExtraInfo = InjectedMarker;
         input.time = platform::TickCount();
-        platform::SendKeyboardInput(input);
+        SendRecordNow(input);
     }
 }
 
@@ -130,10 +164,10 @@ bool StartPaste(const std::u16string& text) {
     if (!gReaderAbsent) Wait(Waiting::OurPaste, kPasteReadTimeoutMs);
     const std::uint16_t extended = platform::kKeyEventExtendedKey;
     const std::uint16_t upExtended = platform::kKeyEventKeyUp | platform::kKeyEventExtendedKey;
-    platform::KeybdEvent(kVkLControl, 0, extended, InjectedMarker);
-    platform::KeybdEvent(static_cast<std::uint8_t>(kVkV), 0, 0, InjectedMarker);
-    platform::KeybdEvent(static_cast<std::uint8_t>(kVkV), 0, upExtended, InjectedMarker);
-    platform::KeybdEvent(kVkLControl, 0, upExtended, InjectedMarker);
+    KeybdNow(kVkLControl, 0, extended);
+    KeybdNow(static_cast<std::uint8_t>(kVkV), 0, 0);
+    KeybdNow(static_cast<std::uint8_t>(kVkV), 0, upExtended);
+    KeybdNow(kVkLControl, 0, upExtended);
     return true;
 }
 
@@ -186,14 +220,14 @@ UsersKeyWatcher gUsersKeyWatcher = nullptr;
 void ExecuteItem(const Queued& item) {
     switch (item.kind) {
         case Queued::Kind::Record:
-            platform::SendKeyboardInput(item.record);
+            SendRecordNow(item.record);
             break;
         case Queued::Kind::UsersPasteKey:
             UsersPasteGoesOut();
-            platform::SendKeyboardInput(item.record);
+            SendRecordNow(item.record);
             break;
         case Queued::Kind::Keybd:
-            platform::KeybdEvent(item.vk, item.scan, item.flags, InjectedMarker);
+            KeybdNow(item.vk, item.scan, item.flags);
             break;
         case Queued::Kind::Paste:
             // Its text was promised to the application (and counted as ours):
@@ -207,7 +241,7 @@ void ExecuteItem(const Queued& item) {
             RestoreNow();
             break;
         case Queued::Kind::MouseButton:
-            platform::SendMouseInput(item.mouse, InjectedMarker);
+            MouseNow(item.mouse);
             break;
     }
 }
@@ -235,7 +269,7 @@ void SendKeyRecord(const platform::KeyboardInput& input) {
     // Behind a paste that is only unread, a key may go at once: the
     // application handles it after that paste's Ctrl+V.
     if (gQueue.empty()) {
-        platform::SendKeyboardInput(input);
+        SendRecordNow(input);
         return;
     }
     Queued item;
@@ -271,7 +305,7 @@ void SendKeyInput(std::int32_t code, bool keyUp) {
 
 void SendKeybdEvent(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint16_t flags) {
     if (gQueue.empty()) {
-        platform::KeybdEvent(virtualKey, scanCode, flags, InjectedMarker);
+        KeybdNow(virtualKey, scanCode, flags);
         return;
     }
     Queued item;
@@ -375,13 +409,16 @@ bool OutputQueued() { return !gQueue.empty(); }
 bool OutputOnItsWay() { return Busy(); }
 
 bool DelayPassedKey(const platform::KeyHookEvent& event, bool passed) {
-    if (event.dwExtraInfo == InjectedMarker) return false;
+    if (event.dwExtraInfo == InjectedMarker) {
+        if (gOnTheirWay > 0) --gOnTheirWay;
+        return false;
+    }
     // Under Wine the application hands every key to the hook before it gets
     // to our Ctrl+V: a stream of keys is no sign of a window that never reads.
     if (gWaiting == Waiting::OurPaste) platform::StartClipboardTimer(kPasteReadTimeoutMs);
     if (!passed) return false;
     const bool usersPaste = SinhalaMode && IsUsersPasteKey(event);
-    if (gQueue.empty()) {
+    if (gQueue.empty() && !OursOnTheirWay()) {
         if (usersPaste) UsersPasteGoesOut();
         return false;
     }
@@ -400,18 +437,27 @@ bool DelayPassedKey(const platform::KeyHookEvent& event, bool passed) {
     if (event.flags & kHookUp) input.dwFlags |= platform::kKeyEventKeyUp;
     input.dwExtraInfo = InjectedMarker;
     input.time = platform::TickCount();
-    Enqueue(std::move(item));
+    // Nothing queued: sent again at once, it goes behind our events.
+    if (gQueue.empty()) Execute(item);
+    else Enqueue(std::move(item));
     return true;
 }
 
 bool DelayMouseButton(const platform::MouseHookEvent& event) {
-    if (event.dwExtraInfo == InjectedMarker || gQueue.empty()) return false;
+    if (event.dwExtraInfo == InjectedMarker) {
+        if (gOnTheirWay > 0) --gOnTheirWay;
+        return false;
+    }
+    if (!event.button || (gQueue.empty() && !OursOnTheirWay())) return false;
     Queued item;
     item.kind = Queued::Kind::MouseButton;
     item.mouse = event;
-    Enqueue(std::move(item));
+    if (gQueue.empty()) Execute(item);
+    else Enqueue(std::move(item));
     return true;
 }
+
+void ForgetEventsOnTheirWay() { gOnTheirWay = 0; }
 
 void WatchUsersKeysFromQueue(UsersKeyWatcher watcher) { gUsersKeyWatcher = watcher; }
 
@@ -421,4 +467,5 @@ void ResetOutputEngines() {
     gReaderAbsent = false;
     gAbsentReaderWindow = 0;
     gRestoredSequence = 0;
+    gOnTheirWay = 0;
 }

@@ -53,23 +53,30 @@ bool OutputQueued();
 // Some of our output has not reached the application yet: a paste of ours is
 // unread, or output waits behind one.
 bool OutputOnItsWay();
-// A key event the hook would let through while output waits: it is taken
-// into the queue, to be sent again (marked as ours) behind that output, and
-// the hook swallows it. False, and nothing queued, for an event of ours or
-// when nothing waits. In Sinhala mode a paste of the user's (Ctrl+V,
-// Shift+Insert) that goes out, now or from the queue, holds up our next paste
-// until the application has read the clipboard for it.
+// A key event the hook would let through while output waits, or while
+// events of ours are on their way to the hook (the key was made before them):
+// it is taken into the queue, or sent again at once when nothing waits, as
+// ours, so that it reaches the application behind that output; the hook
+// swallows it. False, and nothing queued, when neither holds. In Sinhala
+// mode a paste of the user's (Ctrl+V, Shift+Insert) that goes out, now or
+// from the queue, holds up our next paste until the application has read the
+// clipboard for it.
 // Every key event of the hook comes here, `passed` when the hook would let it
 // through: while the user's keys keep coming, the application is busy with
-// them, and our unread paste is not given up on.
+// them, and our unread paste is not given up on; one of ours is counted as
+// no longer on its way.
 bool DelayPassedKey(const platform::KeyHookEvent& event, bool passed);
-// A press or release of a mouse button while output waits: it is taken into
-// the queue, to be sent again (marked as ours) behind that output, and the
-// hook swallows it, so that the caret moves only once what was typed before
-// the click has reached the text. False, and nothing queued, when nothing
-// waits: then the click goes on at once. Behind a paste that is only unread
-// it may: the application gets to the paste's Ctrl+V first.
+// The same for the mouse: a press or release of a button while output waits
+// or ours are on their way is queued, or sent again at once, behind it and
+// swallowed, so that the caret moves only once what was typed before the
+// click has reached the text. Behind a paste that is only unread a click may
+// go on: the application gets to the paste's Ctrl+V first. Every mouse event
+// of the hook comes here but those on the helper bar, which moves neither
+// caret nor focus.
 bool DelayMouseButton(const platform::MouseHookEvent& event);
+// The hook was off for a while: none of our events on their way will come
+// back through it.
+void ForgetEventsOnTheirWay();
 // How long a paste may stay unread after the last key the user typed before
 // the queue moves on without it (a window that does not paste); until a paste is read again or goes to another
 // window, pastes then go out without waiting. A busy application under Wine

@@ -65,6 +65,7 @@ struct Desktop {
     std::vector<Input> appWaiting;
     bool inMessageLoop = false;
     void (*clickWatcher)() = nullptr;
+    bool systemLags = false;               // synthesized events wait in the queue
 };
 
 Desktop& D() {
@@ -284,7 +285,7 @@ int Dispatch(const platform::KeyHookEvent& e) {
 // Synthesized events wait while the hook runs, like the system's input queue.
 void DrainQueue() {
     Desktop& d = D();
-    while (d.hookDepth == 0 && d.queueHead < d.queue.size()) {
+    while (d.hookDepth == 0 && !d.systemLags && d.queueHead < d.queue.size()) {
         const Input input = d.queue[d.queueHead++];
         Dispatch(input);
     }
@@ -665,6 +666,12 @@ void PhysicalMouse(const platform::MouseHookEvent& e) {
 }  // namespace
 
 void SetClickWatcher(void (*watcher)()) { D().clickWatcher = watcher; }
+
+void SetSystemLags(bool lags) {
+    D().systemLags = lags;
+    DrainQueue();
+    RunMessageLoop();
+}
 
 void MouseEvent(bool buttonDown, bool onOwnNoFocusWindow) {
     platform::MouseHookEvent e;

@@ -137,6 +137,11 @@ void MouseEvent(bool buttonDown, bool onOwnNoFocusWindow = false);
 // (at most the end of the text) when the application gets to its press.
 void Click(std::size_t caret);
 
+// A busy system: while it lags, the events the program synthesizes wait in
+// its queue, and the user's keys and clicks are handed to the hooks at once,
+// ahead of them. Turned off, it delivers what waits.
+void SetSystemLags(bool lags);
+
 // Called each time the application handles a click's press (which may be
 // later than the click, when the program holds it back); null for none.
 void SetClickWatcher(void (*watcher)());

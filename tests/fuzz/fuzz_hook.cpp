@@ -179,8 +179,9 @@ struct Tracker {
     // has pending is not checked until the syllable ends.
     void Untrack() { tracked = false; }
 
-    // The user put the caret somewhere: the text before it is theirs.
-    void UserMovedCaret() { floor = sim::Caret(); }
+    // The user put the caret somewhere: the text before it is theirs, and
+    // what the hook has pending from then on is typed there.
+    void UserMovedCaret() { floor = mark = sim::Caret(); }
 
     // `wordKey`: a key of the word being typed (a plain press that typed one
     // visible character at the caret, in Sinhala mode after it), which a smiley may

@@ -54,7 +54,34 @@ TEST_F(TextSafety, AClickEndsTheSyllableAndTheSmiley) {
     EXPECT_TEXT(sim::AppText(), Units({u'x', 0x0DAA, 0x0DCA, u'y', u':'}));
 }
 
-TEST_F(TextSafety, TheMouseHookOnlyNotes) {
+// Keys and clicks the user makes while our events are still on their way
+// (the system hands them to the hook ahead of those) reach the application
+// behind our events: the text comes out as when nothing lags, with either
+// engine.
+TEST_F(TextSafety, WhatTheUserDoesBeforeOurEventsArriveGoesBehindThem) {
+    const auto typeAndClick = [] {
+        sim::Type(u"kaa 1");
+        sim::Click(1);
+        sim::Type(u"ma\n");
+    };
+    for (int engine : {1, 2}) {
+        SCOPED_TRACE(::testing::Message() << "engine " << engine);
+        Settings.OutputEngine = engine;
+        sim::SetAppText(u"xy");
+        typeAndClick();
+        const std::u16string prompt = sim::AppText();
+        EXPECT_TEXT(prompt, Units({u'x', 0x0DB8, u'\n', u'y', 0x0D9A, 0x0DCF, u' ', u'1'}));  // xම↵yකා 1
+
+        sim::SetAppText(u"xy");
+        sim::SetSystemLags(true);
+        typeAndClick();
+        EXPECT_EQ(sim::AppText(), u"xy");
+        sim::SetSystemLags(false);
+        EXPECT_TEXT(sim::AppText(), prompt);
+    }
+}
+
+TEST_F(TextSafety, AMouseMoveKeepsTheSyllable) {
     EXPECT_NE(sim::InstalledMouseHook(), nullptr);
     sim::Type(u"k");
     sim::MouseEvent(false);  // a move keeps the syllable
