@@ -460,8 +460,9 @@ int KeyboardHookProc(int /*nCode*/, std::uintptr_t /*wParam*/, const platform::K
         InputEventStarts();
         if (event != nullptr) {
             result = Decide(*event);
-            // While our output waits for the application, a key it would get
-            // now would land before that output: it goes into the queue behind it.
+            // While our output waits for the application, or is still on its
+            // way, a key it would get now would land before that output: it
+            // is sent again behind it.
             if (DelayPassedKey(*event, result == kPass)) result = kSwallow;
         }
     } catch (...) {

@@ -246,10 +246,36 @@ void ExecuteItem(const Queued& item) {
     }
 }
 
+// The window the queued output was made for. Another window that comes to
+// the front before a key press or click of the user's went out from the
+// queue came by itself (a window that popped up): our erases waiting for the
+// first one would take characters of its text, and are dropped. After the
+// user's press or click the new window is the user's doing, and output
+// follows it.
+platform::WindowHandle gQueueWindow = 0;
+bool gUsersItemSent = false;
+
+bool ErasesAnotherWindow(const Queued& item) {
+    const platform::WindowHandle window = platform::ForegroundWindow();
+    if (window == gQueueWindow) return false;
+    if (gUsersItemSent) {
+        gQueueWindow = window;
+        gUsersItemSent = false;
+        return false;
+    }
+    return !item.users && item.kind == Queued::Kind::Record && item.record.wVk == kVkBack;
+}
+
 void Execute(const Queued& item) {
+    if (ErasesAnotherWindow(item)) return;
     if (item.users && gUsersKeyWatcher != nullptr) gUsersKeyWatcher(true);
     ExecuteItem(item);
     if (item.users && gUsersKeyWatcher != nullptr) gUsersKeyWatcher(false);
+    // A press may bring another window to the front, a release never does.
+    const bool press = item.kind == Queued::Kind::MouseButton
+                           ? item.mouse.buttonDown
+                           : item.users && (item.record.dwFlags & platform::kKeyEventKeyUp) == 0;
+    if (press) gUsersItemSent = true;
 }
 
 // Sends what waits, in order, up to the next paste that must be read first.
@@ -261,7 +287,13 @@ void Drain() {
     }
 }
 
-void Enqueue(Queued item) { gQueue.push_back(std::move(item)); }
+void Enqueue(Queued item) {
+    if (gQueue.empty()) {
+        gQueueWindow = platform::ForegroundWindow();
+        gUsersItemSent = false;
+    }
+    gQueue.push_back(std::move(item));
+}
 
 }  // namespace
 
@@ -468,4 +500,6 @@ void ResetOutputEngines() {
     gAbsentReaderWindow = 0;
     gRestoredSequence = 0;
     gOnTheirWay = 0;
+    gQueueWindow = 0;
+    gUsersItemSent = false;
 }

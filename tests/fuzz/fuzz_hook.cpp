@@ -291,8 +291,11 @@ void UsersKeyFromQueue(bool before) {
     }
     if (sim::AppText() == gReplayText && sim::Caret() == gReplayCaret) return;
     if (SinhalaMode && TypedOneCharacter(gReplayText, gReplayCaret, sim::AppText())) return;  // as a word key
+    // What the hook has pending from then on comes behind it, at the caret;
+    // a character taken back after a word opens that word again, which stays ours.
     const bool tookOneBack = SmartTypingEnabled && TookOneCharacterBack(gReplayText, gReplayCaret);
     gTracker.floor = tookOneBack ? std::min(gTracker.floor, sim::Caret()) : sim::Caret();
+    gTracker.mark = tookOneBack ? std::min(gTracker.mark, sim::Caret()) : sim::Caret();
 }
 
 void Event(std::uint32_t scan, std::uint32_t flags, std::uintptr_t extra) {

@@ -221,6 +221,21 @@ TEST_F(SlowReader, AClickWaitsBehindQueuedOutput) {
     EXPECT_EQ(sim::ApplicationEventsWaiting(), 2u);
 }
 
+// Another window comes to the front by itself while output waits: the
+// erases made for the first window never reach its text. Once a key of the
+// user's went out behind the change, output follows the new window.
+TEST_F(SlowReader, AWindowThatComesUpKeepsItsTextFromQueuedErases) {
+    sim::SetApplicationReadsLate(false);
+    sim::SetApplicationPastes(false);  // the pastes stay unread until the wait times out
+    sim::Type(u"kaa");  // ක්'s paste is unread; ක's paste, කා's erase and paste wait
+    ASSERT_TRUE(OutputQueued());
+    sim::SetForegroundWindow(2);
+    sim::SetAppText(u"other");  // the text of the window that came up
+    sim::AdvanceTime(kPasteReadTimeoutMs);
+    EXPECT_FALSE(OutputQueued());
+    EXPECT_EQ(sim::AppText(), u"other");
+}
+
 // Sinhala mode goes off, or the user pastes, while pastes wait: the user's
 // clipboard comes back only after the last of them was read, and the user's
 // own Ctrl+V pastes the user's text in its place in the typing.
