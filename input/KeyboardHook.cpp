@@ -523,6 +523,8 @@ void ReinstallHooks() {
 void SetHooks() {
     // Our events sent while no hook was in place never come back through it.
     ForgetEventsOnTheirWay();
+    // Smart typing follows what our keys leave in the application.
+    ListenToOutput({smart::NoteSent, smart::NoteErased});
     HookHandle = platform::SetKeyboardHook(KeyboardHookProc);
     MouseHookHandle = platform::SetMouseHook(MouseHookProc);
 }

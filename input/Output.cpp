@@ -18,7 +18,6 @@
 #include "engine/Global.h"
 #include "input/Settings.h"
 #include "input/TypingState.h"
-#include "input/SmartTyping.h"
 
 namespace {
 
@@ -216,6 +215,7 @@ bool IsUsersPasteKey(const platform::KeyHookEvent& event) {
 }
 
 UsersKeyWatcher gUsersKeyWatcher = nullptr;
+OutputListener gListener;
 
 void ExecuteItem(const Queued& item) {
     switch (item.kind) {
@@ -329,9 +329,9 @@ void SendKeyInput(std::int32_t code, bool keyUp) {
     // Smart typing follows what our keys leave in the application.
     if (code >= 256) {
         const char16_t unit = static_cast<char16_t>(code);
-        smart::NoteSent(std::u16string_view(&unit, 1));
+        if (gListener.sent != nullptr) gListener.sent(std::u16string_view(&unit, 1));
     } else if (code == kVkBack && !keyUp) {
-        smart::NoteErased(1);
+        if (gListener.erased != nullptr) gListener.erased(1);
     }
 }
 
@@ -396,7 +396,7 @@ bool PasteText(const std::u16string& text) {
         platform::BeepError();
         return false;
     }
-    smart::NoteSent(std::u16string_view(text).substr(0, DeliveredLength(text)));
+    if (gListener.sent != nullptr) gListener.sent(std::u16string_view(text).substr(0, DeliveredLength(text)));
 
     // Only the flag comes back; the user's Shift key is not pressed again.
     if (releasedShift) ShiftDown = true;
@@ -492,6 +492,8 @@ bool DelayMouseButton(const platform::MouseHookEvent& event) {
 void ForgetEventsOnTheirWay() { gOnTheirWay = 0; }
 
 void WatchUsersKeysFromQueue(UsersKeyWatcher watcher) { gUsersKeyWatcher = watcher; }
+
+void ListenToOutput(OutputListener listener) { gListener = listener; }
 
 void ResetOutputEngines() {
     gQueue.clear();

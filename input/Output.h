@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/platform.h"
 
@@ -82,6 +83,13 @@ void ForgetEventsOnTheirWay();
 // window, pastes then go out without waiting. A busy application under Wine
 // took over half a second to read one: the limit is well above that.
 constexpr std::uint32_t kPasteReadTimeoutMs = 3000;
+// Who follows what our keys leave in the application (smart typing's record
+// of the word's text): each text handed on, and each character erased.
+struct OutputListener {
+    void (*sent)(std::u16string_view text) = nullptr;
+    void (*erased)(std::int32_t count) = nullptr;
+};
+void ListenToOutput(OutputListener listener);
 // For checks in tests: called right before (true) and right after (false)
 // a key of the user's that waited in the queue goes out.
 using UsersKeyWatcher = void (*)(bool before);

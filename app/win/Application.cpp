@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "app/win/MainForm.h"
 #include "app/win/resource.h"
 #include "base/Errors.h"
 #include "base/Utf8.h"

@@ -12,6 +12,9 @@
 extern HINSTANCE AppInstance;
 // Zero-size top-level window; owner of MainWindow, HelperBarWindow, every Form3.
 extern HWND ApplicationWindow;
+// The main window (the settings window), once created: the application
+// window closes it when the taskbar entry is closed, and activates it.
+extern HWND MainWindow;
 
 // Creates the (still hidden) application window with the default title.
 void CreateApplicationWindow();

@@ -8,7 +8,8 @@
 
 #include <string>
 
-extern HWND MainWindow;
+#include "app/win/Application.h"
+
 // A handle to the own process, for TrimWorkingSet only.
 extern HANDLE OwnProcessHandle;
 

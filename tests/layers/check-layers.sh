@@ -40,9 +40,7 @@ for layer in base platform engine input app; do
   done < <(find "$layer" -name '*.h' -o -name '*.cpp' | sort)
 done
 
-# Units that include each other: X.h/X.cpp including Y.h while Y.h/Y.cpp include X.h.
-# Pairs still waiting to be untangled; any other pair fails.
-known_cycles=" app/win/Application:app/win/MainForm input/Output:input/SmartTyping "
+# Units that include each other (X.h/X.cpp including Y.h while Y.h/Y.cpp include X.h) fail.
 declare -A deps
 while IFS= read -r file; do
   unit=${file%.*}
@@ -55,12 +53,8 @@ done < <(find base platform engine input app tools -name '*.h' -o -name '*.cpp' 
 for unit in "${!deps[@]}"; do
   for other in ${deps[$unit]}; do
     if [[ "$unit" < "$other" && "${deps[$other]:-}" == *" $unit "* ]]; then
-      if [[ "$known_cycles" == *" $unit:$other "* ]]; then
-        echo "layers: note: $unit and $other still include each other"
-      else
-        echo "layers: $unit and $other include each other"
-        status=1
-      fi
+      echo "layers: $unit and $other include each other"
+      status=1
     fi
   done
 done
