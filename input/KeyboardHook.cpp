@@ -309,17 +309,17 @@ int Decide(const platform::KeyHookEvent& event) {
     if (Settings.SmartSwitch == 1 && flags == kPlainPress && window != LastForegroundWindow) {
         FollowForegroundWindow(window);
     }
-    if ((vk == kVkScrollLock || vk == Settings.ShifterKey) && flags == kPlainPress) ToggleLanguage();
-
-    if (!SinhalaMode) return kPass;
-
     // A press in another window than the syllable's (Alt+Tab, a click, a
     // window that came up) starts afresh: the next letter's erase and a
-    // smiley's erase must not reach into that window's text.
+    // smiley's erase must not reach into that window's text, and neither
+    // may the replacement a switch to English gives the word.
     if (IsKeyDown(flags) && window != SyllableWindow) {
         ClearWord();
         SyllableWindow = window;
     }
+    if ((vk == kVkScrollLock || vk == Settings.ShifterKey) && flags == kPlainPress) ToggleLanguage();
+
+    if (!SinhalaMode) return kPass;
 
     const bool isShiftKey = vk == kVkShift || scanCode == kScanLeftShift || scanCode == kScanRightShift;
     // Held as the application sees them: down whoever sent the key.

@@ -157,6 +157,14 @@ TEST_F(ChatTyping, ALanguageSwitchEndsTheWordAsASpaceDoes) {
     Key(sim::kScanScrollLock);  // English: the word is replaced first
     sim::Type(u" ok");
     EXPECT_TEXT(sim::AppText(), std::u16string(u"මම ගෙදර ok"));
+
+    // Pressed in another window, the switch leaves that window's text alone.
+    Key(sim::kScanScrollLock);  // Sinhala
+    sim::Type(u" gedara");
+    sim::SetForegroundWindow(2);
+    sim::SetAppText(u"other");
+    Key(sim::kScanScrollLock);
+    EXPECT_EQ(sim::AppText(), u"other");
 }
 
 }  // namespace
