@@ -108,15 +108,17 @@ void Wait(Waiting what, std::uint32_t milliseconds) {
 
 // The text as Unicode key presses, low code units included, for when the
 // clipboard is taken.
+platform::KeyboardInput UnicodePress(char16_t unit) {
+    platform::KeyboardInput input;
+    input.wScan = static_cast<std::uint16_t>(unit);
+    input.dwFlags = platform::kKeyEventUnicode;
+    input.dwExtraInfo = InjectedMarker;
+    input.time = platform::TickCount();
+    return input;
+}
+
 void TypeUnicodeUnits(const std::u16string& text) {
-    for (char16_t unit : text) {
-        platform::KeyboardInput input;
-        input.wScan = static_cast<std::uint16_t>(unit);
-        input.dwFlags = platform::kKeyEventUnicode;
-        input.dwExtraInfo = InjectedMarker;
-        input.time = platform::TickCount();
-        SendRecordNow(input);
-    }
+    for (char16_t unit : text) SendRecordNow(UnicodePress(unit));
 }
 
 // The clipboard still holds what our last paste put there.
@@ -370,6 +372,10 @@ bool SendUnicodeText(const std::u16string& text) {
     // One Unicode press per code unit, surrogate halves included.
     for (char16_t unit : text) SendKeyInput(static_cast<std::int32_t>(unit), true);
     return true;
+}
+
+void TypeText(const std::u16string& text) {
+    for (char16_t unit : text.substr(0, DeliveredLength(text))) SendKeyRecord(UnicodePress(unit));
 }
 
 void InputEventStarts() {}

@@ -31,6 +31,10 @@ void EraseChars(std::int32_t count);
 // presses instead.
 bool SendUnicodeText(const std::u16string& text);  // the SendInput engine
 bool PasteText(const std::u16string& text);        // the Clipboard engine
+// The text as Unicode key presses, low code units included, whatever the
+// engine, in order behind whatever output waits: for a text that must arrive
+// when the clipboard refuses it (what it replaces is erased already).
+void TypeText(const std::u16string& text);
 // The engine Settings.OutputEngine picks. What reached the application is
 // added to OwnTextLength.
 bool OutputText(const std::u16string& text);

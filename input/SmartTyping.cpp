@@ -168,7 +168,7 @@ void Replace(std::size_t count, const std::u16string& text) {
     State& s = S();
     s.recording = false;
     EraseChars(static_cast<std::int32_t>(count));
-    if (!text.empty() && !OutputText(text)) SendUnicodeText(text);
+    if (!text.empty() && !OutputText(text)) TypeText(text);
     s.recording = true;
 }
 

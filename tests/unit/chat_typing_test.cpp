@@ -139,6 +139,13 @@ TEST_F(ChatTyping, TheLettersAsTypedAreTheLastCandidateAndAPickKeepsThem) {
     EXPECT_TEXT(sim::AppText(), std::u16string(u"phone phone "));
     Pump();
     EXPECT_EQ(ReadFile("userwords.txt"), "phone\t1\tphone\n");
+
+    // With the clipboard held by another program, the picked word still arrives.
+    sim::SetAppText(u"");
+    sim::SetClipboardFails(true);
+    sim::Type(u"office");
+    Pick(u"office");
+    EXPECT_TEXT(sim::AppText(), std::u16string(u"office"));
 }
 
 TEST_F(ChatTyping, EnglishWordsComeOutAsTheLoansSinhalaWrites) {
