@@ -167,7 +167,20 @@ struct Tracker {
     // marked as ours): typing in another one starts at its caret.
     platform::WindowHandle typingWindow = 0;
 
-    void Before(std::uint32_t flags, std::uintptr_t extra) {
+    // Keys pressed by outside events that carried our marker and not let go
+    // yet: a modifier among them changes what the application makes of our
+    // output (a Windows key held turns our Ctrl+V into a shortcut), out of
+    // the hook's sight. Nothing is checked while any is held.
+    std::vector<std::uint32_t> forgedDown;
+
+    void Before(std::uint32_t scan, std::uint32_t flags, std::uintptr_t extra) {
+        const std::uint32_t key = scan & 0xFFFFu;
+        const auto at = std::find(forgedDown.begin(), forgedDown.end(), key);
+        if ((flags & 0x80) != 0) {
+            if (at != forgedDown.end()) forgedDown.erase(at);
+        } else if (extra == InjectedMarker && at == forgedDown.end()) {
+            forgedDown.push_back(key);
+        }
         const platform::WindowHandle window = platform::ForegroundWindow();
         if ((flags & (0x80 | 0x20)) == 0 && extra != InjectedMarker && window != typingWindow) {
             typingWindow = window;
@@ -202,6 +215,7 @@ struct Tracker {
         const std::u16string& app = sim::AppText();
         const std::size_t caret = sim::Caret();
         const bool changed = app != before || caret != caretBefore;
+        if (!forgedDown.empty()) tracked = false;
         if (forgedMarker) {
             // An outside event that carries our marker is taken for our own
             // by design: what it does is outside what the hook keeps track of.
@@ -230,7 +244,7 @@ struct Tracker {
             }
         }
         if (PendingOutputLength == 0) {
-            tracked = true;
+            tracked = forgedDown.empty();
             mark = caret;
         }
         mark = std::min(mark, caret);
@@ -301,7 +315,7 @@ void UsersKeyFromQueue(bool before) {
 void Event(std::uint32_t scan, std::uint32_t flags, std::uintptr_t extra) {
     const std::u16string before = sim::AppText();
     const std::size_t caretBefore = sim::Caret();
-    gTracker.Before(flags, extra);
+    gTracker.Before(scan, flags, extra);
     const bool passed = sim::KeyEvent(scan, flags, extra) == 0;
     const bool wordKey = SinhalaMode && flags == 0 && TypedOneCharacter(before, caretBefore, sim::AppText());
     // A Backspace going down, whoever sent it, is typing (as the hook takes it).
