@@ -172,7 +172,9 @@ void ClearWord() {
 // the hook may have missed their presses or releases.
 void ReadModifiers() {
     ShiftDown = platform::KeyIsDown(kVkShift);
-    CtrlAltDown = platform::KeyIsDown(kVkControl) || platform::KeyIsDown(kVkMenu);
+    CtrlKeyDown = platform::KeyIsDown(kVkControl);
+    AltKeyDown = platform::KeyIsDown(kVkMenu);
+    CtrlAltDown = CtrlKeyDown || AltKeyDown;
     WindowsKeyDown = platform::KeyIsDown(kVkLeftWindows) || platform::KeyIsDown(kVkRightWindows);
 }
 
@@ -324,7 +326,9 @@ int Decide(const platform::KeyHookEvent& event) {
     const bool isShiftKey = vk == kVkShift || scanCode == kScanLeftShift || scanCode == kScanRightShift;
     // Held as the application sees them: down whoever sent the key.
     if (isShiftKey) ShiftDown = goesDown;
-    if (vk == kVkControl || vk == kVkMenu) CtrlAltDown = goesDown;
+    if (vk == kVkControl) CtrlKeyDown = goesDown;
+    if (vk == kVkMenu) AltKeyDown = goesDown;
+    if (vk == kVkControl || vk == kVkMenu) CtrlAltDown = CtrlKeyDown || AltKeyDown;
     if (vk == kVkControl) smart::NoteControlKey(event);
     // The Windows keys by the key the event names: their scan codes need the
     // extended prefix to map.

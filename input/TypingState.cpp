@@ -12,6 +12,8 @@ std::u16string SymbolHistory;
 std::int32_t OwnTextLength = 0;
 bool ShiftDown = false;
 bool CtrlAltDown = false;
+bool CtrlKeyDown = false;
+bool AltKeyDown = false;
 bool WindowsKeyDown = false;
 bool KeyCaptureMode = false;
 platform::WindowHandle LastForegroundWindow = 0;
@@ -29,6 +31,8 @@ void ResetTypingState() {
     OwnTextLength = 0;
     ShiftDown = false;
     CtrlAltDown = false;
+    CtrlKeyDown = false;
+    AltKeyDown = false;
     WindowsKeyDown = false;
     KeyCaptureMode = false;
     SyllableWindow = 0;

@@ -32,7 +32,11 @@ extern std::u16string SymbolHistory;
 // erase never reaches further back. Emptied with SymbolHistory.
 extern std::int32_t OwnTextLength;
 extern bool ShiftDown;
+// Either Ctrl or Alt is held; each is followed on its own, so that letting
+// go of one while the other is held keeps the flag.
 extern bool CtrlAltDown;
+extern bool CtrlKeyDown;
+extern bool AltKeyDown;
 // A Windows key is held: the keys pressed with it are the system's shortcuts.
 extern bool WindowsKeyDown;
 extern bool KeyCaptureMode;

@@ -498,6 +498,16 @@ TEST_F(Hook, CtrlHeldPassesEveryKeyAndChangesNoBuffer) {
         sim::Type(u" ");
         sim::ClearEvents();
     }
+
+    // Ctrl held while Alt goes down and up again: Ctrl+K still reaches the
+    // application, not ක්.
+    sim::Press(sim::kScanCtrl);
+    sim::Press(sim::kScanAlt);
+    sim::Release(sim::kScanAlt);
+    EXPECT_EQ(sim::Press(kScanK), 0);
+    sim::Release(kScanK);
+    sim::Release(sim::kScanCtrl);
+    EXPECT_TRUE(sim::Events().empty());
 }
 
 // ---- word breaks ----
