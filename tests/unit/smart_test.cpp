@@ -268,10 +268,10 @@ TEST_F(ShippedLexicon, TheTextSoFarChangesTheChoice) {
 TEST_F(ShippedLexicon, UserWordsRankHigh) {
     // The user's spelling of a word beats the commoner one.
     EXPECT_TEXT(Best(u"puluwan"), std::u16string(u"පුළුවන්"));
-    decoder_.SetUserWords({{u"පුලුවන්", 3}});
+    decoder_.SetUserWords({{u"පුලුවන්", "", 3}});
     EXPECT_TEXT(Best(u"puluwan"), std::u16string(u"පුලුවන්"));
     // A word of the user's that the lexicon lacks is offered too.
-    decoder_.SetUserWords({{u"කෙල්වේන්", 1}});
+    decoder_.SetUserWords({{u"කෙල්වේන්", "", 1}});
     EXPECT_TEXT(Best(u"kelwen"), std::u16string(u"කෙල්වේන්"));
 }
 
