@@ -51,6 +51,7 @@ struct State {
     Ready ready;
     Replaced replaced;
     std::u16string previousWord;
+    bool pickEnded = false;  // the last key picked a word while it was typed
     // The words replaced or kept since the last break, oldest first (the
     // decoder reads how this person writes from them).
     std::vector<TypedWord> textSoFar;
@@ -277,6 +278,7 @@ void OnLetter(std::u16string_view letters) {
     if (!SmartTypingEnabled) return;
     State& s = S();
     ForgetReplacement();
+    s.pickEnded = false;
     if (!s.word.open) {
         s.word.open = true;
         s.word.usable = true;
@@ -291,6 +293,7 @@ void OnJoiner() {
     if (!SmartTypingEnabled) return;
     State& s = S();
     ForgetReplacement();
+    s.pickEnded = false;
     s.word.open = true;
     s.word.usable = false;
     Notify();
@@ -335,8 +338,15 @@ Finished FinishWord() {
 bool OnWordEnd(const platform::KeyHookEvent& event, std::uint32_t virtualKey, bool oneCharacter) {
     if (!SmartTypingEnabled) return false;
     State& s = S();
+    const bool afterPick = std::exchange(s.pickEnded, false);
+    const std::u16string picked = s.previousWord;
     const Finished f = FinishWord();
-    if (!f.replaceable) return false;
+    if (!f.replaceable) {
+        // A word picked while it was typed ends here: a Space keeps it the
+        // word before the next one.
+        if (afterPick && virtualKey == kVkSpace) s.previousWord = picked;
+        return false;
+    }
     if (f.replaced) SendKeyAgain(event, virtualKey);
     if (virtualKey == kVkSpace) s.previousWord = f.shown;
     // Backspace and picks after the word only where the key left exactly one
@@ -361,6 +371,7 @@ void OnLanguageOff() {
 BackspaceResult OnBackspace() {
     if (!SmartTypingEnabled) return BackspaceResult::Ends;
     State& s = S();
+    s.pickEnded = false;
     if (s.replaced.active) {
         // Right after the word's end: the Backspace takes the ending key's
         // character back, as the user meant, and the word opens again as it
@@ -374,7 +385,7 @@ BackspaceResult OnBackspace() {
         s.word.open = true;
         s.word.latin = before.latin;
         s.trail = before.shown;
-        s.previousWord.clear();
+        s.previousWord = before.previous;  // it still follows the same word
         Notify();
         return BackspaceResult::Reopened;
     }
@@ -432,6 +443,7 @@ bool PickCandidate(std::size_t index) {
             Replace(strict.size(), choice);
         }
         s.previousWord = choice;
+        s.pickEnded = true;
         NoteTyped(latin, choice);
         Learn(choice, latin, previous);
         Notify();
@@ -484,6 +496,7 @@ void Break() {
     ForgetReplacement();
     StartAfresh();
     s.previousWord.clear();
+    s.pickEnded = false;
     s.textSoFar.clear();
     if (hadSomething) Notify();
 }

@@ -55,6 +55,7 @@ struct StandInDecoder {
     // The text so far the last call was given.
     std::u16string previous;
     std::vector<std::pair<std::u16string, std::u16string>> before;  // letters, word
+    std::u16string pickedAfter;  // the word before the last pick
 
     std::vector<smart::Candidate> Candidates(std::u16string_view latin, std::size_t max) {
         ++calls;
@@ -98,7 +99,8 @@ protected:
                 return decoder_.Candidates(latin, max);
             },
             [this](std::vector<smart::UserChoice> words) { decoder_.userWords = words; },
-            [this](std::u16string_view word, std::u16string_view latin, std::u16string_view) {
+            [this](std::u16string_view word, std::u16string_view latin, std::u16string_view previous) {
+                decoder_.pickedAfter = previous;
                 decoder_.Pick(word, latin);
             });
         smart::LoadUserWords();
@@ -205,12 +207,19 @@ TEST_F(SmartTyping, TheWordSourceSeesTheTextSoFar) {
     EXPECT_EQ(decoder_.before, (Words{{u"mama", kMama}, {u"gedara", kGedara}}));
     EXPECT_TEXT(decoder_.previous, kGedara);
     // Backspace opens the last word again (it leaves the text so far until it
-    // ends again); a pick of the rules' text ends it, and the text so far says so.
+    // ends again, and still follows the same word); a pick of the rules' text
+    // ends it, and the text so far says so. A word picked and then ended by a
+    // Space is the word before the next.
     Key(sim::kScanBackspace);
     EXPECT_EQ(decoder_.before, (Words{{u"mama", kMama}, {u"gedara", kGedara}}));
     CtrlKey(u'2');
+    EXPECT_TEXT(decoder_.pickedAfter, kGedara);
     sim::Type(u" ara ");
+    EXPECT_TEXT(decoder_.previous, kYanawaStrict);
     EXPECT_EQ(decoder_.before, (Words{{u"mama", kMama}, {u"gedara", kGedara}, {u"yanawa", kYanawaStrict}}));
+    // Right after a word's end, a pick is tied to the word before that word.
+    CtrlKey(u'1');
+    EXPECT_TEXT(decoder_.pickedAfter, kYanawaStrict);
     // A break (here Escape; a click or a window change alike) starts a new text.
     Key(kScanEscape);
     sim::Type(u"gedara ");
