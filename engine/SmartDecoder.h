@@ -12,8 +12,8 @@
 // the rules do (`kaLaa`). A word the user chose for exactly these letters
 // rises above the words nobody chose, one chosen for other letters a little;
 // one chosen for these letters right after the same word before (this
-// session) rises above everything. When no whole word fits well, a word with a particle written onto
-// it is tried (යාළුවා + ටත් for `yaluwatath`); when nothing fits well, a
+// session) rises above everything. When no whole word fits well, a word with
+// a particle written onto it is tried (යාළුවා + ටත් for `yaluwatath`); when nothing fits well, a
 // guess built with the rules leads, so the answer is never empty, but a guess
 // with bare consonants inside (`klbla` read as ක්ල්බ්ල) sinks below words.
 //
@@ -23,8 +23,8 @@
 // words (එයා, මගෙ), a formal one the formal words (එය, මගේ); and a reviewed
 // table knows a few words by the word before them (එක after a noun, ඒක
 // after a verb), and there a word of that table chosen after the other kind
-// of word counts as not chosen. All of it is in one function, Candidates, with every number
-// in RankWeights and AlignWeights.
+// of word counts as not chosen. All of it is in one function, Candidates,
+// with every number in RankWeights and AlignWeights.
 #pragma once
 
 #include <cstddef>
@@ -89,16 +89,17 @@ struct RankWeights {
     float userWord = 2.0f;
     float userCount = 1.0f;
     // A word chosen for exactly the letters typed: pickedLetters (in place of
-    // userWord), and pickedCount per doubling of the times chosen for them; its
-    // alignment cost counts at most pickedCostCap (the user said the letters
-    // mean it), and a Latin word kept as typed scores as a word of that cost
-    // with no prior. pickedLetters lifts such a word above any word nobody
-    // chose. Where the word before calls for the other word of the
-    // after-word table (ඒක after a verb), a word of that table keeps only
-    // pickedAgainstTable of its user bonus: a pick made after a noun does
-    // not turn the other kind of context.
-    // pickedCount is large: the word chosen more often for these letters
-    // comes first, against most differences of fit.
+    // userWord), and pickedCount per doubling of the times chosen for them;
+    // its alignment cost counts at most pickedCostCap (the user said the
+    // letters mean it), and a Latin word kept as typed scores as a word of
+    // that cost with no prior. pickedLetters lifts such a word above any word
+    // nobody chose; pickedCount is large, so that of two words chosen for the
+    // same letters the one chosen more often comes first against most
+    // differences of fit (the simulated user does best with 8 to 10). Where
+    // the word before calls for the other word of the after-word table (ඒක
+    // after a verb), a word of that table keeps only pickedAgainstTable of
+    // its user bonus: a pick made after a noun does not turn the other kind
+    // of context.
     float pickedLetters = 30.0f;
     float pickedCount = 8.0f;
     float pickedCostCap = 8.0f;
