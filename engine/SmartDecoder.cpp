@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <unordered_map>
 #include <span>
 
@@ -111,6 +112,27 @@ void AddDroppedVowels(std::string_view packed, std::u16string_view latin, VowelE
         if ((latin[i] == u'a' || latin[i] == u'A') && latin[i - 1] != u'a' && latin[i - 1] != u'A') ++typed;
     e.sounds += static_cast<float>(sounds);
     e.dropped += static_cast<float>(std::max(0, sounds - typed));
+}
+
+// The letters of a choice as they are kept: lower case a-z, at most
+// kMaxChoiceLetters; "" when they are no such letters.
+constexpr std::size_t kMaxChoiceLetters = 40;
+constexpr std::uint32_t kMaxChoiceCount = 1000000;  // times chosen counted at most
+std::string ChoiceLetters(std::u16string_view typed) {
+    std::string out;
+    if (typed.size() > kMaxChoiceLetters) return out;
+    for (char16_t c : typed) {
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+        if (c < u'a' || c > u'z') return {};
+        out += static_cast<char>(c);
+    }
+    return out;
+}
+
+bool IsLatinWord(std::u16string_view word) {
+    return !word.empty() && std::all_of(word.begin(), word.end(), [](char16_t c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    });
 }
 
 std::string LowerLetters(std::u16string_view latin) {
@@ -231,8 +253,20 @@ struct Decoder::Impl {
     RankWeights rank;
     AlignWeights align;
     std::shared_ptr<const SpellingTable> spelling[kDropLevels];
-    std::unordered_map<std::string, std::uint32_t> userWords;                // compact form -> times chosen
+    std::unordered_map<std::string, std::uint32_t> userWords;                // compact form -> times chosen, any letters
     std::unordered_map<std::string, std::vector<std::string>> userByKey;     // skeleton -> compact forms
+    // A word chosen for some letters: Sinhala (its compact form) or Latin.
+    struct Chosen {
+        std::u16string word;
+        std::string packed;  // empty for a Latin word
+        std::uint32_t count = 0;
+    };
+    std::unordered_map<std::string, std::vector<Chosen>> chosenFor;  // letters as kept -> the words chosen for them
+    // This session: the word before, a tab and the letters -> the word
+    // chosen last for those letters right after it; oldest key first.
+    static constexpr std::size_t kMaxSessionPicks = 4096;
+    std::unordered_map<std::u16string, std::u16string> pickedAfter;
+    std::deque<std::u16string> pickedAfterOrder;
     std::unordered_map<std::string, int> styleOf;                            // compact form -> -1 spoken, +1 formal
     std::vector<std::pair<std::string, After>> afterWords;                   // compact form, what it follows
 
@@ -329,11 +363,56 @@ struct Decoder::Impl {
         return id >= 0 ? Prior(static_cast<std::uint32_t>(id)) : 0.f;
     }
 
-    float UserBonus(const std::string& packed) const {
-        if (userWords.empty()) return 0;
-        const auto it = userWords.find(packed);
-        if (it == userWords.end()) return 0;
-        return rank.userWord + rank.userCount * std::log2(1.0f + static_cast<float>(it->second));
+    // Where the word before calls for the other word of the after-word
+    // table than this one.
+    bool AgainstTable(std::string_view packed, const Writer& writer) const {
+        if (writer.previous.empty()) return false;
+        for (const auto& [word, after] : afterWords)
+            if (word == packed) return (after == After::ClauseStart) != OpensClause(writer.previous);
+        return false;
+    }
+
+    // The user's choices that bear on one call: those for the letters
+    // typed, and the one made last for them after the word before.
+    struct Picks {
+        const std::vector<Chosen>* here = nullptr;
+        const std::u16string* after = nullptr;
+        std::string afterPacked;
+        const Chosen* Find(std::string_view packed) const {
+            if (here == nullptr) return nullptr;
+            for (const Chosen& c : *here)
+                if (!c.packed.empty() && c.packed == packed) return &c;
+            return nullptr;
+        }
+    };
+    Picks PicksFor(const std::string& letters, const Writer& writer) const {
+        Picks picks;
+        if (letters.empty()) return picks;
+        if (const auto it = chosenFor.find(letters); it != chosenFor.end()) picks.here = &it->second;
+        if (!writer.previous.empty() && !pickedAfter.empty()) {
+            std::u16string key(writer.previous);
+            key += u'\t';
+            key.append(letters.begin(), letters.end());
+            if (const auto it = pickedAfter.find(key); it != pickedAfter.end()) {
+                picks.after = &it->second;
+                if (!PackSinhala(it->second, picks.afterPacked)) picks.afterPacked.clear();
+            }
+        }
+        return picks;
+    }
+
+    // A word's bonus for the user's choices (see RankWeights).
+    float UserBonus(std::string_view packed, const Picks& picks, const Writer& writer) const {
+        float bonus = 0;
+        if (const Chosen* here = picks.Find(packed)) {
+            bonus = rank.pickedLetters + rank.pickedCount * std::log2(1.0f + static_cast<float>(here->count));
+        } else if (!userWords.empty()) {
+            const auto it = userWords.find(std::string(packed));
+            if (it != userWords.end()) bonus = rank.userWord + rank.userCount * std::log2(1.0f + static_cast<float>(it->second));
+        }
+        if (bonus != 0 && AgainstTable(packed, writer)) bonus *= rank.pickedAgainstTable;
+        if (!picks.afterPacked.empty() && picks.afterPacked == packed) bonus += rank.pickedAfter;
+        return bonus;
     }
 
     // A word of the user's, or of the lexicon on better evidence than the
@@ -385,18 +464,82 @@ bool Decoder::LoadLexicon(std::string bytes, std::string& error) {
 
 bool Decoder::HasLexicon() const { return !impl_->lexicon.Empty(); }
 
-void Decoder::SetUserWords(std::vector<std::pair<std::u16string, std::uint32_t>> words) {
-    impl_->userWords.clear();
-    impl_->userByKey.clear();
+void Decoder::SetUserWords(std::vector<UserChoice> choices) {
+    Impl& d = *impl_;
+    d.userWords.clear();
+    d.userByKey.clear();
+    d.chosenFor.clear();
     std::string packed;
-    for (const auto& [word, count] : words) {
-        if (word.empty() || !PackSinhala(word, packed) || packed.size() > kMaxWordBytes) continue;
-        auto [it, added] = impl_->userWords.emplace(packed, count);
-        if (!added) {
-            it->second = std::max(it->second, count);
-            continue;
+    for (const UserChoice& choice : choices) {
+        if (choice.count == 0) continue;
+        const bool sinhala = PackSinhala(choice.word, packed) && !packed.empty() && packed.size() <= kMaxWordBytes;
+        if (!sinhala && !IsLatinWord(choice.word)) continue;
+        if (sinhala) {
+            auto [it, added] = d.userWords.emplace(packed, 0);
+            it->second = static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{it->second} + choice.count, kMaxChoiceCount));
+            if (added)
+                for (const std::string& key : SinhalaSkeletons(packed, kMaxSkeletons)) d.userByKey[key].push_back(packed);
         }
-        for (const std::string& key : SinhalaSkeletons(packed, kMaxSkeletons)) impl_->userByKey[key].push_back(packed);
+        const std::string letters = ChoiceLetters(std::u16string(choice.letters.begin(), choice.letters.end()));
+        if (letters.empty() || letters != choice.letters) continue;
+        std::vector<Impl::Chosen>& list = d.chosenFor[letters];
+        const auto same = std::find_if(list.begin(), list.end(), [&](const Impl::Chosen& c) { return c.word == choice.word; });
+        if (same != list.end()) {
+            same->count = std::max(same->count, std::min(choice.count, kMaxChoiceCount));
+        } else {
+            list.push_back({choice.word, sinhala ? packed : std::string(), std::min(choice.count, kMaxChoiceCount)});
+        }
+    }
+    // The session's picks stay for the words still chosen for their letters.
+    std::deque<std::u16string> kept;
+    for (std::u16string& key : d.pickedAfterOrder) {
+        const auto it = d.pickedAfter.find(key);
+        if (it == d.pickedAfter.end()) continue;
+        const std::size_t tab = key.rfind(u'\t');
+        const std::u16string typed = key.substr(tab + 1);
+        const auto list = d.chosenFor.find(std::string(typed.begin(), typed.end()));
+        const bool chosen = list != d.chosenFor.end() &&
+                            std::any_of(list->second.begin(), list->second.end(),
+                                        [&](const Impl::Chosen& c) { return c.word == it->second; });
+        if (chosen) {
+            kept.push_back(std::move(key));
+        } else {
+            d.pickedAfter.erase(it);
+        }
+    }
+    d.pickedAfterOrder = std::move(kept);
+}
+
+void Decoder::AddPick(std::u16string_view word, std::u16string_view typed, std::u16string_view previous) {
+    Impl& d = *impl_;
+    std::string packed;
+    const bool sinhala = PackSinhala(word, packed) && !packed.empty() && packed.size() <= kMaxWordBytes;
+    if (!sinhala && !IsLatinWord(word)) return;
+    if (sinhala) {
+        auto [it, added] = d.userWords.emplace(packed, 0);
+        it->second = std::min<std::uint32_t>(it->second + 1, kMaxChoiceCount);
+        if (added)
+            for (const std::string& key : SinhalaSkeletons(packed, kMaxSkeletons)) d.userByKey[key].push_back(packed);
+    }
+    const std::string letters = ChoiceLetters(typed);
+    if (letters.empty()) return;
+    std::vector<Impl::Chosen>& list = d.chosenFor[letters];
+    const auto same = std::find_if(list.begin(), list.end(), [&](const Impl::Chosen& c) { return c.word == word; });
+    if (same != list.end()) {
+        same->count = std::min<std::uint32_t>(same->count + 1, kMaxChoiceCount);
+    } else {
+        list.push_back({std::u16string(word), sinhala ? packed : std::string(), 1});
+    }
+    if (previous.empty()) return;
+    std::u16string key(previous);
+    key += u'\t';
+    key.append(letters.begin(), letters.end());
+    auto [it, added] = d.pickedAfter.insert_or_assign(key, std::u16string(word));
+    if (!added) return;
+    d.pickedAfterOrder.push_back(std::move(key));
+    if (d.pickedAfterOrder.size() > Impl::kMaxSessionPicks) {
+        d.pickedAfter.erase(d.pickedAfterOrder.front());
+        d.pickedAfterOrder.pop_front();
     }
 }
 
@@ -412,6 +555,8 @@ std::size_t Decoder::MemoryBytes() const {
     n += kDropLevels * SpellingTableBytes();
     for (const auto& [w, c] : impl_->userWords) n += w.capacity() + 48;
     for (const auto& [k, v] : impl_->userByKey) n += k.capacity() + 64 + v.size() * 32;
+    for (const auto& [k, v] : impl_->chosenFor) n += k.capacity() + 64 + v.size() * 96;
+    for (const auto& [k, v] : impl_->pickedAfter) n += 2 * (k.capacity() + v.capacity()) + 96;
     return n;
 }
 
@@ -428,6 +573,13 @@ const AlignWeights& Decoder::AlignWeightsInUse() const { return impl_->align; }
 // The ranking. Every candidate is one of these kinds, and its score is the
 // sum of the terms below, all of them weights:
 //   a word (lexicon or user's):  prior - alignment cost + user bonus + context bonus
+//   a word chosen for these letters: the same, the cost at most pickedCostCap
+//   a Latin word chosen for them: -pickedCostCap + user bonus
+//   user bonus:                  pickedLetters + pickedCount * log2(1 + times chosen for
+//                                these letters), or userWord + userCount * log2(1 + times
+//                                chosen at all); times pickedAgainstTable where the word
+//                                before calls for the table's other word; + pickedAfter
+//                                for the word chosen last for them after the word before
 //   a word with a particle:      its word's score - particle
 //   the rules' result, a known word: its word score + strict bonus, at most
 //                                strictLead above the best other word
@@ -443,7 +595,7 @@ std::vector<Candidate> Decoder::Candidates(std::u16string_view latin, const Cont
     const RankWeights& w = d.rank;
     const std::u16string strict = StrictTyping(latin);
     const std::vector<LoanMatch> loans = d.loans.Find(latin);
-    if (d.lexicon.Empty() && d.userWords.empty() && loans.empty())
+    if (d.lexicon.Empty() && d.userWords.empty() && d.chosenFor.empty() && loans.empty())
         return {Candidate{strict.empty() ? std::u16string(latin) : strict, 0}};
     const std::u16string guess = RuleGuess(latin);
     const Impl::Writer writer = d.Read(context);
@@ -453,10 +605,26 @@ std::vector<Candidate> Decoder::Candidates(std::u16string_view latin, const Cont
     std::vector<Scored> scored;
     const std::string letters = LowerLetters(latin);
     const std::string key = LatinSkeleton(latin);
-    // Words: the user's (their bonus can lift a lexicon word too) and the lexicon's.
+    const Impl::Picks picks = d.PicksFor(ChoiceLetters(latin), writer);
+    // Words: those chosen for these letters, the user's others (their bonus
+    // can lift a lexicon word too) and the lexicon's.
+    std::vector<Candidate> latinChosen;
+    if (picks.here != nullptr) {
+        for (const Impl::Chosen& c : *picks.here) {
+            if (c.packed.empty()) {
+                const float after = picks.after != nullptr && *picks.after == c.word ? w.pickedAfter : 0.f;
+                latinChosen.push_back({c.word, -w.pickedCostCap + w.pickedLetters +
+                                                   w.pickedCount * std::log2(1.0f + static_cast<float>(c.count)) + after});
+                continue;
+            }
+            scored.push_back({c.packed, d.PriorOf(c.packed) -
+                                            std::min(AlignmentCost(letters, c.packed, table), w.pickedCostCap) +
+                                            d.UserBonus(c.packed, picks, writer)});
+        }
+    }
     if (const auto it = d.userByKey.find(key); it != d.userByKey.end()) {
         for (const std::string& word : it->second)
-            scored.push_back({word, d.PriorOf(word) - AlignmentCost(letters, word, table) + d.UserBonus(word)});
+            scored.push_back({word, d.PriorOf(word) - AlignmentCost(letters, word, table) + d.UserBonus(word, picks, writer)});
     }
     if (!d.lexicon.Empty()) d.ScoreLexicon(letters, key, maxCount, 2 * reach, table, scored);
     if (reach > 0)
@@ -492,14 +660,15 @@ std::vector<Candidate> Decoder::Candidates(std::u16string_view latin, const Cont
         const LoanMatch& loan = loans[i];
         if (!PackSinhala(loan.sinhala, loanWords[i]) || loanWords[i].size() > kMaxWordBytes) continue;
         scored.push_back({loanWords[i], w.loan - w.loanClass * static_cast<float>(loan.loanClass - 1) -
-                                            (loan.sinhalaToo ? w.loanSinhalaToo : 0.f) + d.UserBonus(loanWords[i])});
+                                            (loan.sinhalaToo ? w.loanSinhalaToo : 0.f) +
+                                            d.UserBonus(loanWords[i], picks, writer)});
     }
 
     // The rules' result, when it is a word the lexicon or the user knows.
     Extras extras;
     std::string packed;
     if (!strict.empty() && PackSinhala(strict, packed) && d.IsKnownWord(packed)) {
-        const float own = d.PriorOf(packed) - AlignmentCost(letters, packed, table) + d.UserBonus(packed) +
+        const float own = d.PriorOf(packed) - AlignmentCost(letters, packed, table) + d.UserBonus(packed, picks, writer) +
                           (reach > 0 ? d.ContextBonus(packed, writer) : 0.f);
         extras.text[0] = packed;
         const float bonus = MarksLikeTheRules(latin) ? w.strictMarkedBonus : w.strictBonus;
@@ -531,6 +700,12 @@ std::vector<Candidate> Decoder::Candidates(std::u16string_view latin, const Cont
         if (std::any_of(out.begin(), out.end(), [&](const Candidate& c) { return c.text == text; })) continue;
         out.push_back({std::move(text), s.score});
     }
+    // Latin words chosen for these letters, in their places.
+    for (Candidate& c : latinChosen) {
+        const auto at = std::find_if(out.begin(), out.end(), [&](const Candidate& o) { return o.score < c.score; });
+        out.insert(at, std::move(c));
+    }
+    if (out.size() > maxCount) out.resize(maxCount);
     if (out.empty()) {
         // No rules and nothing known: the rules' text or, failing that, the letters.
         out.push_back({!strict.empty() ? strict : !guess.empty() ? guess : std::u16string(latin), 0});

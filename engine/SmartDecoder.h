@@ -1,6 +1,6 @@
 // Smart typing: ranked Sinhala words for romanized letters typed ad hoc
 // (`gedara`, `yanawa`, `hondyi`), from a compiled lexicon, the rule table and
-// the user's own words. Portable: no OS calls, no global typing state touched.
+// the user's own choices. Portable: no OS calls, no global typing state touched.
 //
 // How it ranks: the words filed under the typed letters' consonant skeleton
 // (SmartSpelling.h) are scored by how closely the letters spell them (a
@@ -9,9 +9,11 @@
 // than the OCR word list (so a word typed by the rules comes first unless the
 // letters plainly mean a far commoner word: `oya` is ඔයා, though the rules
 // give ඔය), and a larger one when the letters mark vowel length or case as
-// the rules do (`kaLaa`); the user's words get one that grows with each
-// choice. When no whole word fits well, a word with a particle written onto
-// it is tried (යාළුවා + ටත් for `yaluwatath`); when nothing fits well, a
+// the rules do (`kaLaa`). A word the user chose for exactly these letters
+// rises above the words nobody chose, one chosen for other letters a little;
+// one chosen for these letters right after the same word before (this
+// session) rises above everything. When no whole word fits well, a word with
+// a particle written onto it is tried (යාළුවා + ටත් for `yaluwatath`); when nothing fits well, a
 // guess built with the rules leads, so the answer is never empty, but a guess
 // with bare consonants inside (`klbla` read as ක්ල්බ්ල) sinks below words.
 //
@@ -20,8 +22,9 @@
 // ynwa`), one who types them all more; a writer of spoken Sinhala gets its
 // words (එයා, මගෙ), a formal one the formal words (එය, මගේ); and a reviewed
 // table knows a few words by the word before them (එක after a noun, ඒක
-// after a verb). All of it is in one function, Candidates, with every number
-// in RankWeights and AlignWeights.
+// after a verb), and there a word of that table chosen after the other kind
+// of word counts as not chosen. All of it is in one function, Candidates,
+// with every number in RankWeights and AlignWeights.
 #pragma once
 
 #include <cstddef>
@@ -52,6 +55,15 @@ struct TypedWord {
     std::u16string latin;  // the letters as typed
     std::u16string word;   // the Sinhala the word became
 };
+// A word the user chose from the candidates: Sinhala, or the letters kept in
+// Latin (an English word); the letters typed for it as stored (lower case
+// a-z, empty when not known); and the times it was chosen for them.
+struct UserChoice {
+    std::u16string word;
+    std::string letters;
+    std::uint32_t count = 0;
+};
+
 struct Context {
     std::u16string_view previousWord;  // the Sinhala word right before, when only a space lies between
     std::span<const TypedWord> before;  // the text so far, oldest first
@@ -69,13 +81,34 @@ struct RankWeights {
     float ocr = 1.775f;  // a word of the OCR word list
     float hunspell = 0.75f;  // a stem of the spelling dictionary
     float hunspellForm = 0.6f;  // a form made by the spelling dictionary's affix rules
-    // A word the user has taught, and per doubling of the times chosen. Fitted
-    // on a simulated user who picks the meant word whenever it is offered but
-    // not first (the program itself puts a word first for the letters it was
-    // chosen for): a larger bonus lets a word chosen for some letters take
-    // over other letters it fits less well.
+    // A word the user chose for other letters than those typed: userWord,
+    // and userCount per doubling of the times chosen. Fitted on a simulated
+    // user who picks the meant word whenever it is offered but not first: a
+    // larger bonus lets a word chosen for some letters take over other
+    // letters it fits less well.
     float userWord = 2.0f;
     float userCount = 1.0f;
+    // A word chosen for exactly the letters typed: pickedLetters (in place of
+    // userWord), and pickedCount per doubling of the times chosen for them;
+    // its alignment cost counts at most pickedCostCap (the user said the
+    // letters mean it), and a Latin word kept as typed scores as a word of
+    // that cost with no prior. pickedLetters lifts such a word above any word
+    // nobody chose; pickedCount is large, so that of two words chosen for the
+    // same letters the one chosen more often comes first against most
+    // differences of fit (the simulated user does best with 8 to 10). Where
+    // the word before calls for the other word of the after-word table (ඒක
+    // after a verb), a word of that table keeps only pickedAgainstTable of
+    // its user bonus: a pick made after a noun does not turn the other kind
+    // of context.
+    float pickedLetters = 30.0f;
+    float pickedCount = 8.0f;
+    float pickedCostCap = 8.0f;
+    float pickedAgainstTable = 0.0f;
+    // The word chosen last for these letters right after this same word
+    // before, this session: it beats every other word, the table and other
+    // picks included (above the most any other word can score: a prior,
+    // pickedLetters, pickedCount for a million choices, the context).
+    float pickedAfter = 250.0f;
     // The rules' result, when it is a word vouched for beyond the OCR list;
     // ... when the letters mark vowel length or a letter's case as the rules
     // do (kalaa, kaLa); and how far above the best other word it may rise.
@@ -134,8 +167,15 @@ public:
     // list's bytes); a list with problems keeps the lines it could read.
     LoanParseReport LoadLoans(std::string_view bytes);
 
-    // The user's own words (Sinhala word, times chosen); they rank high.
-    void SetUserWords(std::vector<std::pair<std::u16string, std::uint32_t>> words);
+    // The user's choices, all of them (replacing those held before): they
+    // rank high, highest for the letters they were chosen for. The session's
+    // picks (AddPick) of words no longer among them are forgotten.
+    void SetUserWords(std::vector<UserChoice> choices);
+    // One pick as it is made: it counts once more for its letters at once,
+    // and for the rest of the session it is the word for these letters
+    // right after `previous` (the word before it, when only a space lies
+    // between; empty: none). Kept in memory only, a bounded number.
+    void AddPick(std::u16string_view word, std::u16string_view letters, std::u16string_view previous);
 
     // Ranked candidates for the letters of one word as typed, best first, at
     // most `maxCount`. Never empty for non-empty letters: a word the lexicon

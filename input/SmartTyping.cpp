@@ -35,6 +35,7 @@ struct Replaced {
     bool active = false;
     std::u16string latin;   // the letters typed
     std::u16string shown;   // what replaced it
+    std::u16string previous;  // the word before it
     std::vector<std::u16string> candidates;
     platform::KeyHookEvent endKey;  // sent again after the word
     std::uint32_t endVirtualKey = 0;
@@ -50,6 +51,7 @@ struct State {
     Ready ready;
     Replaced replaced;
     std::u16string previousWord;
+    bool pickEnded = false;  // the last key picked a word while it was typed
     // The words replaced or kept since the last break, oldest first (the
     // decoder reads how this person writes from them).
     std::vector<TypedWord> textSoFar;
@@ -61,6 +63,7 @@ struct State {
     UserWords store;
     CandidateSource source;
     UserWordsSink learned;
+    PickSink picked;
     void (*notify)() = nullptr;
     FileJobRunner fileJobs;
 };
@@ -108,11 +111,19 @@ void NoteTyped(const std::u16string& latin, const std::u16string& word) {
     text.push_back({latin, word});
 }
 
-// The list for the letters: the decoder's Sinhala words, best first; the
-// rules' own text among them (last of the Sinhala words when the decoder did
-// not rank it), so that one pick always puts it back; and the letters as
-// typed, in Latin, last, for an English word. A word the user chose for these
-// letters comes first.
+// Whether a word of the source is the letters as typed, kept in Latin.
+bool IsTheLetters(const std::u16string& word, const std::u16string& latin) {
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; };
+    return word.size() == latin.size() &&
+           std::equal(word.begin(), word.end(), latin.begin(), [&](char16_t a, char16_t b) { return lower(a) == lower(b); });
+}
+
+// The list for the letters, in the word source's order (a word the user
+// chose ranks first there): its Sinhala words, and the letters as typed
+// where it ranks them (an English word the user chose); the rules' own text
+// among them (last of the Sinhala words when the source did not rank it),
+// so that one pick always puts it back; and the letters as typed, in Latin,
+// last unless ranked before.
 std::vector<std::u16string> Decode(const std::u16string& latin, const std::u16string& previous) {
     State& s = S();
     const Context context{previous, s.textSoFar};
@@ -125,19 +136,28 @@ std::vector<std::u16string> Decode(const std::u16string& latin, const std::u16st
             found.clear();  // no candidates: the word stays as typed
         }
     }
+    std::size_t sinhala = 0;
     for (Candidate& c : found) {
-        // Only Sinhala words replace what the rules gave, each once.
-        if (!IsSinhalaWord(c.text) || Contains(words, c.text)) continue;
+        // Only Sinhala words replace what the rules gave, each once; or the
+        // letters as typed.
+        if (IsTheLetters(c.text, latin)) {
+            if (!Contains(words, latin)) words.push_back(latin);
+            continue;
+        }
+        if (!IsSinhalaWord(c.text) || Contains(words, c.text) || sinhala == kMaxCandidates) continue;
         words.push_back(std::move(c.text));
-        if (words.size() == kMaxCandidates) break;
+        ++sinhala;
     }
     const std::u16string strict = StrictTyping(latin);
     if (IsSinhalaWord(strict) && !Contains(words, strict)) {
-        if (words.size() == kMaxCandidates) words.pop_back();
+        if (sinhala == kMaxCandidates) {
+            // In place of the last Sinhala word.
+            const auto last = std::find_if(words.rbegin(), words.rend(), [&](const std::u16string& w) { return w != latin; });
+            words.erase(std::next(last).base());
+        }
         words.push_back(strict);
     }
-    words.push_back(latin);
-    s.store.PutChosenFirst(words, latin);
+    if (!Contains(words, latin)) words.push_back(latin);
     return words;
 }
 
@@ -201,10 +221,14 @@ struct CtrlLetGo {
     }
 };
 
-void Learn(const std::u16string& word, const std::u16string& latin) {
+// A pick: into the store, and to the word source at once, with the word
+// before it, so that the next word typed already ranks it (the store's
+// choices follow in Refresh).
+void Learn(const std::u16string& word, const std::u16string& latin, const std::u16string& previous) {
     State& s = S();
     if (!s.store.Add(word, latin)) return;
     s.learnedChanged = true;
+    if (s.picked) s.picked(word, latin, previous);
     s.ready = Ready{};  // the choice comes first for these letters from now on
 }
 
@@ -214,15 +238,16 @@ void ForgetReplacement() { S().replaced = Replaced{}; }
 // are stale.
 void HandOverLearnedWords() {
     State& s = S();
-    if (s.learned) s.learned(s.store.Entries());
+    if (s.learned) s.learned(s.store.Choices());
     s.ready = Ready{};
 }
 
 }  // namespace
 
-void SetWordSource(CandidateSource candidates, UserWordsSink learned) {
+void SetWordSource(CandidateSource candidates, UserWordsSink learned, PickSink picked) {
     S().source = std::move(candidates);
     S().learned = std::move(learned);
+    S().picked = std::move(picked);
     S().ready = Ready{};
 }
 
@@ -231,8 +256,9 @@ void UseDecoder(Decoder& decoder) {
         [&decoder](std::u16string_view latin, const Context& context, std::size_t max) {
             return decoder.Candidates(latin, context, max);
         },
-        [&decoder](std::vector<std::pair<std::u16string, std::uint32_t>> words) {
-            decoder.SetUserWords(std::move(words));
+        [&decoder](std::vector<UserChoice> choices) { decoder.SetUserWords(std::move(choices)); },
+        [&decoder](std::u16string_view word, std::u16string_view letters, std::u16string_view previous) {
+            decoder.AddPick(word, letters, previous);
         });
 }
 
@@ -252,6 +278,7 @@ void OnLetter(std::u16string_view letters) {
     if (!SmartTypingEnabled) return;
     State& s = S();
     ForgetReplacement();
+    s.pickEnded = false;
     if (!s.word.open) {
         s.word.open = true;
         s.word.usable = true;
@@ -266,6 +293,7 @@ void OnJoiner() {
     if (!SmartTypingEnabled) return;
     State& s = S();
     ForgetReplacement();
+    s.pickEnded = false;
     s.word.open = true;
     s.word.usable = false;
     Notify();
@@ -279,7 +307,7 @@ namespace {
 struct Finished {
     bool replaceable = false;
     bool replaced = false;
-    std::u16string latin, strict, shown;
+    std::u16string latin, strict, shown, previous;
     std::vector<std::u16string> candidates;
 };
 
@@ -290,6 +318,7 @@ Finished FinishWord() {
     f.latin = s.word.latin;
     f.strict = s.trail;
     const std::u16string previous = s.previousWord;
+    f.previous = previous;
     ForgetReplacement();
     StartAfresh();
     s.previousWord.clear();
@@ -309,8 +338,15 @@ Finished FinishWord() {
 bool OnWordEnd(const platform::KeyHookEvent& event, std::uint32_t virtualKey, bool oneCharacter) {
     if (!SmartTypingEnabled) return false;
     State& s = S();
+    const bool afterPick = std::exchange(s.pickEnded, false);
+    const std::u16string picked = s.previousWord;
     const Finished f = FinishWord();
-    if (!f.replaceable) return false;
+    if (!f.replaceable) {
+        // A word picked while it was typed ends here: a Space keeps it the
+        // word before the next one.
+        if (afterPick && virtualKey == kVkSpace) s.previousWord = picked;
+        return false;
+    }
     if (f.replaced) SendKeyAgain(event, virtualKey);
     if (virtualKey == kVkSpace) s.previousWord = f.shown;
     // Backspace and picks after the word only where the key left exactly one
@@ -320,6 +356,7 @@ bool OnWordEnd(const platform::KeyHookEvent& event, std::uint32_t virtualKey, bo
         s.replaced.active = true;
         s.replaced.latin = f.latin;
         s.replaced.shown = f.shown;
+        s.replaced.previous = f.previous;
         s.replaced.candidates = f.candidates;
         s.replaced.endKey = event;
         s.replaced.endVirtualKey = virtualKey;
@@ -334,6 +371,7 @@ void OnLanguageOff() {
 BackspaceResult OnBackspace() {
     if (!SmartTypingEnabled) return BackspaceResult::Ends;
     State& s = S();
+    s.pickEnded = false;
     if (s.replaced.active) {
         // Right after the word's end: the Backspace takes the ending key's
         // character back, as the user meant, and the word opens again as it
@@ -347,7 +385,7 @@ BackspaceResult OnBackspace() {
         s.word.open = true;
         s.word.latin = before.latin;
         s.trail = before.shown;
-        s.previousWord.clear();
+        s.previousWord = before.previous;  // it still follows the same word
         Notify();
         return BackspaceResult::Reopened;
     }
@@ -394,6 +432,7 @@ bool PickCandidate(std::size_t index) {
         const std::u16string strict = s.trail;
         const std::u16string choice = candidates[index];
         const std::u16string latin = s.word.latin;
+        const std::u16string previous = s.previousWord;
         ForgetReplacement();
         StartAfresh();
         // The pick ends the syllable: the next letter starts a new word.
@@ -404,8 +443,9 @@ bool PickCandidate(std::size_t index) {
             Replace(strict.size(), choice);
         }
         s.previousWord = choice;
+        s.pickEnded = true;
         NoteTyped(latin, choice);
-        Learn(choice, latin);
+        Learn(choice, latin, previous);
         Notify();
         return true;
     }
@@ -422,7 +462,7 @@ bool PickCandidate(std::size_t index) {
         }
         s.previousWord = before.endVirtualKey == kVkSpace ? choice : std::u16string();
         if (!s.textSoFar.empty()) s.textSoFar.back().word = choice;
-        Learn(choice, before.latin);
+        Learn(choice, before.latin, before.previous);
         Notify();
         return true;
     }
@@ -456,6 +496,7 @@ void Break() {
     ForgetReplacement();
     StartAfresh();
     s.previousWord.clear();
+    s.pickEnded = false;
     s.textSoFar.clear();
     if (hadSomething) Notify();
 }

@@ -19,9 +19,11 @@
 // on. Ctrl+1 to Ctrl+6 pick a candidate by its number while a list is up,
 // during the word or right after it (the list stays up until the next key);
 // a click on a candidate in the bar does the same. Only a picked word is
-// learned: the store (UserWords) keeps it with its letters and it comes first
-// for them. Nothing else the user types is kept, and Backspace teaches
-// nothing.
+// learned: the store (UserWords) keeps it with its letters, and the word
+// source ranks it first for them from then on; for the rest of the session
+// it also knows the word before the pick, so that a word whose use depends
+// on the word before is learned for that context. Nothing else the user
+// types is kept, and Backspace teaches nothing.
 //
 // Decoding happens between key events, never in the window: each change posts
 // a note (see SetChangeNotifier) to the hook's own thread, whose message loop
@@ -60,11 +62,16 @@ inline constexpr std::size_t kMaxWordLetters = 32;
 
 using CandidateSource =
     std::function<std::vector<Candidate>(std::u16string_view latin, const Context& context, std::size_t max)>;
-using UserWordsSink = std::function<void(std::vector<std::pair<std::u16string, std::uint32_t>>)>;
+// The store's choices, all of them (at start-up, after picks, after Forget).
+using UserWordsSink = std::function<void(std::vector<UserChoice> choices)>;
+// One pick, as it is made: the word, the letters typed for it and the word
+// before it (empty: none, or more than a space between).
+using PickSink = std::function<void(std::u16string_view word, std::u16string_view letters, std::u16string_view previous)>;
 
 // Where candidates come from and where learned words go: the lexicon decoder
-// in the program (UseDecoder), a stand-in in tests.
-void SetWordSource(CandidateSource candidates, UserWordsSink learned);
+// in the program (UseDecoder), a stand-in in tests. The source ranks the
+// user's choices; the list is offered in its order.
+void SetWordSource(CandidateSource candidates, UserWordsSink learned, PickSink picked = nullptr);
 void UseDecoder(Decoder& decoder);
 
 // Called whenever the word, its candidates or the learned words changed; the

@@ -131,19 +131,11 @@ std::uint32_t UserWords::Count(std::u16string_view word, std::u16string_view typ
     return 0;
 }
 
-void UserWords::PutChosenFirst(std::vector<std::u16string>& words, std::u16string_view typed) const {
-    const std::string letters = StoredLetters(typed);
-    if (letters.empty()) return;
-    std::unordered_map<std::u16string, std::uint32_t> chosen;
-    for (const Entry& e : entries_)
-        if (e.letters == letters) chosen[e.word] = e.count;
-    if (chosen.empty()) return;
-    const auto count = [&](const std::u16string& w) {
-        const auto it = chosen.find(w);
-        return it == chosen.end() ? 0u : it->second;
-    };
-    std::stable_sort(words.begin(), words.end(),
-                     [&](const std::u16string& a, const std::u16string& b) { return count(a) > count(b); });
+std::vector<UserChoice> UserWords::Choices() const {
+    std::vector<UserChoice> out;
+    out.reserve(entries_.size());
+    for (const Entry& e : entries_) out.push_back({e.word, e.letters, e.count});
+    return out;
 }
 
 void UserWords::Clear() {

@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/SmartDecoder.h"
+
 namespace smart {
 
 inline constexpr char16_t kUserWordsFile[] = u"userwords.txt";
@@ -57,11 +59,9 @@ public:
     std::size_t Size() const { return entries_.size(); }
     // How often `word` was chosen for `letters` (any case).
     std::uint32_t Count(std::u16string_view word, std::u16string_view letters) const;
-    // Puts the words chosen more often for these letters before those chosen
-    // less often (the rules' own word included: a choice was made against
-    // it), keeping the order among equals. A word chosen for other letters
-    // does not move.
-    void PutChosenFirst(std::vector<std::u16string>& words, std::u16string_view letters) const;
+    // Every line: the word, the letters it was chosen for (as kept) and how
+    // often; least recently used first.
+    std::vector<UserChoice> Choices() const;
 
     // From and to kUserWordsFile through the platform seam. A missing file is
     // an empty store. Reading stops at a bound past kMaxUserWordsBytes.

@@ -131,6 +131,34 @@ void DecodeWordsInContext(benchmark::State& state) {
 }
 BENCHMARK(DecodeWordsInContext)->Unit(benchmark::kMillisecond);
 
+// The same for a user who chose a word for every word's letters (the second
+// candidate, the first when there is one) and picked each this session
+// after the word before it.
+void DecodeWordsWithChoices(benchmark::State& state) {
+    smart::Decoder decoder;
+    if (!LoadDecoder(decoder, state)) return;
+    const std::vector<std::u16string> words = BenchWords();
+    std::vector<smart::UserChoice> choices;
+    std::vector<smart::TypedWord> text;
+    for (std::size_t i = 0; i < words.size() && choices.size() < 2000; ++i) {
+        const auto found = decoder.Candidates(words[i], 2);
+        const std::u16string& picked = found.back().text;
+        std::string letters;
+        for (const char16_t c : words[i]) letters += static_cast<char>(c);
+        choices.push_back({picked, letters, 1 + static_cast<std::uint32_t>(i % 3)});
+        if (!text.empty()) decoder.AddPick(picked, words[i], text.back().word);
+        text.push_back({words[i], found.front().text});
+    }
+    decoder.SetUserWords(choices);
+    if (text.size() > 64) text.erase(text.begin(), text.end() - 64);
+    for (auto _ : state) {
+        for (const auto& w : words)
+            benchmark::DoNotOptimize(decoder.Candidates(w, smart::Context{text.back().word, text}, 5));
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(words.size()));
+}
+BENCHMARK(DecodeWordsWithChoices)->Unit(benchmark::kMillisecond);
+
 // The processor time of this thread, in microseconds: on a shared machine
 // the wall clock also counts the time other programs ran.
 double ThreadMicros() {

@@ -464,7 +464,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         SmartTypingEnabled = true;
         gUserWords.clear();
         smart::SetWordSource(StandInCandidates,
-                             [](std::vector<std::pair<std::u16string, std::uint32_t>> words) { gUserWords = words; });
+                             [](std::vector<smart::UserChoice> choices) {
+                                 gUserWords.clear();
+                                 for (auto& c : choices) gUserWords.emplace_back(std::move(c.word), c.count);
+                             });
     }
     SetInitialLanguage();
     InstallKeyboardHook();

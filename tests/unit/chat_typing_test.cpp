@@ -148,6 +148,42 @@ TEST_F(ChatTyping, TheLettersAsTypedAreTheLastCandidateAndAPickKeepsThem) {
     EXPECT_TEXT(sim::AppText(), std::u16string(u"office"));
 }
 
+// A pick comes first for its letters from then on, and wins wherever the word
+// before is the one it followed. A word whose use depends on the word before
+// (එක after a noun, ඒක after a verb) still follows it after a pick made
+// after the other kind of word.
+TEST_F(ChatTyping, APickLeadsForItsLettersAndAfterTheSameWordBefore) {
+    struct Taught {
+        const char16_t* keys;  // the word picked last, then a space
+        const char16_t* picked;
+        std::vector<Typed> after;  // each row typed into an empty application
+    };
+    const Taught cases[] = {
+        {u"oya", u"ඔය", {{u"oya ", u"ඔය "}, {u"mama oya ", u"මම ඔය "}}},
+        {u"phone eka", u"එක",
+         {{u"eya kiwwa eka ", u"එයා කිව්වා ඒක "}, {u"meeting eka ", u"මීටිං එක "}, {u"phone eka ", u"ෆෝන් එක "}}},
+        {u"phone eka", u"ඒක",
+         {{u"phone eka ", u"ෆෝන් ඒක "}, {u"meeting eka ", u"මීටිං එක "}, {u"eya kiwwa eka ", u"එයා කිව්වා ඒක "}}},
+        {u"eya kiwwa eka", u"එක", {{u"eya kiwwa eka ", u"එයා කිව්වා එක "}, {u"mama kiwwa eka ", u"මම කිව්වා එක "}}},
+    };
+    for (const Taught& t : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(t.keys) + " -> " + Utf16ToUtf8(t.picked));
+        smart::ForgetUserWords();
+        sim::SetAppText(u"");
+        sim::Type(t.keys);
+        Pick(t.picked);
+        sim::Type(u" ");
+        Key(sim::kScanLeft);
+        for (const Typed& row : t.after) {
+            SCOPED_TRACE(Utf16ToUtf8(row.keys));
+            sim::SetAppText(u"");
+            sim::Type(row.keys);
+            EXPECT_TEXT(sim::AppText(), std::u16string(row.shown));
+            Key(sim::kScanLeft);
+        }
+    }
+}
+
 TEST_F(ChatTyping, EnglishWordsComeOutAsTheLoansSinhalaWrites) {
     const Typed cases[] = {
         {u"mata phone eka denna ", u"මට ෆෝන් එක දෙන්න "},

@@ -265,13 +265,45 @@ TEST_F(ShippedLexicon, TheTextSoFarChangesTheChoice) {
     }
 }
 
+// The user's choices with their letters, as loaded at start-up, and this
+// session's picks with the word before them.
+TEST_F(ShippedLexicon, ChoicesLeadForTheirLettersAndAfterTheirWordBefore) {
+    struct Row {
+        const char16_t* latin;
+        const char16_t* previous;
+        const char16_t* best;
+    };
+    const auto check = [&](std::initializer_list<Row> rows) {
+        for (const Row& r : rows) {
+            SCOPED_TRACE(Utf16ToUtf8(r.latin) + " after " + Utf16ToUtf8(r.previous));
+            EXPECT_TEXT(decoder_.Candidates(r.latin, smart::Context{r.previous, {}}, 3).at(0).text, std::u16string(r.best));
+        }
+    };
+    decoder_.SetUserWords({{u"ඔය", "oya", 1}, {u"phone", "phone", 1}, {u"එක", "eka", 3}});
+    check({
+        {u"oya", u"", u"ඔය"},          // chosen for these letters
+        {u"phone", u"", u"phone"},     // an English word kept as typed
+        {u"eka", u"", u"එක"},
+        {u"eka", u"ෆෝන්", u"එක"},
+        {u"eka", u"කිව්වා", u"ඒක"},    // the word before calls for the other word
+    });
+    decoder_.AddPick(u"ඒක", u"eka", u"ෆෝන්");
+    check({
+        {u"eka", u"ෆෝන්", u"ඒක"},      // after the same word before: the pick wins
+        {u"eka", u"මීටින්", u"එක"},
+        {u"eka", u"", u"එක"},          // chosen more often
+    });
+    decoder_.SetUserWords({{u"ඔය", "oya", 1}});  // the others forgotten: the session's pick too
+    check({{u"eka", u"ෆෝන්", u"එක"}});
+}
+
 TEST_F(ShippedLexicon, UserWordsRankHigh) {
     // The user's spelling of a word beats the commoner one.
     EXPECT_TEXT(Best(u"puluwan"), std::u16string(u"පුළුවන්"));
-    decoder_.SetUserWords({{u"පුලුවන්", 3}});
+    decoder_.SetUserWords({{u"පුලුවන්", "", 3}});
     EXPECT_TEXT(Best(u"puluwan"), std::u16string(u"පුලුවන්"));
     // A word of the user's that the lexicon lacks is offered too.
-    decoder_.SetUserWords({{u"කෙල්වේන්", 1}});
+    decoder_.SetUserWords({{u"කෙල්වේන්", "", 1}});
     EXPECT_TEXT(Best(u"kelwen"), std::u16string(u"කෙල්වේන්"));
 }
 

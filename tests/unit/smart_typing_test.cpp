@@ -2,6 +2,7 @@
 // the shipped rules and a small stand-in decoder: the words that replace what
 // the rules gave, the word that stays, undo, picking, learning across a
 // restart, the bar, and the option off.
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -36,8 +37,9 @@ const std::u16string kAra = u"\u0D86\u0DBB";                        // ara meant
 const std::u16string kKaa = u"\u0D9A\u0DCF";                        // කා
 const std::u16string kKae = u"\u0D9A\u0DD1";                        // කෑ
 
-// A stand-in for the lexicon decoder: a fixed table, whatever the user chose
-// (the user's words reach it, but it does not rank by them).
+// A stand-in for the lexicon decoder: a fixed table, with the words the user
+// chose for the letters first (more often chosen first), as the decoder
+// ranks them.
 struct StandInDecoder {
     std::map<std::u16string, std::vector<std::u16string>> table{
         {u"mama", {kMama}},
@@ -48,20 +50,33 @@ struct StandInDecoder {
         {u"kaa", {kKaa, kKae}},  // the rules' text first: kept
         {u"kohomada", {u"hello"}},  // no Sinhala: never typed
     };
-    std::vector<std::pair<std::u16string, std::uint32_t>> userWords;
+    std::vector<smart::UserChoice> userWords;
     int calls = 0;
     // The text so far the last call was given.
     std::u16string previous;
     std::vector<std::pair<std::u16string, std::u16string>> before;  // letters, word
+    std::u16string pickedAfter;  // the word before the last pick
 
     std::vector<smart::Candidate> Candidates(std::u16string_view latin, std::size_t max) {
         ++calls;
         std::vector<smart::Candidate> out;
-        const auto found = table.find(std::u16string(latin));
-        if (found == table.end()) return out;
-        for (const auto& w : found->second) out.push_back({w, 0});
+        if (const auto found = table.find(std::u16string(latin)); found != table.end())
+            for (const auto& w : found->second) out.push_back({w, 0});
+        for (const auto& c : userWords) {
+            if (std::u16string(c.letters.begin(), c.letters.end()) != latin) continue;
+            const auto at = std::find_if(out.begin(), out.end(), [&](const auto& o) { return o.text == c.word; });
+            if (at == out.end()) out.push_back({c.word, 0});
+            (at == out.end() ? out.back() : *at).score = static_cast<float>(c.count);
+        }
+        std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.score > b.score; });
         if (out.size() > max) out.resize(max);
         return out;
+    }
+    void Pick(std::u16string_view word, std::u16string_view latin) {
+        const std::string letters(latin.begin(), latin.end());
+        for (auto& c : userWords)
+            if (c.word == word && c.letters == letters) return void(++c.count);
+        userWords.push_back({std::u16string(word), letters, 1});
     }
 };
 
@@ -83,7 +98,11 @@ protected:
                 for (const auto& t : context.before) decoder_.before.push_back({t.latin, t.word});
                 return decoder_.Candidates(latin, max);
             },
-            [this](std::vector<std::pair<std::u16string, std::uint32_t>> words) { decoder_.userWords = words; });
+            [this](std::vector<smart::UserChoice> words) { decoder_.userWords = words; },
+            [this](std::u16string_view word, std::u16string_view latin, std::u16string_view previous) {
+                decoder_.pickedAfter = previous;
+                decoder_.Pick(word, latin);
+            });
         smart::LoadUserWords();
     }
 
@@ -188,12 +207,19 @@ TEST_F(SmartTyping, TheWordSourceSeesTheTextSoFar) {
     EXPECT_EQ(decoder_.before, (Words{{u"mama", kMama}, {u"gedara", kGedara}}));
     EXPECT_TEXT(decoder_.previous, kGedara);
     // Backspace opens the last word again (it leaves the text so far until it
-    // ends again); a pick of the rules' text ends it, and the text so far says so.
+    // ends again, and still follows the same word); a pick of the rules' text
+    // ends it, and the text so far says so. A word picked and then ended by a
+    // Space is the word before the next.
     Key(sim::kScanBackspace);
     EXPECT_EQ(decoder_.before, (Words{{u"mama", kMama}, {u"gedara", kGedara}}));
     CtrlKey(u'2');
+    EXPECT_TEXT(decoder_.pickedAfter, kGedara);
     sim::Type(u" ara ");
+    EXPECT_TEXT(decoder_.previous, kYanawaStrict);
     EXPECT_EQ(decoder_.before, (Words{{u"mama", kMama}, {u"gedara", kGedara}, {u"yanawa", kYanawaStrict}}));
+    // Right after a word's end, a pick is tied to the word before that word.
+    CtrlKey(u'1');
+    EXPECT_TEXT(decoder_.pickedAfter, kYanawaStrict);
     // A break (here Escape; a click or a window change alike) starts a new text.
     Key(kScanEscape);
     sim::Type(u"gedara ");

@@ -94,14 +94,14 @@ TEST(UserWords, AChoiceCountsForTheLettersItWasMadeFor) {
     EXPECT_EQ(words.Count(kGedara16, u"gedara"), 2u);
     EXPECT_EQ(words.Count(kGedara16, u"gedra"), 1u);
     EXPECT_EQ(words.Entries(), (Entries{{kGedara16, 3}, {kAmma16, 1}}));
-
-    std::vector<std::u16string> offered{kAmma16, kGedara16};
-    words.PutChosenFirst(offered, u"gedara");
-    EXPECT_EQ(offered, (std::vector<std::u16string>{kGedara16, kAmma16}));
-    words.PutChosenFirst(offered, u"amma");
-    EXPECT_EQ(offered, (std::vector<std::u16string>{kAmma16, kGedara16}));
-    words.PutChosenFirst(offered, u"gedar");  // chosen for other letters only: stays
-    EXPECT_EQ(offered, (std::vector<std::u16string>{kAmma16, kGedara16}));
+    // The ranking gets each choice with its letters, least recently used first.
+    const auto choices = words.Choices();
+    ASSERT_EQ(choices.size(), 3u);
+    EXPECT_EQ(choices[0].word, kGedara16);
+    EXPECT_EQ(choices[0].letters, "gedara");
+    EXPECT_EQ(choices[0].count, 2u);
+    EXPECT_EQ(choices[1].letters, "gedra");
+    EXPECT_EQ(choices[2].word, kAmma16);
 
     // Letters that are not all Latin, or too many, are not kept; the word is.
     words.Clear();

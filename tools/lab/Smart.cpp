@@ -71,7 +71,10 @@ std::vector<std::pair<const char*, float*>> WeightNames(smart::RankWeights& rank
         {"strictLead", &rank.strictLead}, {"guessFloor", &rank.guessFloor}, {"guessBare", &rank.guessBare},
         {"strictBelowGuess", &rank.strictBelowGuess}, {"vowelsBackBelow", &rank.vowelsBackBelow}, {"particleBelow", &rank.particleBelow},
         {"particle", &rank.particle}, {"writerDrop", &rank.writerDrop}, {"writerEvidence", &rank.writerEvidence},
-        {"writerStyle", &rank.writerStyle}, {"afterWord", &rank.afterWord},
+        {"writerStyle", &rank.writerStyle}, {"afterWord", &rank.afterWord}, {"pickedLetters", &rank.pickedLetters},
+        {"pickedCount", &rank.pickedCount},
+        {"pickedCostCap", &rank.pickedCostCap}, {"pickedAgainstTable", &rank.pickedAgainstTable},
+        {"pickedAfter", &rank.pickedAfter},
         {"loan", &rank.loan}, {"loanClass", &rank.loanClass}, {"loanSinhalaToo", &rank.loanSinhalaToo},
         {"insertVowel", &align.insertVowel}, {"insertH", &align.insertH}, {"insertOther", &align.insertOther},
         {"dropInherent", &align.dropInherent}, {"dropInherentFinal", &align.dropInherentFinal},
@@ -205,11 +208,22 @@ int SmartLines(const std::vector<std::string>& args, const SmartOptions& options
                 std::u16string typedLetters;
                 for (const char16_t c : letters[w])
                     if (IsLetter(c)) typedLetters += c;
-                changed = learned.Add(choice, typedLetters) || changed;
+                // The word before, as the program had it when the letters
+                // were typed (its first candidate), when only a space lies
+                // between.
+                std::u16string_view previous;
+                if (w > 0 && IsLetter(letters[w - 1].back()) && IsLetter(letters[w].front())) {
+                    previous = SplitOn(typed[w - 1], u'|').front();
+                    if (previous.empty() || !IsLetter(letters[w - 1].front())) previous = {};
+                }
+                if (learned.Add(choice, typedLetters)) {
+                    decoder.AddPick(choice, typedLetters, previous);
+                    changed = true;
+                }
                 break;
             }
         }
-        if (changed) decoder.SetUserWords(learned.Entries());
+        if (changed) decoder.SetUserWords(learned.Choices());  // as the program hands them over later
     };
 
     const std::size_t count = std::max<std::size_t>(options.top == 0 ? 1 : options.top, meant.is_open() ? kShown : 0);
@@ -237,7 +251,6 @@ int SmartLines(const std::vector<std::string>& args, const SmartOptions& options
                 smart::Context context{previous, {}};
                 if (options.writer != SmartOptions::Writer::None) context.before = textSoFar;
                 for (auto& c : decoder.Candidates(letters, context, count)) found.push_back(std::move(c.text));
-                learned.PutChosenFirst(found, letters);  // as the program offers them
                 for (std::size_t k = 0; k < found.size(); ++k) {
                     if (k > 0) offered += u'|';
                     offered += found[k];
