@@ -67,6 +67,24 @@ void FreshDesktop::TypeWithRules(const std::string& codeTxt) {
     ASSERT_TRUE(SinhalaMode);
 }
 
+std::string ReadPath(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void Key(std::uint32_t scan) {
+    sim::Press(scan);
+    sim::Release(scan);
+}
+
+void CtrlKey(char16_t digit) {
+    sim::Press(sim::kScanCtrl);
+    Key(sim::ScanCodeFor(digit));
+    sim::Release(sim::kScanCtrl);
+}
+
 std::string CodePoints(const std::u16string& text) {
     std::string out;
     char buf[16];

@@ -60,6 +60,15 @@ std::string CodePoints(const std::u16string& text);
 // Builds UTF-16 text from code points.
 std::u16string Units(std::initializer_list<char16_t> units);
 
+// A file's bytes by its path (empty when it cannot be read): the shipped
+// data and the built lexicon.
+std::string ReadPath(const std::string& path);
+
+// A key pressed and released on the simulated keyboard; Ctrl and the key
+// that types `digit`.
+void Key(std::uint32_t scan);
+void CtrlKey(char16_t digit);
+
 }  // namespace testing_support
 
 #define EXPECT_TEXT(actual, expected) \

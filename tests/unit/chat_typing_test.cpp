@@ -16,6 +16,9 @@
 namespace {
 
 using testing_support::FreshDesktop;
+using testing_support::CtrlKey;
+using testing_support::Key;
+using testing_support::ReadPath;
 
 struct Typed {
     const char16_t* keys;  // \b is Backspace
@@ -37,25 +40,9 @@ protected:
         TypeWithShippedRules();
     }
 
-    static std::string ReadPath(const char* path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
     // The program's window: the bar is filled and learned words are saved.
     static void Pump() { smart::Refresh(); }
 
-    static void Key(std::uint32_t scan) {
-        sim::Press(scan);
-        sim::Release(scan);
-    }
-    static void CtrlKey(char16_t digit) {
-        sim::Press(sim::kScanCtrl);
-        Key(sim::ScanCodeFor(digit));
-        sim::Release(sim::kScanCtrl);
-    }
     // Ctrl and the number of `word` in the list the bar shows.
     static void Pick(const std::u16string& word) {
         Pump();

@@ -16,12 +16,7 @@
 
 namespace {
 
-std::string ReadPath(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
+using testing_support::ReadPath;
 
 std::string ReadShippedList() { return ReadPath(KELVANE_SOURCE_DIR "/tools/lexicon/loans.txt"); }
 

@@ -17,12 +17,7 @@ namespace {
 
 using testing_support::Units;
 
-std::string ReadPath(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testing_support::ReadPath;
 
 class Smart : public testing_support::FreshDesktop {
 protected:

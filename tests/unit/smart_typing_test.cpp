@@ -21,6 +21,8 @@
 namespace {
 
 using testing_support::FreshDesktop;
+using testing_support::CtrlKey;
+using testing_support::Key;
 
 constexpr std::uint32_t kScanEscape = 0x01;
 constexpr std::uint32_t kScanLeft = 0x4B;
@@ -109,15 +111,6 @@ protected:
     // The program's window: each change note is taken after the hook returned.
     static void Pump() { smart::Refresh(); }
 
-    static void Key(std::uint32_t scan) {
-        sim::Press(scan);
-        sim::Release(scan);
-    }
-    static void CtrlKey(char16_t digit) {
-        sim::Press(sim::kScanCtrl);
-        Key(sim::ScanCodeFor(digit));
-        sim::Release(sim::kScanCtrl);
-    }
     static int Backspaces() {
         int n = 0;
         for (const auto& e : sim::Events()) n += e.vk == 8 && e.flags == 0;
