@@ -269,7 +269,6 @@ bool ErasesAnotherWindow(const Queued& item) {
 }
 
 void Execute(const Queued& item) {
-    if (ErasesAnotherWindow(item)) return;
     if (item.users && gUsersKeyWatcher != nullptr) gUsersKeyWatcher(true);
     ExecuteItem(item);
     if (item.users && gUsersKeyWatcher != nullptr) gUsersKeyWatcher(false);
@@ -285,7 +284,7 @@ void Drain() {
     while (gWaiting == Waiting::Nothing && !gQueue.empty()) {
         const Queued item = std::move(gQueue.front());
         gQueue.pop_front();
-        Execute(item);
+        if (!ErasesAnotherWindow(item)) Execute(item);
     }
 }
 
@@ -297,19 +296,26 @@ void Enqueue(Queued item) {
     gQueue.push_back(std::move(item));
 }
 
+// Output goes at once when nothing waits (behind a paste that is only unread
+// it may: the application handles it after that paste's Ctrl+V), or behind
+// what waits.
+void SendOrQueue(Queued item) {
+    if (gQueue.empty()) Execute(item);
+    else Enqueue(std::move(item));
+}
+
+// An event of ours came back through a hook: it is on its way no longer.
+void OursCameBack() {
+    if (gOnTheirWay > 0) --gOnTheirWay;
+}
+
 }  // namespace
 
 void SendKeyRecord(const platform::KeyboardInput& input) {
-    // Behind a paste that is only unread, a key may go at once: the
-    // application handles it after that paste's Ctrl+V.
-    if (gQueue.empty()) {
-        SendRecordNow(input);
-        return;
-    }
     Queued item;
     item.kind = Queued::Kind::Record;
     item.record = input;
-    Enqueue(std::move(item));
+    SendOrQueue(std::move(item));
 }
 
 void SendKeyInput(std::int32_t code, bool keyUp) {
@@ -338,16 +344,12 @@ void SendKeyInput(std::int32_t code, bool keyUp) {
 }
 
 void SendKeybdEvent(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint16_t flags) {
-    if (gQueue.empty()) {
-        KeybdNow(virtualKey, scanCode, flags);
-        return;
-    }
     Queued item;
     item.kind = Queued::Kind::Keybd;
     item.vk = virtualKey;
     item.scan = scanCode;
     item.flags = flags;
-    Enqueue(std::move(item));
+    SendOrQueue(std::move(item));
 }
 
 void EraseChars(std::int32_t count) {
@@ -448,7 +450,7 @@ bool OutputOnItsWay() { return Busy(); }
 
 bool DelayPassedKey(const platform::KeyHookEvent& event, bool passed) {
     if (event.dwExtraInfo == InjectedMarker) {
-        if (gOnTheirWay > 0) --gOnTheirWay;
+        OursCameBack();
         return false;
     }
     // Under Wine the application hands every key to the hook before it gets
@@ -476,22 +478,20 @@ bool DelayPassedKey(const platform::KeyHookEvent& event, bool passed) {
     input.dwExtraInfo = InjectedMarker;
     input.time = platform::TickCount();
     // Nothing queued: sent again at once, it goes behind our events.
-    if (gQueue.empty()) Execute(item);
-    else Enqueue(std::move(item));
+    SendOrQueue(std::move(item));
     return true;
 }
 
 bool DelayMouseButton(const platform::MouseHookEvent& event) {
     if (event.dwExtraInfo == InjectedMarker) {
-        if (gOnTheirWay > 0) --gOnTheirWay;
+        OursCameBack();
         return false;
     }
     if (!event.button || (gQueue.empty() && !OursOnTheirWay())) return false;
     Queued item;
     item.kind = Queued::Kind::MouseButton;
     item.mouse = event;
-    if (gQueue.empty()) Execute(item);
-    else Enqueue(std::move(item));
+    SendOrQueue(std::move(item));
     return true;
 }
 
