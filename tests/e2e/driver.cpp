@@ -315,11 +315,23 @@ int wmain(int argc, wchar_t** argv) {
         }
     }
     if (cmd == L"ping" && argc >= 4) {
+        // A window of an instance killed a moment ago can still be found
+        // while the Wine server tears it down, and a message to it fails at
+        // once; the search goes on until a window answers or time runs out.
         DWORD timeout = Timeout(argc, argv, 4, 10000);
-        HWND h = Need(argv[2], argv[3], timeout);
-        if (!h) return 1;
-        DWORD_PTR result = 0;
-        return SendMessageTimeoutW(h, WM_NULL, 0, 0, SMTO_NORMAL, timeout, &result) ? 0 : 1;
+        DWORD start = GetTickCount();
+        for (;;) {
+            DWORD used = GetTickCount() - start;
+            if (used >= timeout) break;
+            HWND h = WaitTop(argv[2], argv[3], timeout - used);
+            used = GetTickCount() - start;
+            if (!h || used >= timeout) break;
+            DWORD_PTR result = 0;
+            if (SendMessageTimeoutW(h, WM_NULL, 0, 0, SMTO_NORMAL, timeout - used, &result)) return 0;
+            Sleep(50);
+        }
+        Err(L"no window " + std::wstring(argv[2]) + L" \"" + argv[3] + L"\" answers\n");
+        return 1;
     }
     if (cmd == L"focus" && argc >= 4) {
         HWND h = Need(argv[2], argv[3]);
