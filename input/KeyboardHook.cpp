@@ -141,12 +141,6 @@ bool TypesACharacter(const std::u16string& keyText) {
     return !keyText.empty() && std::all_of(keyText.begin(), keyText.end(), [](char16_t c) { return c >= 0x20; });
 }
 
-// Whether ending the syllable also leaves smart typing's word as typed: yes
-// for anything that may move the caret or change the text behind our back
-// (a key press, a click, another window), no for a key's release and once the
-// event's own word end has dealt with the word.
-bool gSyllableEndBreaksWord = true;
-
 // The last Backspace press took a letter of the word back: its release goes
 // to the application and leaves the word as it is.
 bool gBackspaceEditsWord = false;
@@ -156,16 +150,33 @@ bool gBackspaceEditsWord = false;
 void EndSyllable() {
     LatinBuffer.clear();
     PendingOutputLength = 0;
-    if (gSyllableEndBreaksWord) smart::Break();
 }
+
+// Why a word ends.
+enum class WordEnd {
+    // Smart typing has finished the word itself, or has nothing to finish:
+    // Space, Enter, Tab, a mark or a digit typed, Backspace, a key's release,
+    // a candidate picked.
+    Finished,
+    // Its text may have changed or moved out of reach behind our back: the
+    // smart word is left as typed, with nothing to undo or pick.
+    Click,
+    Shortcut,        // a key with Ctrl, Alt or a Windows key held
+    OtherKey,        // a caret key, Delete, Escape, a function key, another program's key
+    WindowChange,    // a key pressed in another window than the word's
+    HookReinstall,   // keys may have gone by unseen
+    LanguageSwitch,  // Sinhala mode off finishes the word first
+    Smiley,          // the word's keys became a smiley
+};
 
 // The one place where a word ends: the syllable, the smiley history and the
 // count of what the word's keys left in the application. No later erase, of
 // a letter or of a smiley, reaches the text before this point.
-void ClearWord() {
+void EndWord(WordEnd reason) {
     EndSyllable();
     SymbolHistory.clear();
     OwnTextLength = 0;
+    if (reason != WordEnd::Finished) smart::Break();
 }
 
 // Shift, Ctrl, Alt and the Windows keys as the desktop has them now, for when
@@ -182,7 +193,7 @@ void SetLanguage(bool sinhala) {
     // A switch (or the smart switch's first key in another window) ends the
     // word: what was sent for it may next be edited in English or lie in
     // another window, and the next letter must not erase anything of that.
-    ClearWord();
+    EndWord(WordEnd::LanguageSwitch);
     // Modifiers are followed only in Sinhala mode: a switch into it reads
     // them afresh, so that a Ctrl let go meanwhile does not keep typing Latin.
     if (sinhala && !SinhalaMode) Guarded(ReadModifiers);
@@ -276,18 +287,17 @@ void MatchTypedLetters(const std::u16string& typed) {
 }
 
 // A smiley that ends SymbolHistory replaces what its keys left: erased, and
-// the symbol pasted. The word ends there. True on a hit, whether or not the
-// paste got through.
+// the symbol pasted. The word ends there, its syllable too: a letter typed
+// next starts afresh rather than with the smiley's last letter. True on a
+// hit, whether or not the paste got through.
 bool DetectSmileyGuarded() {
     const std::optional<TextEdit> edit = DetectSmiley(SymbolHistory, OwnTextLength);
     if (!edit) return false;
-    SymbolHistory.clear();
-    PendingOutputLength = 0;
     Guarded([&] {
         EraseChars(edit->erase);
         PasteText(std::u16string(edit->insert));
     });
-    OwnTextLength = 0;
+    EndWord(WordEnd::Smiley);
     return true;
 }
 
@@ -302,7 +312,6 @@ int Decide(const platform::KeyHookEvent& event) {
     const std::uint32_t flags = event.flags;
     const std::uint32_t vk = platform::MapVirtualKeyCode(scanCode, platform::kMapVscToVk);
     const bool goesDown = (flags & kFlagUp) == 0;
-    gSyllableEndBreaksWord = goesDown;
 
     if (KeyCaptureMode) Guarded([&] { CurrentHookReports().KeyCodeCaptured(static_cast<std::int32_t>(vk)); });
 
@@ -316,7 +325,7 @@ int Decide(const platform::KeyHookEvent& event) {
     // smiley's erase must not reach into that window's text, and neither
     // may the replacement a switch to English gives the word.
     if (IsKeyDown(flags) && window != SyllableWindow) {
-        ClearWord();
+        EndWord(WordEnd::WindowChange);
         SyllableWindow = window;
     }
     if ((vk == kVkScrollLock || vk == Settings.ShifterKey) && flags == kPlainPress) ToggleLanguage();
@@ -346,8 +355,7 @@ int Decide(const platform::KeyHookEvent& event) {
         bool picked = false;
         if (goesDown && !isModifier) {
             if ((flags & kFlagAltDown) == 0 && !WindowsKeyDown) Guarded([&] { picked = smart::OnPickKey(vk); });
-            if (picked) gSyllableEndBreaksWord = false;  // the pick has ended the word itself
-            ClearWord();
+            EndWord(picked ? WordEnd::Finished : WordEnd::Shortcut);
         }
         return picked ? kSwallow : kPass;
     }
@@ -360,7 +368,10 @@ int Decide(const platform::KeyHookEvent& event) {
             SendKeyInput(kZeroWidthJoiner, true);
             ++OwnTextLength;
         });
+        // The word goes on in the rules' own scheme: smart typing starts it
+        // afresh and leaves it as typed.
         EndSyllable();
+        smart::Break();
         smart::OnJoiner();
         return kSwallow;
     }
@@ -382,13 +393,10 @@ int Decide(const platform::KeyHookEvent& event) {
     // Space, Backspace and Enter end the word, pressed or released.
     if (vk == kVkSpace || vk == kVkBack || vk == kVkReturn) {
         bool swallowed = false;
-        if (IsKeyDown(flags)) {
-            // Smart typing: the word's replacement goes before the key (a
-            // Backspace has had its turn above).
-            if (vk != kVkBack) Guarded([&] { swallowed = smart::OnWordEnd(event, vk, vk == kVkSpace); });
-            gSyllableEndBreaksWord = false;
-        }
-        ClearWord();
+        // Smart typing: the word's replacement goes before the key (a
+        // Backspace has had its turn above).
+        if (IsKeyDown(flags) && vk != kVkBack) Guarded([&] { swallowed = smart::OnWordEnd(event, vk, vk == kVkSpace); });
+        EndWord(WordEnd::Finished);
         return swallowed ? kSwallow : kPass;
     }
 
@@ -401,9 +409,7 @@ int Decide(const platform::KeyHookEvent& event) {
         keyText = ShiftDown ? UpperCaseText(std::move(keyText)) : LowerCaseText(std::move(keyText));
         AddToSymbolHistory(keyText);
         Guarded([&] { MatchTypedLetters(keyText); });
-        if (DetectSmileyGuarded()) {
-            smart::Break();
-        } else if (SmartTypingEnabled) {
+        if (!DetectSmileyGuarded() && SmartTypingEnabled) {
             Guarded([&] { smart::OnLetter(keyText); });
         }
         // With smart typing the bar lists the word's candidates instead.
@@ -414,17 +420,14 @@ int Decide(const platform::KeyHookEvent& event) {
     const bool typedMark = !isLetter && flags == kPlainPress && !isShiftKey && TypesACharacter(keyText);
     if (typedMark) {
         AddToSymbolHistory(keyText);
-        if (DetectSmileyGuarded()) {
-            smart::Break();
-            return kSwallow;
-        }
+        if (DetectSmileyGuarded()) return kSwallow;
     }
     // A key that types (a digit, a mark, Tab) ends the smart word: its
     // replacement goes first, then the key, sent again as ours.
     bool swallowed = false;
-    if (typedMark || (vk == kVkTab && flags == kPlainPress)) {
+    const bool typedEnd = typedMark || (vk == kVkTab && flags == kPlainPress);
+    if (typedEnd) {
         Guarded([&] { swallowed = smart::OnWordEnd(event, vk, typedMark && keyText.size() == 1); });
-        gSyllableEndBreaksWord = false;
         // The smiley history starts again at the key: the word before it is
         // no longer the one the history saw.
         if (swallowed && typedMark) SymbolHistory = ApplyShiftMap(keyText, ShiftDown);
@@ -440,7 +443,7 @@ int Decide(const platform::KeyHookEvent& event) {
             OwnTextLength += static_cast<std::int32_t>(keyText.size());
             EndSyllable();
         } else {
-            ClearWord();
+            EndWord(typedEnd ? WordEnd::Finished : WordEnd::OtherKey);
         }
     }
     return swallowed ? kSwallow : kPass;
@@ -473,7 +476,6 @@ int KeyboardHookProc(int /*nCode*/, std::uintptr_t /*wParam*/, const platform::K
         result = kPass;  // when in doubt the key goes to the application
     }
     InputEventEnds();
-    gSyllableEndBreaksWord = true;  // outside a key event every syllable end counts
     CutSymbolHistory();
     return result;
 }
@@ -509,7 +511,7 @@ int MouseHookProc(const platform::MouseHookEvent& event) noexcept {
         // erase and a smiley's erase must not reach the text there. A click
         // on the helper bar moves neither (it picks a candidate of the word).
         if (event.buttonDown) smart::NoteMousePress(onBar);
-        if (event.buttonDown && !onBar) ClearWord();
+        if (event.buttonDown && !onBar) EndWord(WordEnd::Click);
         // Behind output that waits, a click waits too: what was typed before
         // it must reach the text where the caret was.
         if (event.button && !onBar && DelayMouseButton(event)) return 1;
@@ -541,7 +543,7 @@ void UnsetHooks() {
 void HooksSetAgain() {
     // Keys went by unseen: they may have moved the caret, typed or let go of
     // a modifier.
-    ClearWord();
+    EndWord(WordEnd::HookReinstall);
     ReadModifiers();
 }
 

@@ -1,6 +1,7 @@
 // The shipped smileys.txt fits the shipped code.txt: every smiley typed in
-// Sinhala mode comes out as typed, and its erase count is exactly what its
-// keys leave in the application before it is recognized.
+// Sinhala mode comes out as typed, its erase count is exactly what its keys
+// leave in the application before it is recognized, and the next letter
+// starts a syllable of its own.
 #include <filesystem>
 #include <string>
 
@@ -43,6 +44,11 @@ TEST_F(ShippedSmileys, EveryOneComesOutAsTypedAndErasesExactlyItsKeysOutput) {
             sim::SetAppText(u"");
             sim::Type(u"mama " + s + u" gedhara");
             EXPECT_TEXT(sim::AppText(), u"\u0DB8\u0DB8 " + s + u" \u0D9C\u0DD9\u0DAF\u0DBB");
+            // A letter right after it starts afresh: a smiley's last letter
+            // is no part of the next syllable.
+            sim::SetAppText(u"");
+            sim::Type(s + u"a");
+            EXPECT_TEXT(sim::AppText(), s + u"\u0D85");
         }
     }
 }

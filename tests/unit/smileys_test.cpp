@@ -115,8 +115,8 @@ TEST_F(Smileys, DetectionGivesTheFirstMatchingEntrysEdit) {
 }
 
 // Through the hook: a smiley whose paste the clipboard refused still ends
-// the syllable's pending text, so the next letter erases nothing of the
-// user's text.
+// the syllable, so the next letter erases nothing of the user's text and
+// starts afresh.
 TEST_F(Smileys, AFailingPasteLeavesNothingPending) {
     WriteFile("smileys.txt", ":k,3\n");
     TypeWithRules(testing_support::kWorkedExample);
@@ -126,7 +126,7 @@ TEST_F(Smileys, AFailingPasteLeavesNothingPending) {
     EXPECT_EQ(sim::Beeps(), 1);
     EXPECT_EQ(sim::AppText(), u"user ");
     sim::Type(u"a");
-    EXPECT_TEXT(sim::AppText(), u"user \u0D9A");
+    EXPECT_TEXT(sim::AppText(), u"user \u0D85");
 }
 
 }  // namespace
