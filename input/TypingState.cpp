@@ -3,39 +3,31 @@
 #include "engine/Global.h"
 #include "input/WindowLanguages.h"
 
-bool SinhalaMode = false;
+TypingSession Session;
+bool& SinhalaMode = Session.sinhalaMode;
+Syllable& CurrentSyllable = Session.syllable;
+std::u16string& LatinBuffer = Session.syllable.letters;
+std::int32_t& PendingOutputLength = Session.syllable.pending;
+std::u16string& SymbolHistory = Session.smileyHistory;
+std::int32_t& OwnTextLength = Session.ownTextLength;
+platform::WindowHandle& SyllableWindow = Session.window;
+bool& ShiftDown = Session.shiftDown;
+bool& CtrlAltDown = Session.ctrlAltDown;
+bool& CtrlKeyDown = Session.ctrlKeyDown;
+bool& AltKeyDown = Session.altKeyDown;
+bool& WindowsKeyDown = Session.windowsKeyDown;
+bool& KeyCaptureMode = Session.keyCaptureMode;
+platform::WindowHandle& LastForegroundWindow = Session.lastForegroundWindow;
 bool StartedInSinhala = false;
-Syllable CurrentSyllable;
-std::u16string& LatinBuffer = CurrentSyllable.letters;
-std::int32_t& PendingOutputLength = CurrentSyllable.pending;
-std::u16string SymbolHistory;
-std::int32_t OwnTextLength = 0;
-bool ShiftDown = false;
-bool CtrlAltDown = false;
-bool CtrlKeyDown = false;
-bool AltKeyDown = false;
-bool WindowsKeyDown = false;
-bool KeyCaptureMode = false;
-platform::WindowHandle LastForegroundWindow = 0;
-platform::WindowHandle SyllableWindow = 0;
 std::u16string SavedClipboardText;
 std::uint32_t PastedClipboardSequence = 0;
 platform::HookHandle HookHandle = 0;
 platform::HookHandle MouseHookHandle = 0;
 
 void ResetTypingState() {
-    SinhalaMode = false;
-    LatinBuffer.clear();
-    PendingOutputLength = 0;
-    SymbolHistory.clear();
-    OwnTextLength = 0;
-    ShiftDown = false;
-    CtrlAltDown = false;
-    CtrlKeyDown = false;
-    AltKeyDown = false;
-    WindowsKeyDown = false;
-    KeyCaptureMode = false;
-    SyllableWindow = 0;
+    const platform::WindowHandle last = Session.lastForegroundWindow;
+    Session = TypingSession{};
+    Session.lastForegroundWindow = last;
 }
 
 void ResetGlobalState() {

@@ -1,6 +1,6 @@
-// The typing state of the keyboard hook: the language, the syllable and the
-// smiley history being typed, what our keys left in the application, the
-// modifiers held, the windows, the clipboard we borrowed and the hook handles.
+// The typing state of the keyboard hook: the typing session (the language,
+// the word being typed and its window, the modifiers held), the clipboard we
+// borrowed and the hook handles.
 //
 // Written only by the keyboard hook and what it calls.
 #pragma once
@@ -15,35 +15,67 @@
 // The extra-information value of every key event the program synthesizes.
 constexpr std::uintptr_t InjectedMarker = 111;
 
-extern bool SinhalaMode;
+// The typing session: one object owns the language, the word being typed in
+// the window it belongs to, and the keys held. The hook's thread alone reads
+// and writes it.
+struct TypingSession {
+    bool sinhalaMode = false;
+
+    // ---- the word being typed ----
+    // The syllable being matched: its letters and how many characters of its
+    // current text the next exact match erases.
+    Syllable syllable;
+    // The keys typed lately, as the application got them: a smiley at its
+    // end replaces them.
+    std::u16string smileyHistory;
+    // The ledger: how many characters the keys of the word being typed have
+    // left in the application. What the output engines delivered for them
+    // less what they erased, plus the characters of keys the hook let
+    // through. No erase of ours (a letter's, a smiley's) reaches further
+    // back. Emptied with the smiley history, at the word's end.
+    std::int32_t ownTextLength = 0;
+    // The foreground window of the last key press seen in Sinhala mode: the
+    // window the word belongs to.
+    platform::WindowHandle window = 0;
+    // (Smart typing's view of the word, its candidates and what can still be
+    // undone, lives with smart typing; the word ends for both at once.)
+
+    // ---- the keys held, as the application sees them ----
+    bool shiftDown = false;
+    bool ctrlKeyDown = false;
+    bool altKeyDown = false;
+    // Either Ctrl or Alt is held; each is followed on its own, so that
+    // letting go of one while the other is held keeps the flag.
+    bool ctrlAltDown = false;
+    // A Windows key is held: the keys pressed with it are the system's shortcuts.
+    bool windowsKeyDown = false;
+
+    // The main window's "press a key" capture is on: each key's code goes to it.
+    bool keyCaptureMode = false;
+    // The foreground window of the last plain press (the smart switch's).
+    platform::WindowHandle lastForegroundWindow = 0;
+};
+extern TypingSession Session;
+
+// The names the code uses for the session's parts.
+extern bool& SinhalaMode;
+extern Syllable& CurrentSyllable;
+extern std::u16string& LatinBuffer;
+extern std::int32_t& PendingOutputLength;
+extern std::u16string& SymbolHistory;
+extern std::int32_t& OwnTextLength;
+extern platform::WindowHandle& SyllableWindow;
+extern bool& ShiftDown;
+extern bool& CtrlAltDown;
+extern bool& CtrlKeyDown;
+extern bool& AltKeyDown;
+extern bool& WindowsKeyDown;
+extern bool& KeyCaptureMode;
+extern platform::WindowHandle& LastForegroundWindow;
+
 // The language the program started in: under the smart switch, a window the
 // user never switched takes it.
 extern bool StartedInSinhala;
-// The syllable being matched; LatinBuffer holds its letters and
-// PendingOutputLength how many characters of its current text the next exact
-// match erases.
-extern Syllable CurrentSyllable;
-extern std::u16string& LatinBuffer;
-extern std::int32_t& PendingOutputLength;
-extern std::u16string SymbolHistory;
-// How many characters the keys of the word being typed have left in the
-// application: what the output engines delivered for them less what they
-// erased, plus the characters of keys the hook let through. A smiley's
-// erase never reaches further back. Emptied with SymbolHistory.
-extern std::int32_t OwnTextLength;
-extern bool ShiftDown;
-// Either Ctrl or Alt is held; each is followed on its own, so that letting
-// go of one while the other is held keeps the flag.
-extern bool CtrlAltDown;
-extern bool CtrlKeyDown;
-extern bool AltKeyDown;
-// A Windows key is held: the keys pressed with it are the system's shortcuts.
-extern bool WindowsKeyDown;
-extern bool KeyCaptureMode;
-extern platform::WindowHandle LastForegroundWindow;
-// The foreground window of the last key press seen in Sinhala mode: the
-// window the pending syllable and the smiley history belong to.
-extern platform::WindowHandle SyllableWindow;
 extern std::u16string SavedClipboardText;
 // The clipboard's sequence number right after our last paste; 0 when the
 // clipboard holds nothing of ours.
@@ -51,8 +83,9 @@ extern std::uint32_t PastedClipboardSequence;
 extern platform::HookHandle HookHandle;
 extern platform::HookHandle MouseHookHandle;
 
-// Empties the typing state: Sinhala mode off, no letters pending, no
-// smiley history, no modifiers held, key capture off.
+// Empties the typing session but for the smart switch's last window: Sinhala
+// mode off, no letters pending, no smiley history, no modifiers held, key
+// capture off.
 void ResetTypingState();
 
 // Puts every table and state variable back to its start-of-process value

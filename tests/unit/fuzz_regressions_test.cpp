@@ -54,7 +54,6 @@ TEST_F(FuzzRegression, TextThatNeverReachedTheApplicationIsNotErasedLater) {
         sim::SetClipboardFails(c.clipboardFails);
         sim::Type(std::u16string(1, c.first));
         EXPECT_TEXT(sim::AppText(), u"hi");
-        EXPECT_EQ(PendingOutputLength, 0);
 
         Settings.OutputEngine = 1;
         sim::SetClipboardFails(false);

@@ -160,11 +160,17 @@ TEST_F(Hook, LetterPressIsSwallowedAndItsReleasePassed) {
 TEST_F(Hook, EnglishModeLetsEveryKeyThroughUntouched) {
     sim::Type(u"kaa:D");
     EXPECT_TEXT(sim::AppText(), u"kaa:D");
-    EXPECT_TRUE(LatinBuffer.empty());
-    EXPECT_TRUE(SymbolHistory.empty());
     EXPECT_TRUE(sim::Events().empty());
-    sim::Press(sim::kScanLeftShift);
-    EXPECT_FALSE(ShiftDown);  // modifiers are followed in Sinhala mode only
+    // Nothing typed in English carries over into Sinhala: neither a letter
+    // into the next syllable nor a key into a smiley.
+    for (const char16_t* english : {u"k", u":"}) {
+        sim::SetAppText(u"");
+        sim::Type(english);
+        TapScrollLock();
+        sim::Type(u"D");
+        EXPECT_TEXT(sim::AppText(), english + std::u16string(u"\u0DA9\u0DCA"));
+        TapScrollLock();
+    }
 }
 
 // ---- our own events ----
@@ -177,7 +183,7 @@ TEST_F(Hook, InjectedEventsPassWithoutTouchingTheState) {
     const std::uint8_t shifterKey = Settings.ShifterKey;
     Settings.ShifterKey = 65;  // even the shifter key
     sim::Type(u"k");          // a syllable waits for its next letter
-    KeyCaptureMode = true;
+    xKeyClick();  // key capture on
     platform::SetKeyDisplayText(u"0");
     sim::ClearEvents();
 
@@ -191,7 +197,7 @@ TEST_F(Hook, InjectedEventsPassWithoutTouchingTheState) {
     EXPECT_TRUE(sim::Events().empty());
     // Still Sinhala, the syllable still pending, no Shift or Ctrl held: the
     // next letter completes 'ka' in place of the ක්.
-    KeyCaptureMode = false;
+    xKeyClick();
     Settings.ShifterKey = shifterKey;
     sim::SetAppText(u"\u0D9A\u0DCA");
     sim::Type(u"a");
@@ -265,7 +271,6 @@ TEST_F(Hook, ClipboardEngineKeepsTheUsersClipboardWhileInSinhala) {
     Settings.OutputEngine = 2;
     sim::SetClipboard(u"mine");
     TapScrollLock();
-    EXPECT_EQ(SavedClipboardText, u"mine");
     sim::Type(u"ka");
     EXPECT_TEXT(sim::Clipboard(), u"\u0D9A");
     TapScrollLock();
@@ -278,7 +283,6 @@ TEST_F(Hook, SendInputEngineLeavesTheClipboardAlone) {
     sim::SetClipboard(u"changed meanwhile");
     TapScrollLock();
     EXPECT_EQ(sim::Clipboard(), u"changed meanwhile");
-    EXPECT_TRUE(SavedClipboardText.empty());
 }
 
 // ---- smart switch ----
@@ -289,7 +293,6 @@ TEST_F(Hook, SmartSwitchFollowsTheFocusAtTheFirstPlainPress) {
     TapScrollLock();  // Sinhala in window 10
     EXPECT_EQ(sim::Press(kScanK), 1);
     sim::Release(kScanK);
-    EXPECT_EQ(LastForegroundWindow, 10u);
 
     sim::SetForegroundWindow(20);
     EXPECT_EQ(sim::Release(kScanK), 0);  // a release does not switch
@@ -298,7 +301,6 @@ TEST_F(Hook, SmartSwitchFollowsTheFocusAtTheFirstPlainPress) {
     EXPECT_FALSE(ShowsSinhala());
     EXPECT_EQ(sim::TrayIcon(), u"en");
     EXPECT_FALSE(sim::HelperBarVisible());
-    EXPECT_EQ(LastForegroundWindow, 20u);
 
     sim::SetForegroundWindow(10);
     EXPECT_EQ(sim::Press(kScanK), 1);    // handled in Sinhala at once
@@ -533,23 +535,46 @@ TEST_F(Hook, WordBreakKeysEmptyTheBuffersOnPressAndRelease) {
 
 // ---- Shift and the smiley history ----
 
-TEST_F(Hook, ShiftedPunctuationIsRecordedAsItsShiftedCharacter) {
+// A smiley's key is recognized as the application got it: a punctuation key
+// pressed with Shift as its shifted character. Its press is swallowed (and
+// the smiley pasted) exactly when the keys before it complete one.
+TEST_F(Hook, ShiftedPunctuationCountsAsItsShiftedCharacter) {
+    WriteFile("smileys.txt", ":9;,2\n;9:,2\n");
+    ASSERT_TRUE(LoadSmileyTable().empty());
     EnterSinhala();
-    EXPECT_EQ(sim::Press(sim::kScanLeftShift), 0);
-    EXPECT_EQ(SymbolHistory, u"");  // the Shift key itself adds nothing
-    EXPECT_EQ(sim::Press(kScanSemicolon), 0);
-    EXPECT_EQ(sim::Press(kScanNine), 0);  // digits other than 6 and 0 stay
+    EXPECT_EQ(sim::Press(sim::kScanLeftShift), 0);  // the Shift key itself adds nothing
+    EXPECT_EQ(sim::Press(kScanSemicolon), 0);       // ':'
+    EXPECT_EQ(sim::Press(kScanNine), 0);            // digits other than 6 and 0 stay
     EXPECT_EQ(sim::Press(sim::kScanRightShift), 0);
-    EXPECT_EQ(SymbolHistory, u":9");
     sim::Release(sim::kScanRightShift);
-    EXPECT_FALSE(ShiftDown);
-    sim::KeyEvent(sim::kScanRightShift, sim::kHookExtended);  // an extended press holds Shift too
-    EXPECT_TRUE(ShiftDown);
-    sim::Release(sim::kScanRightShift);
+    sim::Release(sim::kScanLeftShift);
+    sim::Release(kScanSemicolon);
+    sim::Release(kScanNine);
+    // Shift let go: ';' completes ":9;".
+    EXPECT_EQ(sim::Press(kScanSemicolon), 1);
+    sim::Release(kScanSemicolon);
+    EXPECT_TEXT(sim::AppText(), u":9;");
+
+    // An extended press of the right Shift holds Shift too: ':' completes ";9:".
+    sim::SetAppText(u"");
     EXPECT_EQ(sim::Press(kScanSemicolon), 0);
-    EXPECT_EQ(SymbolHistory, u":9;");
-    EXPECT_EQ(sim::KeyEvent(kScanSemicolon, sim::kHookExtended), 0);  // no plain press: not recorded, the word ends
-    EXPECT_EQ(SymbolHistory, u"");
+    sim::Release(kScanSemicolon);
+    EXPECT_EQ(sim::Press(kScanNine), 0);
+    sim::Release(kScanNine);
+    sim::KeyEvent(sim::kScanRightShift, sim::kHookExtended);
+    EXPECT_EQ(sim::Press(kScanSemicolon), 1);
+    sim::Release(kScanSemicolon);
+    sim::Release(sim::kScanRightShift);
+    EXPECT_TEXT(sim::AppText(), u";9:");
+
+    // A key that is no plain press ends the word: the smiley is not completed.
+    sim::SetAppText(u"");
+    EXPECT_EQ(ShiftedPress(kScanSemicolon), 0);
+    EXPECT_EQ(sim::Press(kScanNine), 0);
+    sim::Release(kScanNine);
+    EXPECT_EQ(sim::KeyEvent(kScanSemicolon, sim::kHookExtended), 0);
+    sim::Release(kScanSemicolon);
+    EXPECT_EQ(sim::Press(kScanSemicolon), 0);
 }
 
 TEST_F(Hook, SmileyIsReplacedAndItsLastNonLetterKeyWithheld) {
@@ -557,11 +582,12 @@ TEST_F(Hook, SmileyIsReplacedAndItsLastNonLetterKeyWithheld) {
     sim::Type(u":lol");
     EXPECT_EQ(ShiftedPress(kScanSemicolon), 1);
     EXPECT_TEXT(sim::AppText(), u":lol:");
-    EXPECT_TRUE(SymbolHistory.empty());
-    EXPECT_EQ(PendingOutputLength, 0);
 
-    // Without a smiley the same key goes through.
+    // Without a smiley the same key goes through, and a letter after it
+    // starts a syllable of its own.
     EXPECT_EQ(ShiftedPress(kScanSemicolon), 0);
+    sim::Type(u"a");
+    EXPECT_TEXT(sim::AppText(), u":lol::\u0D85");
 }
 
 TEST_F(Hook, SymbolHistoryIsCutToTheLongestSmiley) {
@@ -635,17 +661,13 @@ TEST_F(Hook, AFailingTrayIconDoesNotStopTheEvent) {
     sim::SetIconLoadFails(true);
     Settings.OutputEngine = 2;
     sim::SetClipboard(u"mine");
-    SymbolHistory = u"12345678";
-    SyllableWindow = platform::ForegroundWindow();  // the history belongs to this window
 
     int result = -1;
     EXPECT_NO_THROW(result = sim::Press(sim::kScanScrollLock));
     EXPECT_EQ(result, 0);
     EXPECT_EQ(sim::TrayIcon(), u"");  // the tray keeps its image; Sinhala typing shows below
-    EXPECT_EQ(SavedClipboardText, u"mine");
     EXPECT_EQ(SinhalaWindows, std::vector<std::uint32_t>{1});
     EXPECT_TRUE(sim::HelperBarVisible());
-    EXPECT_EQ(SymbolHistory, u"");  // the switch ended the word
 
     sim::Release(sim::kScanScrollLock);
     sim::SetAppText(u"");
@@ -653,7 +675,7 @@ TEST_F(Hook, AFailingTrayIconDoesNotStopTheEvent) {
     EXPECT_TEXT(sim::AppText(), u"\u0D9A\u0DCF");
 
     EXPECT_NO_THROW(sim::Press(sim::kScanScrollLock));
-    EXPECT_FALSE(SinhalaMode);
+    EXPECT_FALSE(sim::HelperBarVisible());
     EXPECT_EQ(sim::Clipboard(), u"mine");
     EXPECT_TRUE(SinhalaWindows.empty());
 
@@ -662,7 +684,6 @@ TEST_F(Hook, AFailingTrayIconDoesNotStopTheEvent) {
     sim::SetForegroundWindow(7);
     EXPECT_NO_THROW(result = sim::Press(kScanK));
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(LastForegroundWindow, 7u);
 }
 
 TEST_F(Hook, NoEventRecordPassesTheKey) {

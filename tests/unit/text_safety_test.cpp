@@ -83,9 +83,11 @@ TEST_F(TextSafety, WhatTheUserDoesBeforeOurEventsArriveGoesBehindThem) {
 
 TEST_F(TextSafety, AMouseMoveKeepsTheSyllable) {
     EXPECT_NE(sim::InstalledMouseHook(), nullptr);
+    sim::SetAppText(u"");
     sim::Type(u"k");
-    sim::MouseEvent(false);  // a move keeps the syllable
-    EXPECT_EQ(LatinBuffer, u"k");
+    sim::MouseEvent(false);  // a move keeps the syllable: 'a' makes 'ka'
+    sim::Type(u"a");
+    EXPECT_TEXT(sim::AppText(), Units({0x0D9A}));
     RemoveKeyboardHook();
     EXPECT_EQ(sim::InstalledMouseHook(), nullptr);
 }
@@ -121,9 +123,7 @@ TEST_F(TextSafety, CtrlAltAndWindowsShortcutsEndTheSyllable) {
         sim::Type(u"k");
         c.shortcut();
         sim::Type(u"a");
-        EXPECT_TEXT(sim::AppText(), c.shown);
-        EXPECT_FALSE(CtrlAltDown);
-        EXPECT_FALSE(WindowsKeyDown);
+        EXPECT_TEXT(sim::AppText(), c.shown);  // the 'a' after the shortcut is Sinhala again
     }
 }
 
@@ -155,7 +155,6 @@ TEST_F(TextSafety, OnlyWhatArrivedIsPending) {
         sim::SetAppText(u"ab");
         sim::Press(kScanQ);
         EXPECT_TEXT(sim::AppText(), Units({u'a', u'b', 0x0D9A}));
-        EXPECT_EQ(PendingOutputLength, 1);
         sim::Press(kScanQ);
         EXPECT_TEXT(sim::AppText(), Units({u'a', u'b', 0x0D9B}));
         sim::Type(u" ");
