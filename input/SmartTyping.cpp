@@ -14,47 +14,9 @@ namespace smart {
 
 namespace {
 
-// The word being typed: its letters since the last break.
-struct Word {
-    bool open = false;
-    bool usable = true;  // false: the joiner was typed, or too many letters
-    std::u16string latin;
-};
-
-// Candidates computed for one set of letters.
-struct Ready {
-    bool valid = false;
-    std::u16string latin, previous;
-    std::size_t before = 0;
-    std::vector<std::u16string> words;
-};
-
-// The word just ended, whose candidates Ctrl+N can still pick; Backspace
-// takes its ending key back and opens the word again.
-struct Replaced {
-    bool active = false;
-    std::u16string latin;   // the letters typed
-    std::u16string shown;   // what replaced it
-    std::u16string previous;  // the word before it
-    std::vector<std::u16string> candidates;
-    platform::KeyHookEvent endKey;  // sent again after the word
-    std::uint32_t endVirtualKey = 0;
-};
-
+// What smart typing keeps beside the word: the bar, the user's words and
+// where candidates come from and notes go.
 struct State {
-    Word word;
-    // What our keys put into the application since the last break or word
-    // end; `trailValid` is false once an erase reached past its start.
-    std::u16string trail;
-    bool trailValid = true;
-    bool recording = true;  // off while smart typing itself erases and sends
-    Ready ready;
-    Replaced replaced;
-    std::u16string previousWord;
-    bool pickEnded = false;  // the last key picked a word while it was typed
-    // The words replaced or kept since the last break, oldest first (the
-    // decoder reads how this person writes from them).
-    std::vector<TypedWord> textSoFar;
     std::vector<std::u16string> barWords;
     bool barInUse = false;
     bool barPressSeen = false;  // the last press the mouse hook saw was on the bar
@@ -72,6 +34,9 @@ State& S() {
     static State state;
     return state;
 }
+
+// The word, as part of the typing session.
+WordSession& W() { return Session.smart; }
 
 constexpr std::uint32_t kVkSpace = 32;
 constexpr std::uint8_t kVkLShift = 160;
@@ -92,10 +57,10 @@ void Notify() {
 
 // A new word starts with the next letter; what was sent so far is no part of it.
 void StartAfresh() {
-    State& s = S();
-    s.word = Word{};
-    s.trail.clear();
-    s.trailValid = true;
+    WordSession& w = W();
+    w.word = Word{};
+    w.trail.clear();
+    w.trailValid = true;
 }
 
 bool Contains(const std::vector<std::u16string>& words, const std::u16string& word) {
@@ -106,7 +71,7 @@ bool Contains(const std::vector<std::u16string>& words, const std::u16string& wo
 // A word that ended (replaced or kept), for the text so far.
 void NoteTyped(const std::u16string& latin, const std::u16string& word) {
     constexpr std::size_t kKept = 64;  // the latest words say enough about the writer
-    std::vector<TypedWord>& text = S().textSoFar;
+    std::vector<TypedWord>& text = W().textSoFar;
     if (text.size() == kKept) text.erase(text.begin());
     text.push_back({latin, word});
 }
@@ -126,7 +91,8 @@ bool IsTheLetters(const std::u16string& word, const std::u16string& latin) {
 // last unless ranked before.
 std::vector<std::u16string> Decode(const std::u16string& latin, const std::u16string& previous) {
     State& s = S();
-    const Context context{previous, s.textSoFar};
+    WordSession& w = W();
+    const Context context{previous, w.textSoFar};
     std::vector<std::u16string> words;
     std::vector<Candidate> found;
     if (s.source) {
@@ -162,8 +128,8 @@ std::vector<std::u16string> Decode(const std::u16string& latin, const std::u16st
 }
 
 const std::vector<std::u16string>& CandidatesFor(const std::u16string& latin, const std::u16string& previous) {
-    Ready& ready = S().ready;
-    const std::size_t before = S().textSoFar.size();
+    Ready& ready = W().ready;
+    const std::size_t before = W().textSoFar.size();
     if (!ready.valid || ready.latin != latin || ready.previous != previous || ready.before != before) {
         ready.words = Decode(latin, previous);
         ready.latin = latin;
@@ -177,19 +143,19 @@ const std::vector<std::u16string>& CandidatesFor(const std::u16string& latin, co
 // The word typed so far can be replaced: its letters and exactly what our
 // keys put into the application for them are known.
 bool WordReplaceable() {
-    const State& s = S();
-    return s.word.open && s.word.usable && s.trailValid && !s.trail.empty();
+    const WordSession& w = W();
+    return w.word.open && w.word.usable && w.trailValid && !w.trail.empty();
 }
 
 // Erases `count` characters of ours and sends `text` in their place, through
 // the chosen engine; should the clipboard refuse the text, as key presses, so
 // that the erased word never stays lost.
 void Replace(std::size_t count, const std::u16string& text) {
-    State& s = S();
-    s.recording = false;
+    WordSession& w = W();
+    w.recording = false;
     EraseChars(static_cast<std::int32_t>(count));
     if (!text.empty() && !OutputText(text)) TypeText(text);
-    s.recording = true;
+    w.recording = true;
 }
 
 // The key that ended the word, as the system gave it, marked as ours.
@@ -226,20 +192,22 @@ struct CtrlLetGo {
 // choices follow in Refresh).
 void Learn(const std::u16string& word, const std::u16string& latin, const std::u16string& previous) {
     State& s = S();
+    WordSession& w = W();
     if (!s.store.Add(word, latin)) return;
     s.learnedChanged = true;
     if (s.picked) s.picked(word, latin, previous);
-    s.ready = Ready{};  // the choice comes first for these letters from now on
+    w.ready = Ready{};  // the choice comes first for these letters from now on
 }
 
-void ForgetReplacement() { S().replaced = Replaced{}; }
+void ForgetReplacement() { W().replaced = Replaced{}; }
 
 // The store's words go to the word source; candidates computed before them
 // are stale.
 void HandOverLearnedWords() {
     State& s = S();
+    WordSession& w = W();
     if (s.learned) s.learned(s.store.Choices());
-    s.ready = Ready{};
+    w.ready = Ready{};
 }
 
 }  // namespace
@@ -248,7 +216,7 @@ void SetWordSource(CandidateSource candidates, UserWordsSink learned, PickSink p
     S().source = std::move(candidates);
     S().learned = std::move(learned);
     S().picked = std::move(picked);
-    S().ready = Ready{};
+    W().ready = Ready{};
 }
 
 void UseDecoder(Decoder& decoder) {
@@ -276,26 +244,26 @@ void RunFileJob(std::function<void()> job) {
 
 void OnLetter(std::u16string_view letters) {
     if (!SmartTypingEnabled) return;
-    State& s = S();
+    WordSession& w = W();
     ForgetReplacement();
-    s.pickEnded = false;
-    if (!s.word.open) {
-        s.word.open = true;
-        s.word.usable = true;
-        s.word.latin.clear();
+    w.pickEnded = false;
+    if (!w.word.open) {
+        w.word.open = true;
+        w.word.usable = true;
+        w.word.latin.clear();
     }
-    s.word.latin += letters;
-    if (s.word.latin.size() > kMaxWordLetters) s.word.usable = false;
+    w.word.latin += letters;
+    if (w.word.latin.size() > kMaxWordLetters) w.word.usable = false;
     Notify();
 }
 
 void OnJoiner() {
     if (!SmartTypingEnabled) return;
-    State& s = S();
+    WordSession& w = W();
     ForgetReplacement();
-    s.pickEnded = false;
-    s.word.open = true;
-    s.word.usable = false;
+    w.pickEnded = false;
+    w.word.open = true;
+    w.word.usable = false;
     Notify();
 }
 
@@ -312,16 +280,16 @@ struct Finished {
 };
 
 Finished FinishWord() {
-    State& s = S();
+    WordSession& w = W();
     Finished f;
     f.replaceable = WordReplaceable();
-    f.latin = s.word.latin;
-    f.strict = s.trail;
-    const std::u16string previous = s.previousWord;
+    f.latin = w.word.latin;
+    f.strict = w.trail;
+    const std::u16string previous = w.previousWord;
     f.previous = previous;
     ForgetReplacement();
     StartAfresh();
-    s.previousWord.clear();
+    w.previousWord.clear();
     Notify();  // the bar lists nothing now, or the replacement's candidates
     if (!f.replaceable) return f;
 
@@ -337,29 +305,29 @@ Finished FinishWord() {
 
 bool OnWordEnd(const platform::KeyHookEvent& event, std::uint32_t virtualKey, bool oneCharacter) {
     if (!SmartTypingEnabled) return false;
-    State& s = S();
-    const bool afterPick = std::exchange(s.pickEnded, false);
-    const std::u16string picked = s.previousWord;
+    WordSession& w = W();
+    const bool afterPick = std::exchange(w.pickEnded, false);
+    const std::u16string picked = w.previousWord;
     const Finished f = FinishWord();
     if (!f.replaceable) {
         // A word picked while it was typed ends here: a Space keeps it the
         // word before the next one.
-        if (afterPick && virtualKey == kVkSpace) s.previousWord = picked;
+        if (afterPick && virtualKey == kVkSpace) w.previousWord = picked;
         return false;
     }
     if (f.replaced) SendKeyAgain(event, virtualKey);
-    if (virtualKey == kVkSpace) s.previousWord = f.shown;
+    if (virtualKey == kVkSpace) w.previousWord = f.shown;
     // Backspace and picks after the word only where the key left exactly one
     // character that stays where it was (not Enter or Tab, which may send or
     // move on).
     if (oneCharacter) {
-        s.replaced.active = true;
-        s.replaced.latin = f.latin;
-        s.replaced.shown = f.shown;
-        s.replaced.previous = f.previous;
-        s.replaced.candidates = f.candidates;
-        s.replaced.endKey = event;
-        s.replaced.endVirtualKey = virtualKey;
+        w.replaced.active = true;
+        w.replaced.latin = f.latin;
+        w.replaced.shown = f.shown;
+        w.replaced.previous = f.previous;
+        w.replaced.candidates = f.candidates;
+        w.replaced.endKey = event;
+        w.replaced.endVirtualKey = virtualKey;
     }
     return f.replaced;
 }
@@ -370,22 +338,22 @@ void OnLanguageOff() {
 
 BackspaceResult OnBackspace() {
     if (!SmartTypingEnabled) return BackspaceResult::Ends;
-    State& s = S();
-    s.pickEnded = false;
-    if (s.replaced.active) {
+    WordSession& w = W();
+    w.pickEnded = false;
+    if (w.replaced.active) {
         // Right after the word's end: the Backspace takes the ending key's
         // character back, as the user meant, and the word opens again as it
         // stands, with its candidates (the rules' text among them) to pick,
         // letters to add, or an end to type again. Nothing is learned.
-        const Replaced before = s.replaced;
+        const Replaced before = w.replaced;
         ForgetReplacement();
         StartAfresh();
         // The word is no part of the text so far until it ends again.
-        if (!s.textSoFar.empty() && s.textSoFar.back().latin == before.latin) s.textSoFar.pop_back();
-        s.word.open = true;
-        s.word.latin = before.latin;
-        s.trail = before.shown;
-        s.previousWord = before.previous;  // it still follows the same word
+        if (!w.textSoFar.empty() && w.textSoFar.back().latin == before.latin) w.textSoFar.pop_back();
+        w.word.open = true;
+        w.word.latin = before.latin;
+        w.trail = before.shown;
+        w.previousWord = before.previous;  // it still follows the same word
         Notify();
         return BackspaceResult::Reopened;
     }
@@ -396,10 +364,10 @@ BackspaceResult OnBackspace() {
     // Inside the word: the last letter typed goes. The application shows what
     // the rules give for the letters left, and only our own text of the word
     // is erased for it.
-    std::u16string latin = s.word.latin;
+    std::u16string latin = w.word.latin;
     latin.pop_back();
     StrictTypingEnd now = StrictTypingWithSyllable(latin);
-    const std::u16string& before = s.trail;
+    const std::u16string& before = w.trail;
     std::size_t same = 0;
     while (same < before.size() && same < now.text.size() && before[same] == now.text[same]) ++same;
     const std::u16string rest = now.text.substr(same);
@@ -411,8 +379,8 @@ BackspaceResult OnBackspace() {
         PendingOutputLength = 0;
         OwnTextLength = 0;
     } else {
-        s.word.latin = latin;
-        s.trail = now.text;
+        w.word.latin = latin;
+        w.trail = now.text;
         CurrentSyllable = std::move(now.syllable);
         OwnTextLength = static_cast<std::int32_t>(now.text.size());
     }
@@ -425,14 +393,14 @@ namespace {
 
 bool PickCandidate(std::size_t index) {
     if (!SmartTypingEnabled || !SinhalaMode) return false;
-    State& s = S();
+    WordSession& w = W();
     if (WordReplaceable()) {
-        const std::vector<std::u16string> candidates = CandidatesFor(s.word.latin, s.previousWord);
+        const std::vector<std::u16string> candidates = CandidatesFor(w.word.latin, w.previousWord);
         if (index >= candidates.size()) return false;
-        const std::u16string strict = s.trail;
+        const std::u16string strict = w.trail;
         const std::u16string choice = candidates[index];
-        const std::u16string latin = s.word.latin;
-        const std::u16string previous = s.previousWord;
+        const std::u16string latin = w.word.latin;
+        const std::u16string previous = w.previousWord;
         ForgetReplacement();
         StartAfresh();
         // The pick ends the syllable: the next letter starts a new word.
@@ -442,16 +410,16 @@ bool PickCandidate(std::size_t index) {
             const CtrlLetGo letGo;
             Replace(strict.size(), choice);
         }
-        s.previousWord = choice;
-        s.pickEnded = true;
+        w.previousWord = choice;
+        w.pickEnded = true;
         NoteTyped(latin, choice);
         Learn(choice, latin, previous);
         Notify();
         return true;
     }
-    if (s.replaced.active) {
-        if (index >= s.replaced.candidates.size()) return false;
-        const Replaced before = s.replaced;
+    if (w.replaced.active) {
+        if (index >= w.replaced.candidates.size()) return false;
+        const Replaced before = w.replaced;
         const std::u16string choice = before.candidates[index];
         ForgetReplacement();
         StartAfresh();
@@ -460,8 +428,8 @@ bool PickCandidate(std::size_t index) {
             Replace(before.shown.size() + 1, choice);
             SendKeyAgain(before.endKey, before.endVirtualKey);
         }
-        s.previousWord = before.endVirtualKey == kVkSpace ? choice : std::u16string();
-        if (!s.textSoFar.empty()) s.textSoFar.back().word = choice;
+        w.previousWord = before.endVirtualKey == kVkSpace ? choice : std::u16string();
+        if (!w.textSoFar.empty()) w.textSoFar.back().word = choice;
         Learn(choice, before.latin, before.previous);
         Notify();
         return true;
@@ -491,40 +459,41 @@ void NoteControlKey(const platform::KeyHookEvent& event) {
 }
 
 void Break() {
-    State& s = S();
-    const bool hadSomething = s.word.open || s.replaced.active;
+    WordSession& w = W();
+    const bool hadSomething = w.word.open || w.replaced.active;
     ForgetReplacement();
     StartAfresh();
-    s.previousWord.clear();
-    s.pickEnded = false;
-    s.textSoFar.clear();
+    w.previousWord.clear();
+    w.pickEnded = false;
+    w.textSoFar.clear();
     if (hadSomething) Notify();
 }
 
 void NoteSent(std::u16string_view text) {
-    State& s = S();
-    if (!SmartTypingEnabled || !s.recording) return;
-    s.trail += text;
-    if (s.trail.size() > kMaxTrail) {
-        s.trail.clear();
-        s.trailValid = false;
+    WordSession& w = W();
+    if (!SmartTypingEnabled || !w.recording) return;
+    w.trail += text;
+    if (w.trail.size() > kMaxTrail) {
+        w.trail.clear();
+        w.trailValid = false;
     }
 }
 
 void NoteErased(std::int32_t count) {
-    State& s = S();
-    if (!SmartTypingEnabled || !s.recording || count <= 0) return;
-    if (static_cast<std::size_t>(count) > s.trail.size()) {
+    WordSession& w = W();
+    if (!SmartTypingEnabled || !w.recording || count <= 0) return;
+    if (static_cast<std::size_t>(count) > w.trail.size()) {
         // An erase reached text from before the word: the word is not ours alone.
-        s.trail.clear();
-        s.trailValid = false;
+        w.trail.clear();
+        w.trailValid = false;
     } else {
-        s.trail.erase(s.trail.size() - static_cast<std::size_t>(count));
+        w.trail.erase(w.trail.size() - static_cast<std::size_t>(count));
     }
 }
 
 void Refresh() {
     State& s = S();
+    WordSession& w = W();
     if (s.learnedChanged) {
         s.learnedChanged = false;
         // The words as they are now, written wherever the runner writes files.
@@ -546,10 +515,10 @@ void Refresh() {
     }
     std::vector<std::u16string> show;
     if (SinhalaMode) {
-        if (s.word.open && s.word.usable) {
-            show = CandidatesFor(s.word.latin, s.previousWord);
-        } else if (s.replaced.active) {
-            show = s.replaced.candidates;
+        if (w.word.open && w.word.usable) {
+            show = CandidatesFor(w.word.latin, w.previousWord);
+        } else if (w.replaced.active) {
+            show = w.replaced.candidates;
         }
     }
     if (Settings.HelperEnabled == 1 && (!s.barInUse || show != s.barWords)) {
@@ -584,6 +553,7 @@ void ForgetUserWords() {
 
 void Reset() {
     S() = State{};
+    W() = WordSession{};
     SmartTypingEnabled = false;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Matcher.h"
+#include "input/SmartWord.h"
 #include "platform/platform.h"
 
 // The extra-information value of every key event the program synthesizes.
@@ -37,8 +38,9 @@ struct TypingSession {
     // The foreground window of the last key press seen in Sinhala mode: the
     // window the word belongs to.
     platform::WindowHandle window = 0;
-    // (Smart typing's view of the word, its candidates and what can still be
-    // undone, lives with smart typing; the word ends for both at once.)
+    // Smart typing's view of the word: its letters, the text it left, its
+    // candidates, what can still be undone and the words before it.
+    smart::WordSession smart;
 
     // ---- the keys held, as the application sees them ----
     bool shiftDown = false;
