@@ -189,6 +189,17 @@ void ReadModifiers() {
     WindowsKeyDown = platform::KeyIsDown(kVkLeftWindows) || platform::KeyIsDown(kVkRightWindows);
 }
 
+// What the output engine reports our keys put into the application and took
+// out of it: the word's ledger, and smart typing's view of the word.
+void NoteOurText(std::u16string_view text) {
+    OwnTextLength += static_cast<std::int32_t>(text.size());
+    smart::NoteSent(text);
+}
+void NoteOurErase(std::int32_t count) {
+    OwnTextLength = std::max(0, OwnTextLength - count);
+    smart::NoteErased(count);
+}
+
 void SetLanguage(bool sinhala) {
     // A switch (or the smart switch's first key in another window) ends the
     // word: what was sent for it may next be edited in English or lie in
@@ -366,7 +377,6 @@ int Decide(const platform::KeyHookEvent& event) {
     if (vk == kVkX && flags == kPlainPress) {
         Guarded([] {
             SendKeyInput(kZeroWidthJoiner, true);
-            ++OwnTextLength;
         });
         // The word goes on in the rules' own scheme: smart typing starts it
         // afresh and leaves it as typed.
@@ -464,7 +474,6 @@ int KeyboardHookProc(int /*nCode*/, std::uintptr_t /*wParam*/, const platform::K
     int result = kPass;
     try {
         NoteHookEvent();
-        InputEventStarts();
         if (event != nullptr) {
             result = Decide(*event);
             // While our output waits for the application, or is still on its
@@ -475,7 +484,6 @@ int KeyboardHookProc(int /*nCode*/, std::uintptr_t /*wParam*/, const platform::K
     } catch (...) {
         result = kPass;  // when in doubt the key goes to the application
     }
-    InputEventEnds();
     CutSymbolHistory();
     return result;
 }
@@ -529,8 +537,9 @@ void ReinstallHooks() {
 void SetHooks() {
     // Our events sent while no hook was in place never come back through it.
     ForgetEventsOnTheirWay();
-    // Smart typing follows what our keys leave in the application.
-    ListenToOutput({smart::NoteSent, smart::NoteErased});
+    // The word's ledger and smart typing follow what our keys leave in the
+    // application.
+    ListenToOutput({NoteOurText, NoteOurErase});
     HookHandle = platform::SetKeyboardHook(KeyboardHookProc);
     MouseHookHandle = platform::SetMouseHook(MouseHookProc);
 }

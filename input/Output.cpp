@@ -334,7 +334,7 @@ void SendKeyInput(std::int32_t code, bool keyUp) {
     input.dwExtraInfo = InjectedMarker;
     input.time = platform::TickCount();
     SendKeyRecord(input);
-    // Smart typing follows what our keys leave in the application.
+    // The typing session follows what our keys leave in the application.
     if (code >= 256) {
         const char16_t unit = static_cast<char16_t>(code);
         if (gListener.sent != nullptr) gListener.sent(std::u16string_view(&unit, 1));
@@ -357,7 +357,6 @@ void EraseChars(std::int32_t count) {
         SendKeyInput(kVkBack, false);
         SendKeyInput(kVkBack, true);
     }
-    if (count > 0) OwnTextLength = std::max(0, OwnTextLength - count);
 }
 
 bool SendUnicodeText(const std::u16string& text) {
@@ -379,10 +378,6 @@ bool SendUnicodeText(const std::u16string& text) {
 void TypeText(const std::u16string& text) {
     for (char16_t unit : text.substr(0, DeliveredLength(text))) SendKeyRecord(UnicodePress(unit));
 }
-
-void InputEventStarts() {}
-
-void InputEventEnds() {}
 
 bool PasteText(const std::u16string& text) {
     const bool releasedShift = ShiftDown;
@@ -423,7 +418,6 @@ bool OutputText(const std::u16string& text) {
         default:
             return false;  // no engine chosen: nothing is sent
     }
-    if (sent) OwnTextLength += static_cast<std::int32_t>(DeliveredLength(text));
     return sent;
 }
 

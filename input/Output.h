@@ -22,7 +22,7 @@ void SendKeybdEvent(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint16_
 // One keyboard record as the program built it (it must carry InjectedMarker),
 // in order behind whatever output waits.
 void SendKeyRecord(const platform::KeyboardInput& input);
-// Sends `count` Backspaces; OwnTextLength goes down by as many (not below 0).
+// Sends `count` Backspaces.
 void EraseChars(std::int32_t count);
 // The three return whether the text was handed to the application: false
 // when no engine is chosen or the clipboard could not take the text, and
@@ -35,8 +35,7 @@ bool PasteText(const std::u16string& text);        // the Clipboard engine
 // engine, in order behind whatever output waits: for a text that must arrive
 // when the clipboard refuses it (what it replaces is erased already).
 void TypeText(const std::u16string& text);
-// The engine Settings.OutputEngine picks. What reached the application is
-// added to OwnTextLength.
+// The engine Settings.OutputEngine picks.
 bool OutputText(const std::u16string& text);
 // How much of `text` reaches the application when it is sent: the clipboard
 // ends a text at its first U+0000, both engines paste a text holding one, and
@@ -49,10 +48,6 @@ std::size_t DeliveredLength(const std::u16string& text);
 // While output waits they take their turn behind it.
 void SaveClipboardText();
 void RestoreClipboardText();
-// The hook calls these around its handling of each key event.
-void InputEventStarts();
-void InputEventEnds();
-
 // Output waits in the queue for the application to read a paste.
 bool OutputQueued();
 // Some of our output has not reached the application yet: a paste of ours is
@@ -87,8 +82,9 @@ void ForgetEventsOnTheirWay();
 // window, pastes then go out without waiting. A busy application under Wine
 // took over half a second to read one: the limit is well above that.
 constexpr std::uint32_t kPasteReadTimeoutMs = 3000;
-// Who follows what our keys leave in the application (smart typing's record
-// of the word's text): each text handed on, and each character erased.
+// Who follows what our keys leave in the application (the typing session's
+// ledger of the word): each text handed on, as far as it reaches the
+// application, and each character erased.
 struct OutputListener {
     void (*sent)(std::u16string_view text) = nullptr;
     void (*erased)(std::int32_t count) = nullptr;
