@@ -477,7 +477,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WatchUsersKeysFromQueue(UsersKeyFromQueue);
     sim::SetClickWatcher([] { gTracker.UserMovedCaret(); });
 
-    while (in.more()) Step(in);
+    // The simulated application's Ctrl+C copies its whole text, so copy and
+    // paste in turn double it; past a few pages the checks only grow slow.
+    constexpr std::size_t kMaxAppText = 1 << 16;
+    while (in.more() && sim::AppText().size() <= kMaxAppText) Step(in);
 
     RuleTable.swap(language.rules);
     return 0;
