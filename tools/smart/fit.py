@@ -17,7 +17,9 @@ one who drops them alike:
 where WER is the corpus word error rate of the first candidates and miss5
 the share of words whose meant word is not among the first five. The search
 is coordinate descent: each weight in turn is moved up and down by its step,
-a move is kept when the loss falls, and the steps halve after each round.
+a move is kept when the loss falls, and the steps halve after each round. A
+move that changes the first word of any letters in GUARDS (words the unit
+tests hold the decoder to) is refused whatever its loss.
 
 --report only prints the figures for the weights in force. --writer runs
 each file as one writer's text (line: every line's earlier words count as
@@ -45,6 +47,22 @@ STEPS = {
     'inherentLong': 0.25, 'viramaA': 0.25, 'viramaVowel': 0.25, 'dropYa': 0.25,
     'insertH': 0.5, 'insertOther': 0.5, 'dropConsonant': 0.5, 'finalOtherInherent': 0.5,
 }
+
+
+# Letters and the word they must give first, as the unit tests expect
+# (tests/unit/smart_test.cpp): ad hoc spellings, chat spellings and the rules'
+# results that are words.
+GUARDS = [
+    ('mama', 'මම'), ('gedara', 'ගෙදර'), ('yanawa', 'යනවා'), ('yanavaa', 'යනවා'), ('kohomada', 'කොහොමද'),
+    ('lankawa', 'ලංකාව'), ('sthuthi', 'ස්තුති'), ('hondyi', 'හොඳයි'), ('handa', 'හඳ'), ('puluwan', 'පුළුවන්'),
+    ('wgema', 'වගේම'), ('adath', 'අදත්'), ('Mama', 'මම'), ('oya', 'ඔයා'), ('eya', 'එයා'), ('kiyala', 'කියලා'),
+    ('giya', 'ගියා'), ('yanne', 'යන්නේ'), ('naa', 'නෑ'), ('adhas', 'අදහස්'), ('mma', 'මම'), ('gedra', 'ගෙදර'),
+    ('ynwa', 'යනවා'), ('krnne', 'කරන්නේ'), ('kohomd', 'කොහොමද'), ('kmthi', 'කැමති'), ('oywa', 'ඔයාව'),
+    ('hmoma', 'හැමෝම'), ('bha', 'බැහැ'), ('phdili', 'පැහැදිලි'), ('klbla', 'කලබල'),
+    ('oyaa', 'ඔයා'), ('gedhara', 'ගෙදර'), ('dhaen', 'දැන්'), ('kaLaa', 'කළා'), ('eeka', 'ඒක'), ('mee', 'මේ'),
+    ('kala', 'කල'), ('oyaalaa', 'ඔයාලා'), ('shrii', 'ශ්\u200dරී'), ('laqkaava', 'ලංකාව'), ('yanavaa', 'යනවා'),
+    ('kohomadha', 'කොහොමද'),
+]
 
 
 def norm(s):
@@ -122,7 +140,18 @@ def main():
     with open(dev, 'rb') as f, open(twin, 'wb') as g:
         subprocess.run([sys.executable, os.path.join(a.data, 'chat-style.py')], stdin=f, stdout=g, check=True)
 
-    def measure(settings):
+    guard_file = os.path.join(tmp, 'guards.rom')
+    with open(guard_file, 'w', encoding='utf-8') as f:
+        f.write(''.join(g[0] + '\n' for g in GUARDS))
+
+    def guarded(settings):
+        got = run(a.kvlab, guard_file, settings, None)
+        bad = [g[0] for g, line in zip(GUARDS, got) if line.split('|')[0] != g[1]]
+        return bad
+
+    def measure(settings, check=True):
+        if check and guarded(settings):
+            return float('inf'), (1, 0, 0), (1, 0, 0)
         d = figures(refs, run(a.kvlab, dev, settings, a.writer))
         t = figures(refs, run(a.kvlab, twin, settings, a.writer))
         loss = d[0] + t[0] + 0.5 * ((1 - d[2]) + (1 - t[2]))
@@ -136,8 +165,11 @@ def main():
     values = dict(s.split('=', 1) for s in a.start)
     values = {k: float(v) for k, v in values.items()}
     settings = lambda v: [f'{k}={x:g}' for k, x in v.items()]
-    best = measure(settings(values))
+    best = measure(settings(values), check=False)
     show('start', best)
+    bad = guarded(settings(values))
+    if bad:
+        print('guarded words wrong:', ' '.join(bad))
     if a.report:
         return
     names = [n for n in (a.only.split(',') if a.only else STEPS)]
