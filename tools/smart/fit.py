@@ -19,7 +19,9 @@ the share of words whose meant word is not among the first five. The search
 is coordinate descent: each weight in turn is moved up and down by its step,
 a move is kept when the loss falls, and the steps halve after each round. A
 move that changes the first word of any letters in GUARDS (words the unit
-tests hold the decoder to) is refused whatever its loss.
+tests hold the decoder to), or that puts fewer of the English words of
+english-chat-words.txt right first or among the first five (score-loans.py)
+than the start did, is refused whatever its loss.
 
 --report only prints the figures for the weights in force. --writer runs
 each file as one writer's text (line: every line's earlier words count as
@@ -144,9 +146,28 @@ def main():
     with open(guard_file, 'w', encoding='utf-8') as f:
         f.write(''.join(g[0] + '\n' for g in GUARDS))
 
+    loans_list = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'english-chat-words.txt')
+    loans = [l.rstrip('\n').split('\t') for l in open(loans_list, encoding='utf-8') if l.strip() and not l.startswith('#')]
+    loans_file = os.path.join(tmp, 'loans.rom')
+    with open(loans_file, 'w', encoding='utf-8') as f:
+        f.write(''.join(l[0] + '\n' for l in loans))
+
+    def loans_right(settings):
+        got = run(a.kvlab, loans_file, settings, None)
+        top1 = top5 = 0
+        for l, line in zip(loans, got):
+            right = {unicodedata.normalize('NFC', x.strip()).replace('\u200c', '') for x in l[1].split(',')} | {l[0]}
+            cands = [unicodedata.normalize('NFC', c.strip()).replace('\u200c', '') for c in line.split('|')]
+            top1 += bool(cands) and cands[0] in right
+            top5 += any(c in right for c in cands[:5])
+        return top1, top5
+
     def guarded(settings):
         got = run(a.kvlab, guard_file, settings, None)
         bad = [g[0] for g, line in zip(GUARDS, got) if line.split('|')[0] != g[1]]
+        t1, t5 = loans_right(settings)
+        if t1 < loans_start[0] or t5 < loans_start[1]:
+            bad.append(f'loans {t1}/{t5}')
         return bad
 
     def measure(settings, check=True):
@@ -165,6 +186,9 @@ def main():
     values = dict(s.split('=', 1) for s in a.start)
     values = {k: float(v) for k, v in values.items()}
     settings = lambda v: [f'{k}={x:g}' for k, x in v.items()]
+    loans_start = (0, 0)
+    loans_start = loans_right([])  # the weights compiled in
+    print(f'loans right: top-1 {loans_start[0]}, top-5 {loans_start[1]} of {len(loans)}')
     best = measure(settings(values), check=False)
     show('start', best)
     bad = guarded(settings(values))
