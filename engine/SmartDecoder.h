@@ -78,7 +78,7 @@ struct RankWeights {
     float common = 1.25f;  // a word of the reviewed everyday list
     float commonClass = 0.35f;  // per doubling of an everyday word's frequency class
     float commonBase = 13.0f;  // ... counted from this many doublings (a class of 10,000)
-    float ocr = 2.025f;  // a word of the OCR word list
+    float ocr = 1.775f;  // a word of the OCR word list
     float hunspell = 0.75f;  // a stem of the spelling dictionary
     float hunspellForm = 0.6f;  // a form made by the spelling dictionary's affix rules
     // A word the user chose for other letters than those typed: userWord,
@@ -128,7 +128,7 @@ struct RankWeights {
     // When no whole word scores particleBelow, a word with a particle written
     // on (ඔයාද) is tried; it scores `particle` less than its word.
     float particleBelow = -1.125f;
-    float particle = 0.375f;
+    float particle = 0.625f;
     // Following the writer. writerDrop: how far the cost of a dropped vowel
     // moves between a writer who types every vowel and one who drops them
     // all (both ways from the cost with no evidence); writerEvidence: the
@@ -139,7 +139,7 @@ struct RankWeights {
     float writerDrop = 2.25f;
     float writerEvidence = 4.0f;
     float writerStyle = 1.0f;
-    float afterWord = 0.75f;
+    float afterWord = 0.5f;
     // An English loan whose English spelling the letters are (`phone` ෆෝන්):
     // `loan` for the commonest class, loanClass less per class after it, and
     // loanSinhalaToo less when the letters also spell a common Sinhala word
