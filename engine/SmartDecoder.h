@@ -119,16 +119,16 @@ struct RankWeights {
     // guessBare for each bare consonant inside it (ක්ල්බ්ල, a row of them,
     // is no word anyone writes); the strict result scores strictBelowGuess
     // less than the guess.
-    float guessFloor = -1.75f;
-    float guessBare = 2.0f;
+    float guessFloor = -1.625f;
+    float guessBare = 2.125f;
     float strictBelowGuess = 0.5f;
     // The guess made with the short a put back between consonant letters
     // (kalabala for klbla) scores vowelsBackBelow less than a guess would.
     float vowelsBackBelow = 3.75f;
     // When no whole word scores particleBelow, a word with a particle written
     // on (ඔයාද) is tried; it scores `particle` less than its word.
-    float particleBelow = -1.125f;
-    float particle = 0.625f;
+    float particleBelow = -1.25f;
+    float particle = 0.875f;
     // Following the writer. writerDrop: how far the cost of a dropped vowel
     // moves between a writer who types every vowel and one who drops them
     // all (both ways from the cost with no evidence); writerEvidence: the
