@@ -78,7 +78,7 @@ struct RankWeights {
     float common = 1.25f;  // a word of the reviewed everyday list
     float commonClass = 0.35f;  // per doubling of an everyday word's frequency class
     float commonBase = 13.0f;  // ... counted from this many doublings (a class of 10,000)
-    float ocr = 1.775f;  // a word of the OCR word list
+    float ocr = 1.65f;  // a word of the OCR word list
     float hunspell = 0.75f;  // a stem of the spelling dictionary
     float hunspellForm = 0.6f;  // a form made by the spelling dictionary's affix rules
     // A word the user chose for other letters than those typed: userWord,
@@ -124,11 +124,11 @@ struct RankWeights {
     float strictBelowGuess = 0.5f;
     // The guess made with the short a put back between consonant letters
     // (kalabala for klbla) scores vowelsBackBelow less than a guess would.
-    float vowelsBackBelow = 3.75f;
+    float vowelsBackBelow = 4.0f;
     // When no whole word scores particleBelow, a word with a particle written
     // on (ඔයාද) is tried; it scores `particle` less than its word.
-    float particleBelow = -1.25f;
-    float particle = 0.875f;
+    float particleBelow = -1.5f;
+    float particle = 0.75f;
     // Following the writer. writerDrop: how far the cost of a dropped vowel
     // moves between a writer who types every vowel and one who drops them
     // all (both ways from the cost with no evidence); writerEvidence: the

@@ -53,10 +53,10 @@ struct AlignWeights {
     float dropConsonant = 4.5f;  // a consonant not typed at all
     float otherInherent = 6.5f;  // the vowel of a bare consonant typed e, u or o inside a word
     float finalOtherInherent = 5.75f;  // ... at the end of a word (yanne for යන්න)
-    float dropA = 3.25f;  // the vowel letter අ not typed
+    float dropA = 4.0f;  // the vowel letter අ not typed
     float dropYa = 2.25f;  // ය not typed (after a vowel: ඇයි as ai)
-    float viramaA = 1.875f;  // a consonant's virama typed a
-    float viramaVowel = 2.075f;  // ... typed u or i
+    float viramaA = 2.25f;  // a consonant's virama typed a
+    float viramaVowel = 2.45f;  // ... typed u or i
 };
 
 // The cost of typing `latin` (lower-case letters) for the word; 0 for the
