@@ -218,6 +218,26 @@ std::u16string WithVowelsBack(std::u16string_view latin) {
     return out;
 }
 
+// The skeleton with the h of kh, gh, jh, ph, bh read as හ; "" when the
+// letters have none of them.
+std::string SkeletonWithH(std::u16string_view latin) {
+    const auto lower = [](char16_t c) -> char16_t { return c >= u'A' && c <= u'Z' ? c - u'A' + u'a' : c; };
+    std::u16string apart;
+    bool found = false;
+    for (std::size_t i = 0; i < latin.size(); ++i) {
+        const char16_t c = lower(latin[i]);
+        if (c == u'h' && i > 0) {
+            const char16_t p = lower(latin[i - 1]);
+            if (p == u'k' || p == u'g' || p == u'j' || p == u'p' || p == u'b') {
+                apart += u'\u0080';  // not a letter: the h starts afresh
+                found = true;
+            }
+        }
+        apart += latin[i];
+    }
+    return found ? LatinSkeleton(apart) : std::string();
+}
+
 // Particles people write onto the word before them, as typed and in the
 // lexicon's compact form (offsets from U+0D80).
 struct Particle {
@@ -626,7 +646,14 @@ std::vector<Candidate> Decoder::Candidates(std::u16string_view latin, const Cont
         for (const std::string& word : it->second)
             scored.push_back({word, d.PriorOf(word) - AlignmentCost(letters, word, table) + d.UserBonus(word, picks, writer)});
     }
-    if (!d.lexicon.Empty()) d.ScoreLexicon(letters, key, maxCount, 2 * reach, table, scored);
+    if (!d.lexicon.Empty()) {
+        d.ScoreLexicon(letters, key, maxCount, 2 * reach, table, scored);
+        // kh, gh, jh, ph, bh are seldom an aspirate in ad hoc typing and
+        // often a consonant whose vowel was left out before හ (bhe for
+        // බැහැ, ghla for ගහලා): the words filed with that h are scored too.
+        if (const std::string withH = SkeletonWithH(latin); !withH.empty() && withH != key)
+            d.ScoreLexicon(letters, withH, maxCount, 2 * reach, table, scored);
+    }
     if (reach > 0)
         for (Scored& s : scored) s.score += d.ContextBonus(s.packed, writer);
 

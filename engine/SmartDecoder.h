@@ -78,7 +78,7 @@ struct RankWeights {
     float common = 1.25f;  // a word of the reviewed everyday list
     float commonClass = 0.35f;  // per doubling of an everyday word's frequency class
     float commonBase = 13.0f;  // ... counted from this many doublings (a class of 10,000)
-    float ocr = 1.775f;  // a word of the OCR word list
+    float ocr = 1.65f;  // a word of the OCR word list
     float hunspell = 0.75f;  // a stem of the spelling dictionary
     float hunspellForm = 0.6f;  // a form made by the spelling dictionary's affix rules
     // A word the user chose for other letters than those typed: userWord,
@@ -119,16 +119,16 @@ struct RankWeights {
     // guessBare for each bare consonant inside it (ක්ල්බ්ල, a row of them,
     // is no word anyone writes); the strict result scores strictBelowGuess
     // less than the guess.
-    float guessFloor = -2.0f;
-    float guessBare = 2.0f;
+    float guessFloor = -1.625f;
+    float guessBare = 2.125f;
     float strictBelowGuess = 0.5f;
     // The guess made with the short a put back between consonant letters
     // (kalabala for klbla) scores vowelsBackBelow less than a guess would.
-    float vowelsBackBelow = 3.75f;
+    float vowelsBackBelow = 4.0f;
     // When no whole word scores particleBelow, a word with a particle written
     // on (ඔයාද) is tried; it scores `particle` less than its word.
-    float particleBelow = -0.875f;
-    float particle = 0.625f;
+    float particleBelow = -1.5f;
+    float particle = 0.75f;
     // Following the writer. writerDrop: how far the cost of a dropped vowel
     // moves between a writer who types every vowel and one who drops them
     // all (both ways from the cost with no evidence); writerEvidence: the
@@ -139,7 +139,7 @@ struct RankWeights {
     float writerDrop = 2.25f;
     float writerEvidence = 4.0f;
     float writerStyle = 1.0f;
-    float afterWord = 1.0f;
+    float afterWord = 0.5f;
     // An English loan whose English spelling the letters are (`phone` ෆෝන්):
     // `loan` for the commonest class, loanClass less per class after it, and
     // loanSinhalaToo less when the letters also spell a common Sinhala word

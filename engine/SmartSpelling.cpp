@@ -225,7 +225,7 @@ const Spellings* SpellingsOf(std::uint8_t b) {
     static const Spellings kVowels[] = {
         {{{{"a", 0}, {"", 0, &AlignWeights::dropA}}}},                           // අ
         {{{{"aa", 0}, {"a", 0, &AlignWeights::vowelShortForLong}}}},               // ආ
-        {{{{"ae", 0}, {"e", .15f}, {"a", .5f}, {"", 1.2f}}}},                 // ඇ
+        {{{{"ae", 0}, {"e", .15f}, {"a", .1f}, {"", 1.2f}}}},                 // ඇ
         {{{{"aae", 0}, {"ae", .1f}, {"e", .4f}, {"aa", .5f}, {"a", .6f}}}},   // ඈ
         {{{{"i", 0}, {"e", .8f}}}},                                           // ඉ
         {{{{"ii", 0}, {"ee", .1f}, {"i", 0, &AlignWeights::vowelShortForLong}}}},  // ඊ

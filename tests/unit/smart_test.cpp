@@ -188,6 +188,8 @@ TEST_F(ShippedLexicon, AdHocSpellingsGiveTheWord) {
         {u"kmthi", u"කැමති"},          // ැ left out too
         {u"oywa", u"ඔයාව"},            // ... and ා
         {u"hmoma", u"හැමෝම"},
+        {u"bha", u"බැහැ"},             // the vowel before හ left out: bh is no aspirate here
+        {u"phdili", u"පැහැදිලි"},
     };
     for (const auto& [typed, word] : cases) EXPECT_TEXT(Best(typed), std::u16string(word)) << Utf16ToUtf8(typed);
 }

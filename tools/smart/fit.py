@@ -17,7 +17,11 @@ one who drops them alike:
 where WER is the corpus word error rate of the first candidates and miss5
 the share of words whose meant word is not among the first five. The search
 is coordinate descent: each weight in turn is moved up and down by its step,
-a move is kept when the loss falls, and the steps halve after each round.
+a move is kept when the loss falls, and the steps halve after each round. A
+move that changes the first word of any letters in GUARDS (words the unit
+tests hold the decoder to), or that puts fewer of the English words of
+english-chat-words.txt right first or among the first five (score-loans.py)
+than the start did, is refused whatever its loss.
 
 --report only prints the figures for the weights in force. --writer runs
 each file as one writer's text (line: every line's earlier words count as
@@ -37,11 +41,30 @@ STEPS = {
     'common': 0.25, 'commonClass': 0.1, 'frequency': 0.01, 'ocr': 0.25, 'hunspell': 0.25,
     'hunspellForm': 0.25, 'guessFloor': 0.25, 'guessBare': 0.25, 'strictBonus': 0.25,
     'strictMarkedBonus': 0.25, 'particleBelow': 0.25, 'particle': 0.25,
-    'dropInherent': 0.25, 'dropInherentInner': 0.25, 'dropSign': 0.5, 'dropLongSign': 0.5,
+    'dropInherent': 0.25, 'dropSign': 0.5, 'dropLongSign': 0.5,
     'insertVowel': 0.5, 'otherInherent': 0.5, 'geminate': 0.5, 'dropA': 0.5,
     'dropASign': 0.5, 'dropInherentFinal': 0.25, 'strictLead': 0.25, 'strictBelowGuess': 0.25, 'vowelsBackBelow': 0.5,
     'writerDrop': 0.25, 'writerEvidence': 2.0, 'writerStyle': 0.25, 'afterWord': 0.25,
+    'shortForLong': 0.1, 'finalShortForLong': 0.1, 'vowelShortForLong': 0.1, 'retroflex': 0.1,
+    'inherentLong': 0.25, 'viramaA': 0.25, 'viramaVowel': 0.25, 'dropYa': 0.25,
+    'insertH': 0.5, 'insertOther': 0.5, 'dropConsonant': 0.5, 'finalOtherInherent': 0.5,
 }
+
+
+# Letters and the word they must give first, as the unit tests expect
+# (tests/unit/smart_test.cpp): ad hoc spellings, chat spellings and the rules'
+# results that are words.
+GUARDS = [
+    ('mama', 'මම'), ('gedara', 'ගෙදර'), ('yanawa', 'යනවා'), ('yanavaa', 'යනවා'), ('kohomada', 'කොහොමද'),
+    ('lankawa', 'ලංකාව'), ('sthuthi', 'ස්තුති'), ('hondyi', 'හොඳයි'), ('handa', 'හඳ'), ('puluwan', 'පුළුවන්'),
+    ('wgema', 'වගේම'), ('adath', 'අදත්'), ('Mama', 'මම'), ('oya', 'ඔයා'), ('eya', 'එයා'), ('kiyala', 'කියලා'),
+    ('giya', 'ගියා'), ('yanne', 'යන්නේ'), ('naa', 'නෑ'), ('adhas', 'අදහස්'), ('mma', 'මම'), ('gedra', 'ගෙදර'),
+    ('ynwa', 'යනවා'), ('krnne', 'කරන්නේ'), ('kohomd', 'කොහොමද'), ('kmthi', 'කැමති'), ('oywa', 'ඔයාව'),
+    ('hmoma', 'හැමෝම'), ('bha', 'බැහැ'), ('phdili', 'පැහැදිලි'), ('klbla', 'කලබල'),
+    ('oyaa', 'ඔයා'), ('gedhara', 'ගෙදර'), ('dhaen', 'දැන්'), ('kaLaa', 'කළා'), ('eeka', 'ඒක'), ('mee', 'මේ'),
+    ('kala', 'කල'), ('oyaalaa', 'ඔයාලා'), ('shrii', 'ශ්\u200dරී'), ('laqkaava', 'ලංකාව'), ('yanavaa', 'යනවා'),
+    ('kohomadha', 'කොහොමද'),
+]
 
 
 def norm(s):
@@ -119,7 +142,37 @@ def main():
     with open(dev, 'rb') as f, open(twin, 'wb') as g:
         subprocess.run([sys.executable, os.path.join(a.data, 'chat-style.py')], stdin=f, stdout=g, check=True)
 
-    def measure(settings):
+    guard_file = os.path.join(tmp, 'guards.rom')
+    with open(guard_file, 'w', encoding='utf-8') as f:
+        f.write(''.join(g[0] + '\n' for g in GUARDS))
+
+    loans_list = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'english-chat-words.txt')
+    loans = [l.rstrip('\n').split('\t') for l in open(loans_list, encoding='utf-8') if l.strip() and not l.startswith('#')]
+    loans_file = os.path.join(tmp, 'loans.rom')
+    with open(loans_file, 'w', encoding='utf-8') as f:
+        f.write(''.join(l[0] + '\n' for l in loans))
+
+    def loans_right(settings):
+        got = run(a.kvlab, loans_file, settings, None)
+        top1 = top5 = 0
+        for l, line in zip(loans, got):
+            right = {unicodedata.normalize('NFC', x.strip()).replace('\u200c', '') for x in l[1].split(',')} | {l[0]}
+            cands = [unicodedata.normalize('NFC', c.strip()).replace('\u200c', '') for c in line.split('|')]
+            top1 += bool(cands) and cands[0] in right
+            top5 += any(c in right for c in cands[:5])
+        return top1, top5
+
+    def guarded(settings):
+        got = run(a.kvlab, guard_file, settings, None)
+        bad = [g[0] for g, line in zip(GUARDS, got) if line.split('|')[0] != g[1]]
+        t1, t5 = loans_right(settings)
+        if t1 < loans_start[0] or t5 < loans_start[1]:
+            bad.append(f'loans {t1}/{t5}')
+        return bad
+
+    def measure(settings, check=True):
+        if check and guarded(settings):
+            return float('inf'), (1, 0, 0), (1, 0, 0)
         d = figures(refs, run(a.kvlab, dev, settings, a.writer))
         t = figures(refs, run(a.kvlab, twin, settings, a.writer))
         loss = d[0] + t[0] + 0.5 * ((1 - d[2]) + (1 - t[2]))
@@ -133,8 +186,14 @@ def main():
     values = dict(s.split('=', 1) for s in a.start)
     values = {k: float(v) for k, v in values.items()}
     settings = lambda v: [f'{k}={x:g}' for k, x in v.items()]
-    best = measure(settings(values))
+    loans_start = (0, 0)
+    loans_start = loans_right([])  # the weights compiled in
+    print(f'loans right: top-1 {loans_start[0]}, top-5 {loans_start[1]} of {len(loans)}')
+    best = measure(settings(values), check=False)
     show('start', best)
+    bad = guarded(settings(values))
+    if bad:
+        print('guarded words wrong:', ' '.join(bad))
     if a.report:
         return
     names = [n for n in (a.only.split(',') if a.only else STEPS)]
