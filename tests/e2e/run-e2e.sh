@@ -691,7 +691,7 @@ first_key_untimed() {  # EXPECTED-FROM: type|smart
   fi
   local expected
   if [ "$1" = smart ]; then
-    expected=$(cd "$CASE_DIR" && "${KELVANE_LAB:-$ROOT/build/native/kvlab}" -f code.txt -l sinhala.lex smart 'kaa kr kai a ') ||
+    expected=$(cd "$CASE_DIR" && "${KELVANE_LAB:-$ROOT/build/native/kvlab}" -f code.txt -l sinhala.lex smart --writer line 'kaa kr kai a ') ||
       { fail "kvlab smart failed"; return 1; }
   else
     expected=$(lab_type 'kaa kr kai a ') || return 1
@@ -915,20 +915,25 @@ case_startup_random_bytes() {
 
 # ---- smart typing, in Wine's notepad ------------------------------------------------
 
-# The decoder's candidates for LETTERS, one a line, with the case's files.
-lab_smart() {  # LETTERS
+# The decoder's candidates for LETTERS, one a line, with the case's files;
+# with BEFORE, the letters of the words typed before them in the same text,
+# which the decoder reads the writer from as the program does.
+lab_smart() {  # LETTERS [BEFORE]
   local lab=${KELVANE_LAB:-$ROOT/build/native/kvlab}
   [ -x "$lab" ] || { fail "no native kvlab at $lab"; return 1; }
-  (cd "$CASE_DIR" && "$lab" -f code.txt -l sinhala.lex smart --top 5 "$1") | tr '|' '\n' ||
-    fail "kvlab smart failed"
+  if [ -n "${2:-}" ]; then
+    (cd "$CASE_DIR" && "$lab" -f code.txt -l sinhala.lex smart --top 5 --writer line "$2 $1") | awk '{print $NF}' | tr '|' '\n'
+  else
+    (cd "$CASE_DIR" && "$lab" -f code.txt -l sinhala.lex smart --top 5 "$1") | tr '|' '\n'
+  fi || fail "kvlab smart failed"
 }
 
 # What the bar shows for LETTERS: the decoder's words, the rules' own text
 # among them (in place of the fifth when the decoder did not rank it), the
 # letters as typed last; numbered.
-bar_text() {  # LETTERS
+bar_text() {  # LETTERS [BEFORE]
   local words strict i=0 w out=
-  words=$(lab_smart "$1") && strict=$(lab_type "$1") || return 1
+  words=$(lab_smart "$1" "${2:-}") && strict=$(lab_type "$1") || return 1
   if ! grep -qxF -- "$strict" <<<"$words"; then
     [ "$(wc -l <<<"$words")" -ge 5 ] && words=$(head -n 4 <<<"$words")
     words+=$'\n'"$strict"
@@ -972,7 +977,9 @@ case_smart_typing() {
   # මම ගෙදර යනවා = U+0DB8 U+0DB8 U+0020 U+0D9C U+0DD9 U+0DAF U+0DBB U+0020 U+0DBA U+0DB1 U+0DC0 U+0DCF
   expect_target 'මම ගෙදර යනවා ' || return 1
   local bar second oyata
-  bar=$(bar_text yanawa) && second=$(lab_smart gedara | sed -n 2p) && oyata=$(lab_smart oyata | sed -n 1p) || return 1
+  # The words typed so far in this text count, as the program counts them.
+  bar=$(bar_text yanawa 'mama gedara') && second=$(lab_smart gedara 'mama gedara yanawa oyata' | sed -n 2p) &&
+    oyata=$(lab_smart oyata 'mama gedara yanawa' | sed -n 1p) || return 1
   expect_helper_text "$bar" || return 1
   keys BackSpace
   expect_target 'මම ගෙදර යනවා' || return 1
@@ -983,7 +990,7 @@ case_smart_typing() {
   sleep 1
   [ ! -e "$CASE_DIR/userwords.txt" ] || { fail "learned from Backspace: $(cat -A "$CASE_DIR/userwords.txt")"; return 1; }
   type_text 'gedara'
-  expect_helper_text "$(bar_text gedara)" || return 1
+  expect_helper_text "$(bar_text gedara 'mama gedara yanawa oyata')" || return 1
   keys ctrl+2
   expect_target "මම ගෙදර යනවා $oyata $second" || return 1
   poll 3000 grep -q "^$second"$'\t1\tgedara\r*$' "$CASE_DIR/userwords.txt" || fail "userwords.txt: $(cat -A "$CASE_DIR/userwords.txt" 2>&1)"
@@ -1007,7 +1014,7 @@ case_smart_typing_loans() {
 case_smart_typing_fast() {
   start_smart_typing 1 || return 1
   local sentence='mama gedara yanawa. ammaa gedara giyaa 12 ' expected
-  expected=$(cd "$CASE_DIR" && "${KELVANE_LAB:-$ROOT/build/native/kvlab}" -f code.txt -l sinhala.lex smart "$sentence") ||
+  expected=$(cd "$CASE_DIR" && "${KELVANE_LAB:-$ROOT/build/native/kvlab}" -f code.txt -l sinhala.lex smart --writer line "$sentence") ||
     { fail "kvlab smart failed"; return 1; }
   note "expected '$expected'"
   TYPE_DELAY=0
@@ -1032,7 +1039,7 @@ clipboard_pace_run() {  # SMART(0|1) DELAY_MS
   write_settings 0 1 2 1 144 0
   use_client notepad
   if [ "$1" = 1 ]; then
-    expected=$(cd "$CASE_DIR" && "$lab" -f code.txt -l sinhala.lex smart "$sentence")
+    expected=$(cd "$CASE_DIR" && "$lab" -f code.txt -l sinhala.lex smart --writer line "$sentence")
   else
     expected=$(cd "$CASE_DIR" && "$lab" -f code.txt type "$sentence")
   fi || { fail "kvlab failed"; return 1; }
