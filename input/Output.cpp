@@ -407,18 +407,14 @@ bool PasteText(const std::u16string& text) {
 }
 
 bool OutputText(const std::u16string& text) {
-    bool sent = false;
     switch (Settings.OutputEngine) {
         case 1:
-            sent = SendUnicodeText(text);
-            break;
+            return SendUnicodeText(text);
         case 2:
-            sent = PasteText(text);
-            break;
+            return PasteText(text);
         default:
             return false;  // no engine chosen: nothing is sent
     }
-    return sent;
 }
 
 std::size_t DeliveredLength(const std::u16string& text) { return std::min(text.find(u'\0'), text.size()); }
