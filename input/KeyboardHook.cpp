@@ -185,7 +185,6 @@ void ReadModifiers() {
     ShiftDown = platform::KeyIsDown(kVkShift);
     CtrlKeyDown = platform::KeyIsDown(kVkControl);
     AltKeyDown = platform::KeyIsDown(kVkMenu);
-    CtrlAltDown = CtrlKeyDown || AltKeyDown;
     WindowsKeyDown = platform::KeyIsDown(kVkLeftWindows) || platform::KeyIsDown(kVkRightWindows);
 }
 
@@ -266,8 +265,8 @@ void FollowForegroundWindow(platform::WindowHandle window) {
 // the clipboard: their own text goes back there first, so that they paste
 // what they copied, not our last letter.
 void BeforeUsersPaste(std::uint32_t vk, std::uint32_t flags) {
-    const bool ctrlV = vk == kVkV && CtrlAltDown && flags == kPlainPress;  // Alt would set flags
-    const bool shiftInsert = vk == kVkInsert && ShiftDown && !CtrlAltDown && IsPress(flags);
+    const bool ctrlV = vk == kVkV && CtrlAltDown() && flags == kPlainPress;  // Alt would set flags
+    const bool shiftInsert = vk == kVkInsert && ShiftDown && !CtrlAltDown() && IsPress(flags);
     if (ctrlV || shiftInsert) Guarded([] { RestoreClipboardText(); });
 }
 
@@ -348,7 +347,6 @@ int Decide(const platform::KeyHookEvent& event) {
     if (isShiftKey) ShiftDown = goesDown;
     if (vk == kVkControl) CtrlKeyDown = goesDown;
     if (vk == kVkMenu) AltKeyDown = goesDown;
-    if (vk == kVkControl || vk == kVkMenu) CtrlAltDown = CtrlKeyDown || AltKeyDown;
     if (vk == kVkControl) smart::NoteControlKey(event);
     // The Windows keys by the key the event names: their scan codes need the
     // extended prefix to map.
@@ -362,7 +360,7 @@ int Decide(const platform::KeyHookEvent& event) {
     // so any key but a modifier that goes down with Ctrl, Alt or a Windows key
     // held ends the word. With smart typing, Ctrl+1 to Ctrl+5 pick a
     // candidate while there is a list, and go no further.
-    if (CtrlAltDown || WindowsKeyDown || (flags & kFlagAltDown) != 0) {
+    if (CtrlAltDown() || WindowsKeyDown || (flags & kFlagAltDown) != 0) {
         bool picked = false;
         if (goesDown && !isModifier) {
             if ((flags & kFlagAltDown) == 0 && !WindowsKeyDown) Guarded([&] { picked = smart::OnPickKey(vk); });

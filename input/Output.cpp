@@ -213,7 +213,7 @@ void UsersPasteGoesOut() {
 
 bool IsUsersPasteKey(const platform::KeyHookEvent& event) {
     const bool press = (event.flags & ~kHookExtended) == 0;
-    return press && ((event.vkCode == kVkV && CtrlAltDown) || (event.vkCode == kVkInsert && ShiftDown && !CtrlAltDown));
+    return press && ((event.vkCode == kVkV && CtrlAltDown()) || (event.vkCode == kVkInsert && ShiftDown && !CtrlAltDown()));
 }
 
 UsersKeyWatcher gUsersKeyWatcher = nullptr;

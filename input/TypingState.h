@@ -44,11 +44,10 @@ struct TypingSession {
 
     // ---- the keys held, as the application sees them ----
     bool shiftDown = false;
+    // Ctrl and Alt are followed each on its own, so that letting go of one
+    // while the other is held keeps the other.
     bool ctrlKeyDown = false;
     bool altKeyDown = false;
-    // Either Ctrl or Alt is held; each is followed on its own, so that
-    // letting go of one while the other is held keeps the flag.
-    bool ctrlAltDown = false;
     // A Windows key is held: the keys pressed with it are the system's shortcuts.
     bool windowsKeyDown = false;
 
@@ -68,12 +67,14 @@ extern std::u16string& SymbolHistory;
 extern std::int32_t& OwnTextLength;
 extern platform::WindowHandle& SyllableWindow;
 extern bool& ShiftDown;
-extern bool& CtrlAltDown;
 extern bool& CtrlKeyDown;
 extern bool& AltKeyDown;
 extern bool& WindowsKeyDown;
 extern bool& KeyCaptureMode;
 extern platform::WindowHandle& LastForegroundWindow;
+
+// Either Ctrl or Alt is held.
+inline bool CtrlAltDown() { return Session.ctrlKeyDown || Session.altKeyDown; }
 
 // The language the program started in: under the smart switch, a window the
 // user never switched takes it.
