@@ -43,6 +43,9 @@ constexpr std::uint32_t kVkV = 86;
 constexpr std::uint32_t kVkX = 88;
 constexpr std::uint32_t kVkZ = 90;
 constexpr std::uint32_t kVkLeftWindows = 91;
+constexpr std::uint8_t kVkLeftShift = 160;
+constexpr std::uint8_t kVkLeftControl = 162;
+constexpr std::uint8_t kVkRightControl = 163;
 constexpr std::uint32_t kVkRightWindows = 92;
 constexpr std::uint32_t kVkNumLock = 144;
 constexpr std::uint32_t kVkScrollLock = 145;
@@ -167,6 +170,10 @@ enum class WordEnd {
     HookReinstall,   // keys may have gone by unseen
     LanguageSwitch,  // Sinhala mode off finishes the word first
     Smiley,          // the word's keys became a smiley
+    // The joiner typed inside the word: the user types the rules' own scheme.
+    // The smart word is left as typed, but the joiner is text of our own, so
+    // the smiley history and the count of our text go on.
+    Joiner,
 };
 
 // The one place where a word ends: the syllable, the smiley history and the
@@ -174,8 +181,10 @@ enum class WordEnd {
 // a letter or of a smiley, reaches the text before this point.
 void EndWord(WordEnd reason) {
     EndSyllable();
-    SymbolHistory.clear();
-    OwnTextLength = 0;
+    if (reason != WordEnd::Joiner) {
+        SymbolHistory.clear();
+        OwnTextLength = 0;
+    }
     if (reason != WordEnd::Finished) smart::Break();
 }
 
@@ -188,15 +197,57 @@ void ReadModifiers() {
     WindowsKeyDown = platform::KeyIsDown(kVkLeftWindows) || platform::KeyIsDown(kVkRightWindows);
 }
 
+// Set while a smart typing edit of a word already done goes out: its text
+// is no part of the next word.
+bool gEditingDoneWord = false;
+
 // What the output engine reports our keys put into the application and took
 // out of it: the word's ledger, and smart typing's view of the word.
 void NoteOurText(std::u16string_view text) {
     OwnTextLength += static_cast<std::int32_t>(text.size());
-    smart::NoteSent(text);
+    if (!gEditingDoneWord) smart::NoteSent(text);
 }
 void NoteOurErase(std::int32_t count) {
     OwnTextLength = std::max(0, OwnTextLength - count);
-    smart::NoteErased(count);
+    if (!gEditingDoneWord) smart::NoteErased(count);
+}
+
+// A smart typing edit goes out through the output engine, in the order
+// WordEdit gives.
+void ApplyWordEdit(const smart::WordEdit& edit) {
+    gEditingDoneWord = !edit.wordGoesOn;
+    struct EditDone {
+        ~EditDone() { gEditingDoneWord = false; }
+    } done;
+    if (edit.letGoOfLeftCtrl) SendKeybdEvent(kVkLeftControl, 0, platform::kKeyEventKeyUp);
+    if (edit.letGoOfRightCtrl) {
+        SendKeybdEvent(kVkRightControl, 0, platform::kKeyEventKeyUp | platform::kKeyEventExtendedKey);
+    }
+    EraseChars(edit.erase);
+    if (!edit.text.empty() && !OutputText(edit.text)) TypeText(edit.text);
+    if (edit.keyAgain) {
+        const platform::KeyHookEvent& key = *edit.keyAgain;
+        // A paste lets go of Shift for the application; the user still holds
+        // it, and the key must come out as typed (! and not 1).
+        if (ShiftDown) SendKeybdEvent(kVkLeftShift, 0, 0);
+        platform::KeyboardInput input;
+        input.wVk = static_cast<std::uint16_t>(key.vkCode != 0 ? key.vkCode : edit.keyAgainVirtualKey);
+        input.wScan = static_cast<std::uint16_t>(key.scanCode & 0xFFFFu);
+        input.dwFlags = (key.flags & 0x01u) ? platform::kKeyEventExtendedKey : 0;
+        input.dwExtraInfo = InjectedMarker;
+        input.time = platform::TickCount();
+        SendKeyRecord(input);
+    }
+    if (edit.letGoOfLeftCtrl) SendKeybdEvent(kVkLeftControl, 0, 0);
+    if (edit.letGoOfRightCtrl) SendKeybdEvent(kVkRightControl, 0, platform::kKeyEventExtendedKey);
+}
+
+// Smart typing's answer to a key: true when it took the key (an edit came
+// back, perhaps an empty one), which then goes out.
+bool AppliedWordEdit(const std::optional<smart::WordEdit>& edit) {
+    if (!edit) return false;
+    ApplyWordEdit(*edit);
+    return true;
 }
 
 void SetLanguage(bool sinhala) {
@@ -228,7 +279,7 @@ void ReportSuggestions() {
 void ToggleLanguage() {
     if (SinhalaMode) {
         // The word ends as at a Space: its replacement goes first.
-        Guarded([] { smart::OnLanguageOff(); });
+        Guarded([] { AppliedWordEdit(smart::OnLanguageOff()); });
         SetLanguage(false);
         // Under either engine: a smiley pastes too, and only a clipboard
         // still holding our paste is given back.
@@ -363,7 +414,7 @@ int Decide(const platform::KeyHookEvent& event) {
     if (CtrlAltDown() || WindowsKeyDown || (flags & kFlagAltDown) != 0) {
         bool picked = false;
         if (goesDown && !isModifier) {
-            if ((flags & kFlagAltDown) == 0 && !WindowsKeyDown) Guarded([&] { picked = smart::OnPickKey(vk); });
+            if ((flags & kFlagAltDown) == 0 && !WindowsKeyDown) Guarded([&] { picked = AppliedWordEdit(smart::OnPickKey(vk)); });
             EndWord(picked ? WordEnd::Finished : WordEnd::Shortcut);
         }
         return picked ? kSwallow : kPass;
@@ -378,8 +429,7 @@ int Decide(const platform::KeyHookEvent& event) {
         });
         // The word goes on in the rules' own scheme: smart typing starts it
         // afresh and leaves it as typed.
-        EndSyllable();
-        smart::Break();
+        EndWord(WordEnd::Joiner);
         smart::OnJoiner();
         return kSwallow;
     }
@@ -389,7 +439,11 @@ int Decide(const platform::KeyHookEvent& event) {
     if (vk == kVkBack) {
         if (IsKeyDown(flags)) {
             auto result = smart::BackspaceResult::Ends;
-            Guarded([&] { result = smart::OnBackspace(); });
+            Guarded([&] {
+                const smart::BackspaceStep step = smart::OnBackspace();
+                result = step.result;
+                ApplyWordEdit(step.edit);
+            });
             gBackspaceEditsWord = result == smart::BackspaceResult::Edited;
             if (gBackspaceEditsWord || result == smart::BackspaceResult::Emptied) return kSwallow;
         } else if (gBackspaceEditsWord && (flags & kFlagUp) != 0) {
@@ -403,7 +457,7 @@ int Decide(const platform::KeyHookEvent& event) {
         bool swallowed = false;
         // Smart typing: the word's replacement goes before the key (a
         // Backspace has had its turn above).
-        if (IsKeyDown(flags) && vk != kVkBack) Guarded([&] { swallowed = smart::OnWordEnd(event, vk, vk == kVkSpace); });
+        if (IsKeyDown(flags) && vk != kVkBack) Guarded([&] { swallowed = AppliedWordEdit(smart::OnWordEnd(event, vk, vk == kVkSpace)); });
         EndWord(WordEnd::Finished);
         return swallowed ? kSwallow : kPass;
     }
@@ -435,7 +489,9 @@ int Decide(const platform::KeyHookEvent& event) {
     bool swallowed = false;
     const bool typedEnd = typedMark || (vk == kVkTab && flags == kPlainPress);
     if (typedEnd) {
-        Guarded([&] { swallowed = smart::OnWordEnd(event, vk, typedMark && keyText.size() == 1); });
+        Guarded([&] {
+            swallowed = AppliedWordEdit(smart::OnWordEnd(event, vk, typedMark && keyText.size() == 1));
+        });
         // The smiley history starts again at the key: the word before it is
         // no longer the one the history saw.
         if (swallowed && typedMark) SymbolHistory = ApplyShiftMap(keyText, ShiftDown);
@@ -565,3 +621,9 @@ void RemoveKeyboardHook() {
 }
 
 void SwitchLanguage() { ToggleLanguage(); }
+
+bool PickFromBar(std::size_t index) {
+    bool picked = false;
+    Guarded([&] { picked = AppliedWordEdit(smart::Pick(index)); });
+    return picked;
+}

@@ -2,6 +2,7 @@
 // desktop turn into typing state, language switches and engine calls.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -47,3 +48,7 @@ void ReinstallHooks();
 
 // Switches the language as Scroll Lock does (for the tray icon's menu).
 void SwitchLanguage();
+
+// A click on the helper bar's candidate `index` (0-based), as Ctrl+1 to
+// Ctrl+6 pick; false when it picked nothing (see smart::Pick).
+bool PickFromBar(std::size_t index);

@@ -5,7 +5,6 @@
 #include "engine/Global.h"
 #include "engine/StrictTyping.h"
 #include "input/TypingState.h"
-#include "input/Output.h"
 #include "input/Settings.h"
 
 bool SmartTypingEnabled = false;
@@ -39,9 +38,6 @@ State& S() {
 WordSession& W() { return Session.smart; }
 
 constexpr std::uint32_t kVkSpace = 32;
-constexpr std::uint8_t kVkLShift = 160;
-constexpr std::uint8_t kVkLControl = 162;
-constexpr std::uint8_t kVkRControl = 163;
 constexpr std::size_t kMaxTrail = 256;
 
 bool IsSinhalaWord(const std::u16string& text) {
@@ -147,45 +143,27 @@ bool WordReplaceable() {
     return w.word.open && w.word.usable && w.trailValid && !w.trail.empty();
 }
 
-// Erases `count` characters of ours and sends `text` in their place, through
-// the chosen engine; should the clipboard refuse the text, as key presses, so
-// that the erased word never stays lost.
-void Replace(std::size_t count, const std::u16string& text) {
-    WordSession& w = W();
-    w.recording = false;
-    EraseChars(static_cast<std::int32_t>(count));
-    if (!text.empty() && !OutputText(text)) TypeText(text);
-    w.recording = true;
+// `count` characters of ours replaced by `text`.
+WordEdit Replacement(std::size_t count, const std::u16string& text) {
+    WordEdit edit;
+    edit.erase = static_cast<std::int32_t>(count);
+    edit.text = text;
+    return edit;
 }
 
-// The key that ended the word, as the system gave it, marked as ours.
-void SendKeyAgain(const platform::KeyHookEvent& event, std::uint32_t virtualKey) {
-    // A paste lets go of Shift for the application; the user still holds it,
-    // and the key must come out as typed (! and not 1).
-    if (ShiftDown) SendKeybdEvent(kVkLShift, 0, 0);
-    platform::KeyboardInput input;
-    input.wVk = static_cast<std::uint16_t>(event.vkCode != 0 ? event.vkCode : virtualKey);
-    input.wScan = static_cast<std::uint16_t>(event.scanCode & 0xFFFFu);
-    input.dwFlags = (event.flags & 0x01u) ? platform::kKeyEventExtendedKey : 0;
-    input.dwExtraInfo = InjectedMarker;
-    input.time = platform::TickCount();
-    SendKeyRecord(input);
+// The key that ended the word goes again after the edit.
+void AddKeyAgain(WordEdit& edit, const platform::KeyHookEvent& event, std::uint32_t virtualKey) {
+    edit.keyAgain = event;
+    edit.keyAgainVirtualKey = virtualKey;
 }
 
-// While the user holds Ctrl (Ctrl+2 picks), the application must not see it:
-// Backspace would be Ctrl+Backspace, which erases whole words. It is let go
-// for the replacement and pressed again after it.
-struct CtrlLetGo {
-    bool left = S().leftCtrl, right = S().rightCtrl;
-    CtrlLetGo() {
-        if (left) SendKeybdEvent(kVkLControl, 0, platform::kKeyEventKeyUp);
-        if (right) SendKeybdEvent(kVkRControl, 0, platform::kKeyEventKeyUp | platform::kKeyEventExtendedKey);
-    }
-    ~CtrlLetGo() {
-        if (left) SendKeybdEvent(kVkLControl, 0, 0);
-        if (right) SendKeybdEvent(kVkRControl, 0, platform::kKeyEventExtendedKey);
-    }
-};
+// A pick's edit: while the user holds Ctrl (Ctrl+2 picks), the application
+// must not see it, or Backspace would be Ctrl+Backspace, which erases whole
+// words.
+void LetGoOfCtrl(WordEdit& edit) {
+    edit.letGoOfLeftCtrl = S().leftCtrl;
+    edit.letGoOfRightCtrl = S().rightCtrl;
+}
 
 // A pick: into the store, and to the word source at once, with the word
 // before it, so that the next word typed already ranks it (the store's
@@ -269,14 +247,15 @@ void OnJoiner() {
 
 namespace {
 
-// The word as typed is done; with `replace`, the best candidate takes the
-// place of what the rules gave. Returns the candidates and what the word now
-// shows (`shown`); `replaced` tells whether anything was sent.
+// The word as typed is done; the best candidate takes the place of what the
+// rules gave. Returns the candidates and what the word now shows (`shown`);
+// `replaced` tells whether `edit` changes anything.
 struct Finished {
     bool replaceable = false;
     bool replaced = false;
     std::u16string latin, strict, shown, previous;
     std::vector<std::u16string> candidates;
+    WordEdit edit;
 };
 
 Finished FinishWord() {
@@ -296,26 +275,26 @@ Finished FinishWord() {
     f.candidates = CandidatesFor(f.latin, previous);
     f.replaced = !f.candidates.empty() && f.candidates.front() != f.strict;
     f.shown = f.replaced ? f.candidates.front() : f.strict;
-    if (f.replaced) Replace(f.strict.size(), f.shown);
+    if (f.replaced) f.edit = Replacement(f.strict.size(), f.shown);
     NoteTyped(f.latin, f.shown);
     return f;
 }
 
 }  // namespace
 
-bool OnWordEnd(const platform::KeyHookEvent& event, std::uint32_t virtualKey, bool oneCharacter) {
-    if (!SmartTypingEnabled) return false;
+std::optional<WordEdit> OnWordEnd(const platform::KeyHookEvent& event, std::uint32_t virtualKey, bool oneCharacter) {
+    if (!SmartTypingEnabled) return std::nullopt;
     WordSession& w = W();
     const bool afterPick = std::exchange(w.pickEnded, false);
     const std::u16string picked = w.previousWord;
-    const Finished f = FinishWord();
+    Finished f = FinishWord();
     if (!f.replaceable) {
         // A word picked while it was typed ends here: a Space keeps it the
         // word before the next one.
         if (afterPick && virtualKey == kVkSpace) w.previousWord = picked;
-        return false;
+        return std::nullopt;
     }
-    if (f.replaced) SendKeyAgain(event, virtualKey);
+    if (f.replaced) AddKeyAgain(f.edit, event, virtualKey);
     if (virtualKey == kVkSpace) w.previousWord = f.shown;
     // Backspace and picks after the word only where the key left exactly one
     // character that stays where it was (not Enter or Tab, which may send or
@@ -329,15 +308,19 @@ bool OnWordEnd(const platform::KeyHookEvent& event, std::uint32_t virtualKey, bo
         w.replaced.endKey = event;
         w.replaced.endVirtualKey = virtualKey;
     }
-    return f.replaced;
+    if (!f.replaced) return std::nullopt;
+    return f.edit;
 }
 
-void OnLanguageOff() {
-    if (SmartTypingEnabled) FinishWord();
+std::optional<WordEdit> OnLanguageOff() {
+    if (!SmartTypingEnabled) return std::nullopt;
+    Finished f = FinishWord();
+    if (!f.replaced) return std::nullopt;
+    return f.edit;
 }
 
-BackspaceResult OnBackspace() {
-    if (!SmartTypingEnabled) return BackspaceResult::Ends;
+BackspaceStep OnBackspace() {
+    if (!SmartTypingEnabled) return {};
     WordSession& w = W();
     w.pickEnded = false;
     if (w.replaced.active) {
@@ -355,48 +338,46 @@ BackspaceResult OnBackspace() {
         w.trail = before.shown;
         w.previousWord = before.previous;  // it still follows the same word
         Notify();
-        return BackspaceResult::Reopened;
+        return {BackspaceResult::Reopened, {}};
     }
     if (!WordReplaceable()) {
         Break();
-        return BackspaceResult::Ends;
+        return {};
     }
     // Inside the word: the last letter typed goes. The application shows what
     // the rules give for the letters left, and only our own text of the word
-    // is erased for it.
+    // is erased for it; the word's record of our text follows the edit.
     std::u16string latin = w.word.latin;
     latin.pop_back();
     StrictTypingEnd now = StrictTypingWithSyllable(latin);
     const std::u16string& before = w.trail;
     std::size_t same = 0;
     while (same < before.size() && same < now.text.size() && before[same] == now.text[same]) ++same;
-    const std::u16string rest = now.text.substr(same);
-    Replace(before.size() - same, rest);
+    WordEdit edit = Replacement(before.size() - same, now.text.substr(same));
     ForgetReplacement();
     if (latin.empty()) {
         StartAfresh();
         LatinBuffer.clear();
         PendingOutputLength = 0;
-        OwnTextLength = 0;
     } else {
+        edit.wordGoesOn = true;
         w.word.latin = latin;
-        w.trail = now.text;
         CurrentSyllable = std::move(now.syllable);
-        OwnTextLength = static_cast<std::int32_t>(now.text.size());
     }
     SymbolHistory.clear();
     Notify();
-    return latin.empty() ? BackspaceResult::Emptied : BackspaceResult::Edited;
+    return {latin.empty() ? BackspaceResult::Emptied : BackspaceResult::Edited, std::move(edit)};
 }
 
 namespace {
 
-bool PickCandidate(std::size_t index) {
-    if (!SmartTypingEnabled || !SinhalaMode) return false;
+std::optional<WordEdit> PickCandidate(std::size_t index) {
+    if (!SmartTypingEnabled || !SinhalaMode) return std::nullopt;
     WordSession& w = W();
+    WordEdit edit;
     if (WordReplaceable()) {
         const std::vector<std::u16string> candidates = CandidatesFor(w.word.latin, w.previousWord);
-        if (index >= candidates.size()) return false;
+        if (index >= candidates.size()) return std::nullopt;
         const std::u16string strict = w.trail;
         const std::u16string choice = candidates[index];
         const std::u16string latin = w.word.latin;
@@ -407,49 +388,49 @@ bool PickCandidate(std::size_t index) {
         LatinBuffer.clear();
         PendingOutputLength = 0;
         if (choice != strict) {
-            const CtrlLetGo letGo;
-            Replace(strict.size(), choice);
+            edit = Replacement(strict.size(), choice);
+            LetGoOfCtrl(edit);
         }
         w.previousWord = choice;
         w.pickEnded = true;
         NoteTyped(latin, choice);
         Learn(choice, latin, previous);
         Notify();
-        return true;
+        return edit;
     }
     if (w.replaced.active) {
-        if (index >= w.replaced.candidates.size()) return false;
+        if (index >= w.replaced.candidates.size()) return std::nullopt;
         const Replaced before = w.replaced;
         const std::u16string choice = before.candidates[index];
         ForgetReplacement();
         StartAfresh();
         if (choice != before.shown) {
-            const CtrlLetGo letGo;
-            Replace(before.shown.size() + 1, choice);
-            SendKeyAgain(before.endKey, before.endVirtualKey);
+            edit = Replacement(before.shown.size() + 1, choice);
+            AddKeyAgain(edit, before.endKey, before.endVirtualKey);
+            LetGoOfCtrl(edit);
         }
         w.previousWord = before.endVirtualKey == kVkSpace ? choice : std::u16string();
         if (!w.textSoFar.empty()) w.textSoFar.back().word = choice;
         Learn(choice, before.latin, before.previous);
         Notify();
-        return true;
+        return edit;
     }
-    return false;
+    return std::nullopt;
 }
 
 }  // namespace
 
-bool OnPickKey(std::uint32_t virtualKey) {
-    if (!SmartTypingEnabled || virtualKey < '1' || virtualKey >= '1' + kMaxListed) return false;
+std::optional<WordEdit> OnPickKey(std::uint32_t virtualKey) {
+    if (!SmartTypingEnabled || virtualKey < '1' || virtualKey >= '1' + kMaxListed) return std::nullopt;
     return PickCandidate(virtualKey - '1');
 }
 
 void NoteMousePress(bool onBar) { S().barPressSeen = onBar; }
 
-bool Pick(std::size_t index) {
+std::optional<WordEdit> Pick(std::size_t index) {
     // Only a press the mouse hook saw on the bar: a click it missed (its hook
     // dropped by the system) may have moved the caret anywhere.
-    if (!std::exchange(S().barPressSeen, false)) return false;
+    if (!std::exchange(S().barPressSeen, false)) return std::nullopt;
     return PickCandidate(index);
 }
 
@@ -471,7 +452,7 @@ void Break() {
 
 void NoteSent(std::u16string_view text) {
     WordSession& w = W();
-    if (!SmartTypingEnabled || !w.recording) return;
+    if (!SmartTypingEnabled) return;
     w.trail += text;
     if (w.trail.size() > kMaxTrail) {
         w.trail.clear();
@@ -481,7 +462,7 @@ void NoteSent(std::u16string_view text) {
 
 void NoteErased(std::int32_t count) {
     WordSession& w = W();
-    if (!SmartTypingEnabled || !w.recording || count <= 0) return;
+    if (!SmartTypingEnabled || count <= 0) return;
     if (static_cast<std::size_t>(count) > w.trail.size()) {
         // An erase reached text from before the word: the word is not ours alone.
         w.trail.clear();

@@ -25,6 +25,10 @@
 // on the word before is learned for that context. Nothing else the user
 // types is kept, and Backspace teaches nothing.
 //
+// Smart typing decides and sends nothing itself: each step that changes the
+// application's text gives back a WordEdit, which the keyboard hook applies
+// through the output engine, as it does the matcher's edits.
+//
 // Decoding happens between key events, never in the window: each change posts
 // a note (see SetChangeNotifier) to the hook's own thread, whose message loop
 // then calls Refresh, which computes the candidates for the letters typed so
@@ -40,6 +44,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -90,29 +95,54 @@ void RunFileJob(std::function<void()> job);
 
 // ---- the keyboard hook, in Sinhala mode (each does nothing with the option off) ----
 
+// What smart typing asks of the application's text, in this order: a Ctrl
+// the user holds (for a pick) let go, so that the application sees no
+// Ctrl+Backspace; `erase` characters of our own text before the caret
+// erased; `text` sent in their place (as key presses, should the engine
+// refuse it, so that an erased word is never lost); the key that ended the
+// word sent again, marked as ours, with Shift as the user holds it; the Ctrl
+// pressed again. An empty edit changes nothing.
+struct WordEdit {
+    std::int32_t erase = 0;
+    std::u16string text;
+    std::optional<platform::KeyHookEvent> keyAgain;  // as the system gave it
+    std::uint32_t keyAgainVirtualKey = 0;            // its virtual key, when the event names none
+    bool letGoOfLeftCtrl = false, letGoOfRightCtrl = false;
+    // The word goes on after the edit: its record of our text follows it,
+    // as it follows the matcher's edits. Otherwise the edit belongs to a
+    // word already done, and the next word's record starts after it.
+    bool wordGoesOn = false;
+};
+
 // A letter key's text, after the matcher sent what the rules give for it.
 void OnLetter(std::u16string_view letters);
 // The joiner key: the user types the rules' own scheme; the word stays as typed.
 void OnJoiner();
-// A key press that ends the word and types `typedUnits` characters of its own
-// (Space, Enter, Tab, a mark, a digit). True: the word was replaced and the
-// key sent again after it; the hook swallows the press.
-bool OnWordEnd(const platform::KeyHookEvent& event, std::uint32_t virtualKey, bool oneCharacter);
+// A key press that ends the word and types characters of its own (Space,
+// Enter, Tab, a mark, a digit; `oneCharacter`: exactly one, which stays
+// where it was). An edit: the word is replaced and the key goes again after
+// it; the hook swallows the press.
+std::optional<WordEdit> OnWordEnd(const platform::KeyHookEvent& event, std::uint32_t virtualKey, bool oneCharacter);
 // Backspace pressed, and what became of the word.
 enum class BackspaceResult {
     Ends,      // an ordinary Backspace: it goes to the application, the word ends
     Reopened,  // right after a word's end: it goes to the application and takes
                // the ending character; the word is open again
-    Edited,    // inside the word: its last letter was taken back (the hook
-               // swallows the key); the syllable state is set for the letters left
+    Edited,    // inside the word: its last letter is taken back by the edit (the
+               // hook swallows the key); the syllable state is set for the letters left
     Emptied,   // the same, and no letter is left: the word is gone
 };
-BackspaceResult OnBackspace();
-// Sinhala mode goes off: the word ends as at a Space, its replacement first.
-void OnLanguageOff();
-// A key pressed with Ctrl held (not Alt). True: it picked a candidate; the
-// hook swallows it.
-bool OnPickKey(std::uint32_t virtualKey);
+struct BackspaceStep {
+    BackspaceResult result = BackspaceResult::Ends;
+    WordEdit edit;  // Edited and Emptied only
+};
+BackspaceStep OnBackspace();
+// Sinhala mode goes off: the word ends as at a Space; the edit is its
+// replacement, which goes first.
+std::optional<WordEdit> OnLanguageOff();
+// A key pressed with Ctrl held (not Alt). An edit (perhaps empty): it picked
+// a candidate; the hook swallows the key.
+std::optional<WordEdit> OnPickKey(std::uint32_t virtualKey);
 // A Ctrl key went down or up (in Sinhala mode), so that a pick can let go
 // of it for the application while it erases and sends.
 void NoteControlKey(const platform::KeyHookEvent& event);
@@ -122,7 +152,8 @@ void NoteControlKey(const platform::KeyHookEvent& event);
 void Break();
 
 // ---- the output engines ----
-// What our keys put into the application and took out of it.
+// What our keys put into the application and took out of it, for the word
+// being typed (not reported while a WordEdit of a finished word is applied).
 void NoteSent(std::u16string_view text);
 void NoteErased(std::int32_t count);
 
@@ -130,9 +161,9 @@ void NoteErased(std::int32_t count);
 // Candidates for the current letters, the bar, learned words saved.
 void Refresh();
 // A click on the bar: picks candidate `index` (0-based) of the list the bar
-// shows; false when there is no such candidate, or when the last press the
+// shows; nothing when there is no such candidate, or when the last press the
 // mouse hook saw was not on the bar.
-bool Pick(std::size_t index);
+std::optional<WordEdit> Pick(std::size_t index);
 // The mouse hook saw a button press, on the bar or elsewhere.
 void NoteMousePress(bool onBar);
 // The words the bar lists now (empty: none).

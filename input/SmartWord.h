@@ -46,7 +46,6 @@ struct WordSession {
     // once an erase reached past its start.
     std::u16string trail;
     bool trailValid = true;
-    bool recording = true;  // off while smart typing itself erases and sends
     Ready ready;
     Replaced replaced;
     std::u16string previousWord;

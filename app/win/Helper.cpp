@@ -5,7 +5,7 @@
 #include "app/win/Application.h"
 #include "app/win/TextRuns.h"
 #include "app/win/HookThread.h"
-#include "input/SmartTyping.h"
+#include "input/KeyboardHook.h"
 
 HWND HelperBarWindow = nullptr;
 
@@ -109,7 +109,7 @@ void ClickList(POINT at) {
     for (std::size_t i = 0; i < g_cells.size(); ++i) {
         if (PtInRect(&g_cells[i], at)) {
             // The pick is the hook's thread's work: it owns the word.
-            RunOnHookThread([i] { smart::Pick(i); });
+            RunOnHookThread([i] { PickFromBar(i); });
             return;
         }
     }

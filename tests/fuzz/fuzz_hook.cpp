@@ -339,7 +339,7 @@ void ClickOnBar(std::size_t index) {
     const std::u16string before = sim::AppText();
     const std::size_t caretBefore = sim::Caret();
     sim::MouseEvent(true, true);
-    smart::Pick(index);
+    PickFromBar(index);
     sim::MouseEvent(false, true);
     gTracker.After(false, false, false, before, caretBefore);
 }

@@ -282,10 +282,10 @@ TEST_F(SmartTyping, AClickOnTheBarPicksOutsideTheHook) {
     ASSERT_EQ(sim::HelperBarCandidates(), (std::vector<std::u16string>{kGedara, kGaedara, kGedaraStrict, u"gedara"}));
     // The mouse hook sees the press on the bar first: it keeps the word.
     sim::MouseEvent(true, true);
-    EXPECT_TRUE(smart::Pick(1));
+    EXPECT_TRUE(PickFromBar(1));
     sim::MouseEvent(false, true);
     EXPECT_TEXT(sim::AppText(), kGaedara);
-    EXPECT_FALSE(smart::Pick(0));  // the word is done
+    EXPECT_FALSE(PickFromBar(0));  // the word is done
     sim::Type(u" ");
     EXPECT_TEXT(sim::AppText(), kGaedara + u" ");
 
@@ -294,7 +294,7 @@ TEST_F(SmartTyping, AClickOnTheBarPicksOutsideTheHook) {
     sim::Type(u"gedara");
     Pump();
     sim::MouseEvent(true);
-    EXPECT_FALSE(smart::Pick(1));
+    EXPECT_FALSE(PickFromBar(1));
     sim::Type(u" ");
     EXPECT_TEXT(sim::AppText(), kGedaraStrict + u" ");
 }
