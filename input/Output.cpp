@@ -312,6 +312,10 @@ void OursCameBack() {
 }  // namespace
 
 void SendKeyRecord(const platform::KeyboardInput& input) {
+    if (gQueue.empty()) {  // as SendOrQueue does, without building the item
+        SendRecordNow(input);
+        return;
+    }
     Queued item;
     item.kind = Queued::Kind::Record;
     item.record = input;
@@ -344,6 +348,10 @@ void SendKeyInput(std::int32_t code, bool keyUp) {
 }
 
 void SendKeybdEvent(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint16_t flags) {
+    if (gQueue.empty()) {
+        KeybdNow(virtualKey, scanCode, flags);
+        return;
+    }
     Queued item;
     item.kind = Queued::Kind::Keybd;
     item.vk = virtualKey;
