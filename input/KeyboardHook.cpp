@@ -342,9 +342,10 @@ void MatchTypedLetters(const std::u16string& typed) {
     const std::optional<TextEdit> edit = MatchLetters(CurrentSyllable, typed);
     if (!edit) return;
     EraseChars(edit->erase);
-    const std::u16string text(edit->insert);
-    const bool sent = OutputText(text);
-    if (PendingOutputLength > 0) PendingOutputLength = sent ? static_cast<std::int32_t>(DeliveredLength(text)) : 0;
+    const bool sent = OutputText(edit->insert);
+    if (PendingOutputLength > 0) {
+        PendingOutputLength = sent ? static_cast<std::int32_t>(DeliveredLength(edit->insert)) : 0;
+    }
 }
 
 // A smiley that ends SymbolHistory replaces what its keys left: erased, and
@@ -356,7 +357,7 @@ bool DetectSmileyGuarded() {
     if (!edit) return false;
     Guarded([&] {
         EraseChars(edit->erase);
-        PasteText(std::u16string(edit->insert));
+        PasteText(edit->insert);
     });
     EndWord(WordEnd::Smiley);
     return true;

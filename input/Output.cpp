@@ -367,7 +367,7 @@ void EraseChars(std::int32_t count) {
     }
 }
 
-bool SendUnicodeText(const std::u16string& text) {
+bool SendUnicodeText(std::u16string_view text) {
     if (text.empty()) return true;
 
     // A text with any low code unit goes to the application whole, by one
@@ -383,11 +383,11 @@ bool SendUnicodeText(const std::u16string& text) {
     return true;
 }
 
-void TypeText(const std::u16string& text) {
+void TypeText(std::u16string_view text) {
     for (char16_t unit : text.substr(0, DeliveredLength(text))) SendKeyRecord(UnicodePress(unit));
 }
 
-bool PasteText(const std::u16string& text) {
+bool PasteText(std::u16string_view text) {
     const bool releasedShift = ShiftDown;
     if (releasedShift) {
         // A held Shift would turn the paste into Ctrl+Shift+V: let go of it.
@@ -402,19 +402,19 @@ bool PasteText(const std::u16string& text) {
         item.kind = Queued::Kind::Paste;
         item.text = text;
         Enqueue(std::move(item));
-    } else if (!StartPaste(text)) {
+    } else if (!StartPaste(std::u16string(text))) {
         // No paste without our text on the clipboard; Shift stays released.
         platform::BeepError();
         return false;
     }
-    if (gListener.sent != nullptr) gListener.sent(std::u16string_view(text).substr(0, DeliveredLength(text)));
+    if (gListener.sent != nullptr) gListener.sent(text.substr(0, DeliveredLength(text)));
 
     // Only the flag comes back; the user's Shift key is not pressed again.
     if (releasedShift) ShiftDown = true;
     return true;
 }
 
-bool OutputText(const std::u16string& text) {
+bool OutputText(std::u16string_view text) {
     switch (Settings.OutputEngine) {
         case 1:
             return SendUnicodeText(text);
@@ -425,7 +425,7 @@ bool OutputText(const std::u16string& text) {
     }
 }
 
-std::size_t DeliveredLength(const std::u16string& text) { return std::min(text.find(u'\0'), text.size()); }
+std::size_t DeliveredLength(std::u16string_view text) { return std::min(text.find(u'\0'), text.size()); }
 
 void SaveClipboardText() {
     if (!Busy()) return SaveNow();

@@ -29,18 +29,18 @@ void EraseChars(std::int32_t count);
 // then nothing of it was sent. A paste that waits counts as handed on: should
 // the clipboard refuse it when its turn comes, its text goes as Unicode key
 // presses instead.
-bool SendUnicodeText(const std::u16string& text);  // the SendInput engine
-bool PasteText(const std::u16string& text);        // the Clipboard engine
+bool SendUnicodeText(std::u16string_view text);  // the SendInput engine
+bool PasteText(std::u16string_view text);        // the Clipboard engine
 // The text as Unicode key presses, low code units included, whatever the
 // engine, in order behind whatever output waits: for a text that must arrive
 // when the clipboard refuses it (what it replaces is erased already).
-void TypeText(const std::u16string& text);
+void TypeText(std::u16string_view text);
 // The engine Settings.OutputEngine picks.
-bool OutputText(const std::u16string& text);
+bool OutputText(std::u16string_view text);
 // How much of `text` reaches the application when it is sent: the clipboard
 // ends a text at its first U+0000, both engines paste a text holding one, and
 // a paste typed as key presses stops there too.
-std::size_t DeliveredLength(const std::u16string& text);
+std::size_t DeliveredLength(std::u16string_view text);
 // The clipboard text the user had: a paste keeps it when the clipboard
 // changed since our last paste (the sequence number tells), and these two
 // keep it when Sinhala mode goes on and give it back when it goes off or the
