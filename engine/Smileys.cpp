@@ -68,9 +68,11 @@ void LoadBuiltInSmileys() {
 }
 
 std::optional<TextEdit> DetectSmiley(std::u16string_view history, std::int32_t ownTextLength) noexcept {
+    if (history.empty()) return std::nullopt;
     for (const SmileyRule& entry : SmileyTable) {
         const std::u16string& symbol = entry.Symbol;
-        if (history.size() < symbol.size()) continue;
+        // The last key first: it rules out nearly every smiley at once.
+        if (symbol.empty() || history.size() < symbol.size() || symbol.back() != history.back()) continue;
         if (history.compare(history.size() - symbol.size(), symbol.size(), symbol) != 0) continue;
         // Only what the word's own keys left in the application is erased:
         // never a character of the text before it.

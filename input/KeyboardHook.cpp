@@ -517,7 +517,7 @@ int Decide(const platform::KeyHookEvent& event) {
 // Keeps SymbolHistory to the longest smiley.
 void CutSymbolHistory() noexcept {
     try {
-        if (SymbolHistory.size() > MaxSmileyLength) SymbolHistory = RightText(SymbolHistory, MaxSmileyLength);
+        if (SymbolHistory.size() > MaxSmileyLength) SymbolHistory.erase(0, SymbolHistory.size() - MaxSmileyLength);
     } catch (...) {
         SymbolHistory.clear();
     }
