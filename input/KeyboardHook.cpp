@@ -43,12 +43,12 @@ constexpr std::uint32_t kVkV = 86;
 constexpr std::uint32_t kVkX = 88;
 constexpr std::uint32_t kVkZ = 90;
 constexpr std::uint32_t kVkLeftWindows = 91;
-constexpr std::uint8_t kVkLeftShift = 160;
-constexpr std::uint8_t kVkLeftControl = 162;
-constexpr std::uint8_t kVkRightControl = 163;
 constexpr std::uint32_t kVkRightWindows = 92;
 constexpr std::uint32_t kVkNumLock = 144;
 constexpr std::uint32_t kVkScrollLock = 145;
+constexpr std::uint8_t kVkLeftShift = 160;
+constexpr std::uint8_t kVkLeftControl = 162;
+constexpr std::uint8_t kVkRightControl = 163;
 
 // Scan codes of the left and right Shift keys.
 constexpr std::uint32_t kScanLeftShift = 42;
@@ -415,7 +415,9 @@ int Decide(const platform::KeyHookEvent& event) {
     if (CtrlAltDown() || WindowsKeyDown || (flags & kFlagAltDown) != 0) {
         bool picked = false;
         if (goesDown && !isModifier) {
-            if ((flags & kFlagAltDown) == 0 && !WindowsKeyDown) Guarded([&] { picked = AppliedWordEdit(smart::OnPickKey(vk)); });
+            if ((flags & kFlagAltDown) == 0 && !WindowsKeyDown) {
+                Guarded([&] { picked = AppliedWordEdit(smart::OnPickKey(vk)); });
+            }
             EndWord(picked ? WordEnd::Finished : WordEnd::Shortcut);
         }
         return picked ? kSwallow : kPass;
@@ -458,7 +460,9 @@ int Decide(const platform::KeyHookEvent& event) {
         bool swallowed = false;
         // Smart typing: the word's replacement goes before the key (a
         // Backspace has had its turn above).
-        if (IsKeyDown(flags) && vk != kVkBack) Guarded([&] { swallowed = AppliedWordEdit(smart::OnWordEnd(event, vk, vk == kVkSpace)); });
+        if (IsKeyDown(flags) && vk != kVkBack) {
+            Guarded([&] { swallowed = AppliedWordEdit(smart::OnWordEnd(event, vk, vk == kVkSpace)); });
+        }
         EndWord(WordEnd::Finished);
         return swallowed ? kSwallow : kPass;
     }
