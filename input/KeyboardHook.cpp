@@ -58,6 +58,7 @@ constexpr std::uint32_t kScanRightShift = 54;
 // Every other value (release, injected, Alt held) is no press here.
 constexpr std::uint32_t kPlainPress = 0;
 constexpr std::uint32_t kExtendedPress = 1;
+constexpr std::uint32_t kFlagExtended = 0x01;
 constexpr std::uint32_t kFlagAltDown = 0x20;
 constexpr std::uint32_t kFlagUp = 0x80;
 
@@ -192,7 +193,8 @@ void EndWord(WordEnd reason) {
 // the hook may have missed their presses or releases.
 void ReadModifiers() {
     ShiftDown = platform::KeyIsDown(kVkShift);
-    CtrlKeyDown = platform::KeyIsDown(kVkControl);
+    Session.leftCtrlDown = platform::KeyIsDown(kVkLeftControl);
+    Session.rightCtrlDown = platform::KeyIsDown(kVkRightControl);
     AltKeyDown = platform::KeyIsDown(kVkMenu);
     WindowsKeyDown = platform::KeyIsDown(kVkLeftWindows) || platform::KeyIsDown(kVkRightWindows);
 }
@@ -397,9 +399,9 @@ int Decide(const platform::KeyHookEvent& event) {
     const bool isShiftKey = vk == kVkShift || scanCode == kScanLeftShift || scanCode == kScanRightShift;
     // Held as the application sees them: down whoever sent the key.
     if (isShiftKey) ShiftDown = goesDown;
-    if (vk == kVkControl) CtrlKeyDown = goesDown;
+    // Each Ctrl key on its own: the right one's events are extended.
+    if (vk == kVkControl) ((flags & kFlagExtended) != 0 ? Session.rightCtrlDown : Session.leftCtrlDown) = goesDown;
     if (vk == kVkMenu) AltKeyDown = goesDown;
-    if (vk == kVkControl) smart::NoteControlKey(event);
     // The Windows keys by the key the event names: their scan codes need the
     // extended prefix to map.
     if (event.vkCode == kVkLeftWindows || event.vkCode == kVkRightWindows) WindowsKeyDown = goesDown;

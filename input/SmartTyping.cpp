@@ -20,7 +20,6 @@ struct State {
     bool barInUse = false;
     bool barPressSeen = false;  // the last press the mouse hook saw was on the bar
     bool learnedChanged = false;
-    bool leftCtrl = false, rightCtrl = false;  // held, as the hook saw them
     UserWords store;
     CandidateSource source;
     UserWordsSink learned;
@@ -161,8 +160,8 @@ void AddKeyAgain(WordEdit& edit, const platform::KeyHookEvent& event, std::uint3
 // must not see it, or Backspace would be Ctrl+Backspace, which erases whole
 // words.
 void LetGoOfCtrl(WordEdit& edit) {
-    edit.letGoOfLeftCtrl = S().leftCtrl;
-    edit.letGoOfRightCtrl = S().rightCtrl;
+    edit.letGoOfLeftCtrl = Session.leftCtrlDown;
+    edit.letGoOfRightCtrl = Session.rightCtrlDown;
 }
 
 // A pick: into the store, and to the word source at once, with the word
@@ -434,10 +433,6 @@ std::optional<WordEdit> Pick(std::size_t index) {
     return PickCandidate(index);
 }
 
-void NoteControlKey(const platform::KeyHookEvent& event) {
-    const bool down = (event.flags & 0x80u) == 0;
-    ((event.flags & 0x01u) ? S().rightCtrl : S().leftCtrl) = down;
-}
 
 void Break() {
     WordSession& w = W();

@@ -143,9 +143,6 @@ std::optional<WordEdit> OnLanguageOff();
 // A key pressed with Ctrl held (not Alt). An edit (perhaps empty): it picked
 // a candidate; the hook swallows the key.
 std::optional<WordEdit> OnPickKey(std::uint32_t virtualKey);
-// A Ctrl key went down or up (in Sinhala mode), so that a pick can let go
-// of it for the application while it erases and sends.
-void NoteControlKey(const platform::KeyHookEvent& event);
 // Anything else that ends the syllable or moves the caret (another key, a
 // click, a window or language change, a shortcut): the word is left as typed,
 // and there is nothing to undo or pick any more.

@@ -12,7 +12,6 @@ std::u16string& SymbolHistory = Session.smileyHistory;
 std::int32_t& OwnTextLength = Session.ownTextLength;
 platform::WindowHandle& SyllableWindow = Session.window;
 bool& ShiftDown = Session.shiftDown;
-bool& CtrlKeyDown = Session.ctrlKeyDown;
 bool& AltKeyDown = Session.altKeyDown;
 bool& WindowsKeyDown = Session.windowsKeyDown;
 bool& KeyCaptureMode = Session.keyCaptureMode;

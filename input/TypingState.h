@@ -45,8 +45,9 @@ struct TypingSession {
     // ---- the keys held, as the application sees them ----
     bool shiftDown = false;
     // Ctrl and Alt are followed each on its own, so that letting go of one
-    // while the other is held keeps the other.
-    bool ctrlKeyDown = false;
+    // while the other is held keeps the other; so are the two Ctrl keys (a
+    // pick lets go of exactly those held, and presses them again).
+    bool leftCtrlDown = false, rightCtrlDown = false;
     bool altKeyDown = false;
     // A Windows key is held: the keys pressed with it are the system's shortcuts.
     bool windowsKeyDown = false;
@@ -67,14 +68,13 @@ extern std::u16string& SymbolHistory;
 extern std::int32_t& OwnTextLength;
 extern platform::WindowHandle& SyllableWindow;
 extern bool& ShiftDown;
-extern bool& CtrlKeyDown;
 extern bool& AltKeyDown;
 extern bool& WindowsKeyDown;
 extern bool& KeyCaptureMode;
 extern platform::WindowHandle& LastForegroundWindow;
 
 // Either Ctrl or Alt is held.
-inline bool CtrlAltDown() { return Session.ctrlKeyDown || Session.altKeyDown; }
+inline bool CtrlAltDown() { return Session.leftCtrlDown || Session.rightCtrlDown || Session.altKeyDown; }
 
 // The language the program started in: under the smart switch, a window the
 // user never switched takes it.

@@ -51,7 +51,8 @@ struct Desktop {
     int hookDepth = 0;                     // > 0 while the hook runs
     std::vector<Input> queue;  // synthesized, waiting for the hook
     std::size_t queueHead = 0;
-    bool appCtrlDown = false;              // the application's view of Ctrl
+    // The application's view of each Ctrl key: Ctrl is held while either is.
+    bool appLeftCtrlDown = false, appRightCtrlDown = false;
     bool systemWinDown = false;            // a Windows key held: the system takes the keys
     bool appShiftDown = false;             // and of Shift
     // The application's reading of the clipboard and its own pace.
@@ -173,6 +174,12 @@ bool MoveCaret(std::uint32_t vk) {
     }
 }
 
+// A Ctrl key's event is the right one's: named so, or the generic key with
+// the extended flag.
+bool IsRightCtrl(const platform::KeyHookEvent& e) {
+    return e.vkCode == kVkRControl || (e.vkCode == kVkControl && (e.flags & sim::kHookExtended) != 0);
+}
+
 // The desktop's key state after an event went on: either Shift, Ctrl or Alt
 // key counts for the generic key.
 void NoteKeyState(const platform::KeyHookEvent& e) {
@@ -180,8 +187,13 @@ void NoteKeyState(const platform::KeyHookEvent& e) {
     if (e.vkCode >= 256 || e.vkCode == kVkPacket) return;
     const bool down = (e.flags & sim::kHookUp) == 0;
     std::uint32_t vk = e.vkCode;
+    if (vk == kVkControl || vk == kVkLControl || vk == kVkRControl) {
+        // Each Ctrl key on its own; the generic key is down while either is.
+        d.keyDown[IsRightCtrl(e) ? kVkRControl : kVkLControl] = down;
+        d.keyDown[kVkControl] = d.keyDown[kVkLControl] || d.keyDown[kVkRControl];
+        return;
+    }
     if (vk == kVkLShift || vk == kVkRShift) vk = kVkShift;
-    if (vk == kVkLControl || vk == kVkRControl) vk = kVkControl;
     if (vk == kVkLMenu || vk == kVkRMenu) vk = kVkMenu;
     d.keyDown[vk] = down;
 }
@@ -208,7 +220,7 @@ void Handle(const platform::KeyHookEvent& e) {
         return;
     }
     if (e.vkCode == kVkControl || e.vkCode == kVkLControl || e.vkCode == kVkRControl) {
-        d.appCtrlDown = !up;
+        (IsRightCtrl(e) ? d.appRightCtrlDown : d.appLeftCtrlDown) = !up;
         return;
     }
     if (e.vkCode == kVkShift || e.vkCode == kVkLShift || e.vkCode == kVkRShift) {
@@ -225,7 +237,7 @@ void Handle(const platform::KeyHookEvent& e) {
         return;
     }
     if (MoveCaret(e.vkCode)) return;
-    if (d.appCtrlDown) {
+    if (d.appLeftCtrlDown || d.appRightCtrlDown) {
         if (e.vkCode == 'V') PasteClipboard();
         if (e.vkCode == 'C') sim::SetClipboard(d.appText);
         return;

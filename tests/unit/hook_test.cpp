@@ -512,6 +512,22 @@ TEST_F(Hook, CtrlHeldPassesEveryKeyAndChangesNoBuffer) {
     EXPECT_TRUE(sim::Events().empty());
 }
 
+// Both Ctrl keys down and one let go: Ctrl is still held, so ':' reaches the
+// application as Ctrl+: and types nothing. Counted as typed, it let the
+// smiley ':D' erase a character of the user's text.
+TEST_F(Hook, CtrlStaysHeldWhileEitherCtrlKeyIs) {
+    EnterSinhala();
+    sim::SetAppText(u"ab");
+    sim::Press(sim::kScanCtrl);
+    sim::KeyEvent(sim::kScanCtrl, sim::kHookExtended);  // the right one
+    sim::Release(sim::kScanCtrl);                       // the left one goes up
+    sim::Type(u":");
+    EXPECT_TRUE(sim::Events().empty());
+    sim::KeyEvent(sim::kScanCtrl, sim::kHookExtended | sim::kHookUp);
+    sim::Type(u"D");
+    EXPECT_TEXT(sim::AppText(), u"ab\u0DA9\u0DCA");
+}
+
 // ---- word breaks ----
 
 TEST_F(Hook, WordBreakKeysEmptyTheBuffersOnPressAndRelease) {
