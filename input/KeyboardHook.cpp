@@ -235,7 +235,7 @@ void ApplyWordEdit(const smart::WordEdit& edit) {
         platform::KeyboardInput input;
         input.wVk = static_cast<std::uint16_t>(key.vkCode != 0 ? key.vkCode : edit.keyAgainVirtualKey);
         input.wScan = static_cast<std::uint16_t>(key.scanCode & 0xFFFFu);
-        input.dwFlags = (key.flags & 0x01u) ? platform::kKeyEventExtendedKey : 0;
+        input.dwFlags = (key.flags & kFlagExtended) != 0 ? platform::kKeyEventExtendedKey : 0;
         input.dwExtraInfo = InjectedMarker;
         input.time = platform::TickCount();
         SendKeyRecord(input);

@@ -247,14 +247,13 @@ void OnJoiner() {
 namespace {
 
 // The word as typed is done; the best candidate takes the place of what the
-// rules gave. Returns the candidates and what the word now shows (`shown`);
-// `replaced` tells whether `edit` changes anything.
+// rules gave. Returns the candidates, what the word now shows (`shown`) and,
+// when that differs from the rules' text, the edit that replaces it.
 struct Finished {
     bool replaceable = false;
-    bool replaced = false;
     std::u16string latin, strict, shown, previous;
     std::vector<std::u16string> candidates;
-    WordEdit edit;
+    std::optional<WordEdit> replacement;
 };
 
 Finished FinishWord() {
@@ -272,9 +271,9 @@ Finished FinishWord() {
     if (!f.replaceable) return f;
 
     f.candidates = CandidatesFor(f.latin, previous);
-    f.replaced = !f.candidates.empty() && f.candidates.front() != f.strict;
-    f.shown = f.replaced ? f.candidates.front() : f.strict;
-    if (f.replaced) f.edit = Replacement(f.strict.size(), f.shown);
+    const bool replaced = !f.candidates.empty() && f.candidates.front() != f.strict;
+    f.shown = replaced ? f.candidates.front() : f.strict;
+    if (replaced) f.replacement = Replacement(f.strict.size(), f.shown);
     NoteTyped(f.latin, f.shown);
     return f;
 }
@@ -293,7 +292,7 @@ std::optional<WordEdit> OnWordEnd(const platform::KeyHookEvent& event, std::uint
         if (afterPick && virtualKey == kVkSpace) w.previousWord = picked;
         return std::nullopt;
     }
-    if (f.replaced) AddKeyAgain(f.edit, event, virtualKey);
+    if (f.replacement) AddKeyAgain(*f.replacement, event, virtualKey);
     if (virtualKey == kVkSpace) w.previousWord = f.shown;
     // Backspace and picks after the word only where the key left exactly one
     // character that stays where it was (not Enter or Tab, which may send or
@@ -307,15 +306,12 @@ std::optional<WordEdit> OnWordEnd(const platform::KeyHookEvent& event, std::uint
         w.replaced.endKey = event;
         w.replaced.endVirtualKey = virtualKey;
     }
-    if (!f.replaced) return std::nullopt;
-    return f.edit;
+    return f.replacement;
 }
 
 std::optional<WordEdit> OnLanguageOff() {
     if (!SmartTypingEnabled) return std::nullopt;
-    Finished f = FinishWord();
-    if (!f.replaced) return std::nullopt;
-    return f.edit;
+    return FinishWord().replacement;
 }
 
 BackspaceStep OnBackspace() {
