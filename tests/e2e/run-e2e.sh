@@ -691,7 +691,7 @@ first_key_untimed() {  # EXPECTED-FROM: type|smart
   fi
   local expected
   if [ "$1" = smart ]; then
-    expected=$(cd "$CASE_DIR" && "${KELVANE_LAB:-$ROOT/build/native/kvlab}" -f code.txt -l sinhala.lex smart --writer line 'kaa kr kai a ') ||
+    expected=$(lab_smart_run --writer line 'kaa kr kai a ') ||
       { fail "kvlab smart failed"; return 1; }
   else
     expected=$(lab_type 'kaa kr kai a ') || return 1
@@ -922,10 +922,17 @@ lab_smart() {  # LETTERS [BEFORE]
   local lab=${KELVANE_LAB:-$ROOT/build/native/kvlab}
   [ -x "$lab" ] || { fail "no native kvlab at $lab"; return 1; }
   if [ -n "${2:-}" ]; then
-    (cd "$CASE_DIR" && "$lab" -f code.txt -l sinhala.lex smart --top 5 --writer line "$2 $1") | awk '{print $NF}' | tr '|' '\n'
+    lab_smart_run --top 5 --writer line "$2 $1" | awk '{print $NF}' | tr '|' '\n'
   else
-    (cd "$CASE_DIR" && "$lab" -f code.txt -l sinhala.lex smart --top 5 "$1") | tr '|' '\n'
+    lab_smart_run --top 5 "$1" | tr '|' '\n'
   fi || fail "kvlab smart failed"
+}
+
+# `kvlab smart` with the case's files and ARGS; with `--writer line TEXT`,
+# what the program leaves for TEXT, the words typed before each counting as
+# the program counts them.
+lab_smart_run() {  # ARGS...
+  (cd "$CASE_DIR" && "${KELVANE_LAB:-$ROOT/build/native/kvlab}" -f code.txt -l sinhala.lex smart "$@")
 }
 
 # What the bar shows for LETTERS: the decoder's words, the rules' own text
@@ -1014,7 +1021,7 @@ case_smart_typing_loans() {
 case_smart_typing_fast() {
   start_smart_typing 1 || return 1
   local sentence='mama gedara yanawa. ammaa gedara giyaa 12 ' expected
-  expected=$(cd "$CASE_DIR" && "${KELVANE_LAB:-$ROOT/build/native/kvlab}" -f code.txt -l sinhala.lex smart --writer line "$sentence") ||
+  expected=$(lab_smart_run --writer line "$sentence") ||
     { fail "kvlab smart failed"; return 1; }
   note "expected '$expected'"
   TYPE_DELAY=0
@@ -1039,7 +1046,7 @@ clipboard_pace_run() {  # SMART(0|1) DELAY_MS
   write_settings 0 1 2 1 144 0
   use_client notepad
   if [ "$1" = 1 ]; then
-    expected=$(cd "$CASE_DIR" && "$lab" -f code.txt -l sinhala.lex smart --writer line "$sentence")
+    expected=$(lab_smart_run --writer line "$sentence")
   else
     expected=$(cd "$CASE_DIR" && "$lab" -f code.txt type "$sentence")
   fi || { fail "kvlab failed"; return 1; }
