@@ -1,5 +1,6 @@
 #include "engine/TextHelpers.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 
@@ -105,3 +106,5 @@ std::u16string_view TrimText(std::u16string_view text) {
     while (e > b && IsBlankOrControl(text[e - 1])) --e;
     return text.substr(b, e - b);
 }
+
+std::size_t DeliveredLength(std::u16string_view text) { return std::min(text.find(u'\0'), text.size()); }

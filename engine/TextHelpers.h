@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,3 +22,8 @@ void SplitText(char16_t delimiter, std::u16string_view text, std::vector<std::u1
 
 // Leading and trailing characters U+0000..U+0020 removed.
 std::u16string_view TrimText(std::u16string_view text);
+
+// How much of `text` reaches the application when it is sent: the clipboard
+// ends a text at its first U+0000, both output engines paste a text holding
+// one, and a paste typed as key presses stops there too.
+std::size_t DeliveredLength(std::u16string_view text);

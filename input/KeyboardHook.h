@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "input/KeyStep.h"
 #include "platform/platform.h"
 
 // The hook procedure. Returns 1 to swallow the event, 0 to let the system
@@ -13,17 +14,9 @@
 // any step it calls ends that step only, and the event still gets a result.
 int KeyboardHookProc(int nCode, std::uintptr_t wParam, const platform::KeyHookEvent* event) noexcept;
 
-// Sinhala mode with the helper on: the helper bar shows.
-bool HelperBarWanted();
-
 // The text (zero, one or two characters) the virtual key gives under the
 // keyboard state of the calling thread.
 std::u16string VirtualKeyToText(std::uint32_t virtualKey);
-
-// With `shifted` set, a one-character text that is one of the unshifted
-// punctuation keys (and 6, 0) becomes its shifted character; anything else
-// comes back unchanged.
-std::u16string ApplyShiftMap(const std::u16string& text, bool shifted);
 
 // The mouse hook procedure: every mouse event counts as seen for the
 // watchdog; a button press ends the word (the caret or the focus may have

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "engine/Global.h"
+#include "engine/TextHelpers.h"
 #include "input/Settings.h"
 #include "input/TypingState.h"
 
@@ -217,7 +218,6 @@ bool IsUsersPasteKey(const platform::KeyHookEvent& event) {
 }
 
 UsersKeyWatcher gUsersKeyWatcher = nullptr;
-OutputListener gListener;
 
 void ExecuteItem(const Queued& item) {
     switch (item.kind) {
@@ -338,13 +338,6 @@ void SendKeyInput(std::int32_t code, bool keyUp) {
     input.dwExtraInfo = InjectedMarker;
     input.time = platform::TickCount();
     SendKeyRecord(input);
-    // The typing session follows what our keys leave in the application.
-    if (code >= 256) {
-        const char16_t unit = static_cast<char16_t>(code);
-        if (gListener.sent != nullptr) gListener.sent(std::u16string_view(&unit, 1));
-    } else if (code == kVkBack && !keyUp) {
-        if (gListener.erased != nullptr) gListener.erased(1);
-    }
 }
 
 void SendKeybdEvent(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint16_t flags) {
@@ -407,8 +400,6 @@ bool PasteText(std::u16string_view text) {
         platform::BeepError();
         return false;
     }
-    if (gListener.sent != nullptr) gListener.sent(text.substr(0, DeliveredLength(text)));
-
     // Only the flag comes back; the user's Shift key is not pressed again.
     if (releasedShift) ShiftDown = true;
     return true;
@@ -425,7 +416,6 @@ bool OutputText(std::u16string_view text) {
     }
 }
 
-std::size_t DeliveredLength(std::u16string_view text) { return std::min(text.find(u'\0'), text.size()); }
 
 void SaveClipboardText() {
     if (!Busy()) return SaveNow();
@@ -497,7 +487,6 @@ void ForgetEventsOnTheirWay() { gOnTheirWay = 0; }
 
 void WatchUsersKeysFromQueue(UsersKeyWatcher watcher) { gUsersKeyWatcher = watcher; }
 
-void ListenToOutput(OutputListener listener) { gListener = listener; }
 
 void ResetOutputEngines() {
     gQueue.clear();

@@ -37,10 +37,6 @@ bool PasteText(std::u16string_view text);        // the Clipboard engine
 void TypeText(std::u16string_view text);
 // The engine Settings.OutputEngine picks.
 bool OutputText(std::u16string_view text);
-// How much of `text` reaches the application when it is sent: the clipboard
-// ends a text at its first U+0000, both engines paste a text holding one, and
-// a paste typed as key presses stops there too.
-std::size_t DeliveredLength(std::u16string_view text);
 // The clipboard text the user had: a paste keeps it when the clipboard
 // changed since our last paste (the sequence number tells), and these two
 // keep it when Sinhala mode goes on and give it back when it goes off or the
@@ -82,14 +78,6 @@ void ForgetEventsOnTheirWay();
 // window, pastes then go out without waiting. A busy application under Wine
 // took over half a second to read one: the limit is well above that.
 constexpr std::uint32_t kPasteReadTimeoutMs = 3000;
-// Who follows what our keys leave in the application (the typing session's
-// ledger of the word): each text handed on, as far as it reaches the
-// application, and each character erased.
-struct OutputListener {
-    void (*sent)(std::u16string_view text) = nullptr;
-    void (*erased)(std::int32_t count) = nullptr;
-};
-void ListenToOutput(OutputListener listener);
 // For checks in tests: called right before (true) and right after (false)
 // a key of the user's that waited in the queue goes out.
 using UsersKeyWatcher = void (*)(bool before);

@@ -32,14 +32,8 @@ bool ContainsWindow(platform::WindowHandle window) {
     return std::find(SinhalaWindows.begin(), SinhalaWindows.end(), Entry(window)) != SinhalaWindows.end();
 }
 
-void AddForegroundWindow() {
-    const platform::WindowHandle window = platform::ForegroundWindow();
+void AddWindowOnce(platform::WindowHandle window) {
     if (!ContainsWindow(window)) AddWindow(window);
-}
-
-void RemoveForegroundWindow() {
-    const platform::WindowHandle window = platform::ForegroundWindow();
-    if (ContainsWindow(window)) RemoveWindow(window);
 }
 
 void AddEnglishWindow(platform::WindowHandle window) {

@@ -16,8 +16,8 @@ void ForgetWindowLanguages();
 void AddWindow(platform::WindowHandle window);
 void RemoveWindow(platform::WindowHandle window);
 bool ContainsWindow(platform::WindowHandle window);
-void AddForegroundWindow();
-void RemoveForegroundWindow();
+// Adds the window unless it is listed already.
+void AddWindowOnce(platform::WindowHandle window);
 
 // The windows in which the user turned Sinhala mode off, kept the same way:
 // with "Start with Sinhala" on, a window in neither list starts in Sinhala.

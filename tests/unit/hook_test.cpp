@@ -704,9 +704,10 @@ TEST_F(Hook, AFailingTrayIconDoesNotStopTheEvent) {
 
 TEST_F(Hook, NoEventRecordPassesTheKey) {
     EnterSinhala();
-    SymbolHistory = u"1234567";
+    sim::Type(u"ka");
     EXPECT_EQ(KeyboardHookProc(0, 0, nullptr), 0);
-    EXPECT_EQ(SymbolHistory, u"34567");
+    sim::Type(u"a");
+    EXPECT_TEXT(sim::AppText(), u"\u0D9A\u0DCF");  // the word goes on: කා
 }
 
 TEST_F(Hook, RemovedHookSeesNoKeys) {

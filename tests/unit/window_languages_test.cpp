@@ -50,34 +50,29 @@ TEST_F(WindowList, HandlesAreKeptAsThirtyTwoBitValues) {
     EXPECT_FALSE(ContainsWindow(0xFFFFFFFEu));
 }
 
-TEST_F(WindowList, ForegroundWindowIsAddedOnceAndRemovedOnlyWhenListed) {
-    sim::SetForegroundWindow(7);
-    AddForegroundWindow();
-    AddForegroundWindow();
+TEST_F(WindowList, AWindowIsAddedOnceAndRemovedOnlyWhenListed) {
+    AddWindowOnce(7);
+    AddWindowOnce(7);
     EXPECT_EQ(SinhalaWindows, (List{7}));
 
-    sim::SetForegroundWindow(9);
-    AddForegroundWindow();
+    AddWindowOnce(9);
     EXPECT_EQ(SinhalaWindows, (List{7, 9}));
 
-    sim::SetForegroundWindow(4);
-    RemoveForegroundWindow();  // not listed: nothing changes
+    RemoveWindow(4);  // not listed: nothing changes
     EXPECT_EQ(SinhalaWindows, (List{7, 9}));
 
-    sim::SetForegroundWindow(7);
-    RemoveForegroundWindow();
+    RemoveWindow(7);
     EXPECT_EQ(SinhalaWindows, (List{9}));
-    RemoveForegroundWindow();
+    RemoveWindow(7);
     EXPECT_EQ(SinhalaWindows, (List{9}));
 }
 
 TEST_F(WindowList, TheNullWindowIsStoredLikeAnyOther) {
-    sim::SetForegroundWindow(0);
     EXPECT_FALSE(ContainsWindow(0));
-    AddForegroundWindow();
+    AddWindowOnce(0);
     EXPECT_EQ(SinhalaWindows, (List{0}));
     EXPECT_TRUE(ContainsWindow(0));
-    RemoveForegroundWindow();
+    RemoveWindow(0);
     EXPECT_TRUE(SinhalaWindows.empty());
 }
 

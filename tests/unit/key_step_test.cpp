@@ -1,0 +1,130 @@
+// The typing session's step on its own: keys go in, edits come out, and the
+// desktop sees nothing until the hook applies them.
+#include <string>
+#include <vector>
+
+#include "input/KeyStep.h"
+#include "input/KeyboardHook.h"
+#include "tests/unit/TestSupport.h"
+
+namespace {
+
+using testing_support::CodePoints;
+using testing_support::FreshDesktop;
+using testing_support::kWorkedExample;
+
+std::string Describe(const KeyEdit& edit) {
+    std::string out = edit.swallow ? "swallow" : "pass";
+    for (std::size_t i = 0; i < edit.size; ++i) {
+        const OutputStep& step = edit.steps[i];
+        switch (step.kind) {
+            case OutputStep::Kind::Erase:
+                out += ", erase " + std::to_string(step.count);
+                break;
+            case OutputStep::Kind::Text:
+                out += ", text " + CodePoints(std::u16string(step.text)) + " counted " + std::to_string(step.counted);
+                break;
+            case OutputStep::Kind::Paste:
+                out += ", paste " + CodePoints(std::u16string(step.text));
+                break;
+            case OutputStep::Kind::Key:
+                out += ", key " + std::to_string(step.virtualKey) + "/" + std::to_string(step.keyFlags);
+                break;
+            case OutputStep::Kind::KeyAgain:
+                out += ", again " + std::to_string(step.event.vkCode);
+                break;
+            case OutputStep::Kind::Joiner:
+                out += ", joiner";
+                break;
+            case OutputStep::Kind::SaveClipboard:
+                out += ", save clipboard";
+                break;
+            case OutputStep::Kind::RestoreClipboard:
+                out += ", restore clipboard";
+                break;
+        }
+    }
+    return out;
+}
+
+// The text a key gives, as the desktop would say it (US layout).
+std::u16string KeyText(std::uint32_t vk) {
+    if (vk >= 'A' && vk <= 'Z') return std::u16string(1, static_cast<char16_t>(vk - 'A' + 'a'));
+    if (vk == 0xBA) return u";";
+    if (vk == '1') return u"1";
+    return u"";
+}
+bool NothingHeld(std::uint32_t) { return false; }
+
+class KeyStep : public FreshDesktop {
+protected:
+    static std::string Step(std::uint32_t vk, std::uint32_t flags = 0) {
+        platform::KeyHookEvent event;
+        event.vkCode = vk;
+        event.flags = flags;
+        KeyFacts facts;
+        facts.window = 1;
+        facts.virtualKey = vk;
+        facts.keyText = KeyText;
+        facts.keyIsDown = NothingHeld;
+        KeyEdit edit;
+        StepKey(event, facts, edit);
+        return Describe(edit);
+    }
+};
+
+// Each row's key follows the row before it in the same session.
+TEST_F(KeyStep, AKeyGoesInAndItsEditComesOutWithNothingSent) {
+    WriteFile("smileys.txt", ";k,3\n");
+    TypeWithRules(kWorkedExample);
+    sim::ClearEvents();
+    Settings.OutputEngine = 2;
+    const struct {
+        std::uint32_t vk;
+        std::uint32_t flags;
+        const char* edit;
+    } rows[] = {
+        {'K', 0, "swallow, text U+0D9A U+0DCA counted 2"},
+        {'K', 0x80, "pass"},  // the release
+        {'A', 0, "swallow, erase 2, text U+0D9A counted 1"},
+        {'A', 0, "swallow, erase 1, text U+0D9A U+0DCF counted 2"},
+        {'X', 0, "swallow, joiner"},
+        {'1', 0, "pass"},  // a digit reaches the application itself
+        {0xBA, 0, "pass"},
+        {'K', 0, "swallow, text U+0D9A U+0DCA counted 2, erase 3, paste U+003B U+006B"},  // ;k is a smiley
+        {145, 0, "pass, restore clipboard"},  // Scroll Lock: English
+        {'K', 0, "pass"},
+        {145, 0, "pass, save clipboard"},  // and Sinhala again
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.edit);
+        EXPECT_EQ(Step(row.vk, row.flags), row.edit);
+    }
+    EXPECT_TRUE(sim::Events().empty());
+    EXPECT_TEXT(sim::AppText(), u"");
+
+    // Without an engine nothing is counted as arriving, and nothing is erased
+    // for it next.
+    Settings.OutputEngine = 0;
+    EXPECT_EQ(Step('K'), "swallow, text U+0D9A U+0DCA counted 0");
+    EXPECT_EQ(Step('A'), "swallow, text U+0D9A counted 0");
+}
+
+// A clipboard that refuses a letter's paste: the text never arrived, so the
+// smiley it completed, decided on that text being there, is not sent, and
+// nothing of the user's text is erased for it.
+TEST_F(KeyStep, ARefusedPasteDropsTheRestOfTheKeysEdit) {
+    WriteFile("smileys.txt", ":k,3\n");
+    TypeWithRules(kWorkedExample);
+    Settings.OutputEngine = 2;
+    sim::SetAppText(u"user ");
+    sim::SetClipboardFails(true);
+    sim::Type(u":k");
+    EXPECT_EQ(sim::Beeps(), 1);
+    EXPECT_TEXT(sim::AppText(), u"user :");
+    sim::SetClipboardFails(false);
+    sim::Type(u"a");
+    EXPECT_TEXT(sim::AppText(), u"user :\u0D85");
+}
+
+}  // namespace
