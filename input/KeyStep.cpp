@@ -485,8 +485,10 @@ void CutSymbolHistory() noexcept {
 }  // namespace
 
 OutputStep& KeyEdit::Add(OutputStep::Kind kind) {
-    // At most: a switch's word edit (5 steps) and clipboard, a user's paste's
-    // clipboard, a letter's erase and text, a smiley's erase and paste.
+    // A key needs at most 14: a word edit's 8 (two Ctrl keys let go and
+    // pressed again, an erase, a text, Shift, the key again), a switch's and
+    // a user's paste's clipboard turns, a letter's erase and text, a smiley's
+    // erase and paste.
     if (size == kMaxSteps) throw std::length_error("key edit full");
     OutputStep& step = steps[size++];
     step = OutputStep{};

@@ -26,8 +26,8 @@
 // types is kept, and Backspace teaches nothing.
 //
 // Smart typing decides and sends nothing itself: each step that changes the
-// application's text gives back a WordEdit, which the keyboard hook applies
-// through the output engine, as it does the matcher's edits.
+// application's text gives back a WordEdit, which the typing step puts into
+// the key's edit (KeyStep.h), as it does the matcher's edits.
 //
 // Decoding happens between key events, never in the window: each change posts
 // a note (see SetChangeNotifier) to the hook's own thread, whose message loop
@@ -148,9 +148,9 @@ std::optional<WordEdit> OnPickKey(std::uint32_t virtualKey);
 // and there is nothing to undo or pick any more.
 void Break();
 
-// ---- the output engines ----
-// What our keys put into the application and took out of it, for the word
-// being typed (not reported while a WordEdit of a finished word is applied).
+// ---- the typing step ----
+// What the key's edit puts into the application and takes out of it, for the
+// word being typed (a WordEdit of a finished word is not reported).
 void NoteSent(std::u16string_view text);
 void NoteErased(std::int32_t count);
 

@@ -30,9 +30,9 @@ struct TypingSession {
     // end replaces them.
     std::u16string smileyHistory;
     // The ledger: how many characters the keys of the word being typed have
-    // left in the application. What the output engines delivered for them
-    // less what they erased, plus the characters of keys the hook let
-    // through. No erase of ours (a letter's, a smiley's) reaches further
+    // left in the application. What their edits deliver (counted by the
+    // typing step, and taken back for a paste the clipboard refused) less
+    // what they erase, plus the characters of keys the hook let through. No erase of ours (a letter's, a smiley's) reaches further
     // back. Emptied with the smiley history, at the word's end.
     std::int32_t ownTextLength = 0;
     // The foreground window of the last key press seen in Sinhala mode: the
