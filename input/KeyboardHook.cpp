@@ -145,6 +145,9 @@ int KeyboardHookProc(int /*nCode*/, std::uintptr_t /*wParam*/, const platform::K
             // way, a key it would get now would land before that output: it
             // is sent again behind it.
             if (DelayPassedKey(*event, result == kPass)) result = kSwallow;
+            // Keys the system handed the hook while this one's edit went out
+            // follow it now. (Our own events coming back add nothing.)
+            if (event->dwExtraInfo != InjectedMarker) ReleaseHeldOutput();
         }
     } catch (...) {
         result = kPass;  // when in doubt the key goes to the application
@@ -176,7 +179,9 @@ int MouseHookProc(const platform::MouseHookEvent& event) noexcept {
         if (event.buttonDown && !onBar) EndWord(WordEnd::Click);
         // Behind output that waits, a click waits too: what was typed before
         // it must reach the text where the caret was.
-        if (event.button && !onBar && DelayMouseButton(event)) return 1;
+        const bool delayed = event.button && !onBar && DelayMouseButton(event);
+        ReleaseHeldOutput();
+        if (delayed) return 1;
     } catch (...) {
     }
     return 0;
@@ -222,10 +227,12 @@ void SwitchLanguage() {
     facts.window = platform::ForegroundWindow();
     facts.keyIsDown = KeyIsDown;
     StepAndApply([&](KeyEdit& edit) { StepLanguageSwitch(facts, edit); });
+    ReleaseHeldOutput();
 }
 
 bool PickFromBar(std::size_t index) {
     bool picked = false;
     StepAndApply([&](KeyEdit& edit) { picked = StepBarPick(index, edit); });
+    ReleaseHeldOutput();
     return picked;
 }

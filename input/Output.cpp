@@ -66,7 +66,25 @@ platform::WindowHandle gAbsentReaderWindow = 0;
 // The sequence number of the user's text as our last giving back left it.
 std::uint32_t gRestoredSequence = 0;
 
-bool Busy() { return gWaiting != Waiting::Nothing || !gQueue.empty(); }
+// Inside a call of ours to the system that sends or uses the clipboard, the
+// thread may take the hook's calls for the user's keys and clicks meanwhile
+// (Windows and Wine deliver them to a thread that waits inside such a call).
+// Whatever those keys and clicks give, and the keys and clicks themselves,
+// must reach the application after what this thread is sending: it is held,
+// in order, and joins the queue once the sending is over (ReleaseHeldOutput).
+int gInSystemCall = 0;
+std::deque<Queued> gHeld;
+
+struct SystemCall {
+    SystemCall() { ++gInSystemCall; }
+    ~SystemCall() { --gInSystemCall; }
+    SystemCall(const SystemCall&) = delete;
+    SystemCall& operator=(const SystemCall&) = delete;
+};
+
+bool Holding() { return gInSystemCall > 0; }
+
+bool Busy() { return gWaiting != Waiting::Nothing || !gQueue.empty() || Holding(); }
 
 // Our events the system has taken but not yet handed back to the hook. A
 // key or click of the user's that the hook meets while some are on their
@@ -89,16 +107,19 @@ bool OursOnTheirWay() {
 
 void SendRecordNow(const platform::KeyboardInput& input) {
     Sent();
+    SystemCall call;
     platform::SendKeyboardInput(input);
 }
 
 void KeybdNow(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags) {
     Sent();
+    SystemCall call;
     platform::KeybdEvent(vk, scan, flags, InjectedMarker);
 }
 
 void MouseNow(const platform::MouseHookEvent& event) {
     Sent();
+    SystemCall call;
     platform::SendMouseInput(event, InjectedMarker);
 }
 
@@ -154,11 +175,13 @@ void OnClipboardNotice(platform::ClipboardNotice notice) {
         gWaiting = Waiting::Nothing;
     }
     Drain();
+    ReleaseHeldOutput();
 }
 
 // Puts the text on the clipboard and sends Ctrl+V, now. False, and nothing
 // sent, when the clipboard cannot be read or taken.
 bool StartPaste(const std::u16string& text) {
+    SystemCall call;
     platform::SetClipboardNoticeCallback(OnClipboardNotice);
     if (!KeepUsersClipboard() || !platform::OfferClipboardText(text)) return false;
     PastedClipboardSequence = platform::ClipboardSequenceNumber();
@@ -174,6 +197,7 @@ bool StartPaste(const std::u16string& text) {
 }
 
 void SaveNow() {
+    SystemCall call;
     // Our own last paste is no text of the user's: theirs is kept already.
     if (ClipboardIsOurs()) return;
     std::u16string text;
@@ -185,6 +209,7 @@ void SaveNow() {
 }
 
 void RestoreNow() {
+    SystemCall call;
     // Only our own paste is taken back: a text the user copied since is
     // theirs and stays, and so does a clipboard we never pasted over.
     if (!ClipboardIsOurs()) return;
@@ -202,6 +227,7 @@ void RestoreNow() {
 // that its reading shows; a copy of the user's own stays untouched (it may
 // hold more than text), and output waits a moment behind its paste instead.
 void UsersPasteGoesOut() {
+    SystemCall call;
     platform::SetClipboardNoticeCallback(OnClipboardNotice);
     if (gRestoredSequence != 0 && platform::ClipboardSequenceNumber() == gRestoredSequence &&
         platform::OfferClipboardText(SavedClipboardText)) {
@@ -281,7 +307,7 @@ void Execute(const Queued& item) {
 
 // Sends what waits, in order, up to the next paste that must be read first.
 void Drain() {
-    while (gWaiting == Waiting::Nothing && !gQueue.empty()) {
+    while (gWaiting == Waiting::Nothing && !gQueue.empty() && !Holding()) {
         const Queued item = std::move(gQueue.front());
         gQueue.pop_front();
         if (!ErasesAnotherWindow(item)) Execute(item);
@@ -289,6 +315,10 @@ void Drain() {
 }
 
 void Enqueue(Queued item) {
+    if (Holding()) {
+        gHeld.push_back(std::move(item));
+        return;
+    }
     if (gQueue.empty()) {
         gQueueWindow = platform::ForegroundWindow();
         gUsersItemSent = false;
@@ -300,7 +330,7 @@ void Enqueue(Queued item) {
 // it may: the application handles it after that paste's Ctrl+V), or behind
 // what waits.
 void SendOrQueue(Queued item) {
-    if (gQueue.empty()) Execute(item);
+    if (gQueue.empty() && !Holding()) Execute(item);
     else Enqueue(std::move(item));
 }
 
@@ -312,7 +342,7 @@ void OursCameBack() {
 }  // namespace
 
 void SendKeyRecord(const platform::KeyboardInput& input) {
-    if (gQueue.empty()) {  // as SendOrQueue does, without building the item
+    if (gQueue.empty() && !Holding()) {  // as SendOrQueue does, without building the item
         SendRecordNow(input);
         return;
     }
@@ -341,7 +371,7 @@ void SendKeyInput(std::int32_t code, bool keyUp) {
 }
 
 void SendKeybdEvent(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint16_t flags) {
-    if (gQueue.empty()) {
+    if (gQueue.empty() && !Holding()) {
         KeybdNow(virtualKey, scanCode, flags);
         return;
     }
@@ -432,7 +462,17 @@ void RestoreClipboardText() {
     Enqueue(std::move(item));
 }
 
-bool OutputQueued() { return !gQueue.empty(); }
+bool OutputQueued() { return !gQueue.empty() || !gHeld.empty(); }
+
+void ReleaseHeldOutput() {
+    // Sending what was held may hold more: keys the user typed meanwhile.
+    while (!Holding() && !gHeld.empty()) {
+        std::deque<Queued> held;
+        held.swap(gHeld);
+        for (Queued& item : held) Enqueue(std::move(item));
+        Drain();
+    }
+}
 
 bool OutputOnItsWay() { return Busy(); }
 
@@ -446,7 +486,7 @@ bool DelayPassedKey(const platform::KeyHookEvent& event, bool passed) {
     if (gWaiting == Waiting::OurPaste) platform::StartClipboardTimer(kPasteReadTimeoutMs);
     if (!passed) return false;
     const bool usersPaste = SinhalaMode && IsUsersPasteKey(event);
-    if (gQueue.empty() && !OursOnTheirWay()) {
+    if (gQueue.empty() && !OursOnTheirWay() && !Holding()) {
         if (usersPaste) UsersPasteGoesOut();
         return false;
     }
@@ -475,7 +515,7 @@ bool DelayMouseButton(const platform::MouseHookEvent& event) {
         OursCameBack();
         return false;
     }
-    if (!event.button || (gQueue.empty() && !OursOnTheirWay())) return false;
+    if (!event.button || (gQueue.empty() && !OursOnTheirWay() && !Holding())) return false;
     Queued item;
     item.kind = Queued::Kind::MouseButton;
     item.mouse = event;
@@ -490,6 +530,8 @@ void WatchUsersKeysFromQueue(UsersKeyWatcher watcher) { gUsersKeyWatcher = watch
 
 void ResetOutputEngines() {
     gQueue.clear();
+    gHeld.clear();
+    gInSystemCall = 0;
     gWaiting = Waiting::Nothing;
     gReaderAbsent = false;
     gAbsentReaderWindow = 0;

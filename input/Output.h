@@ -44,8 +44,17 @@ bool OutputText(std::u16string_view text);
 // While output waits they take their turn behind it.
 void SaveClipboardText();
 void RestoreClipboardText();
-// Output waits in the queue for the application to read a paste.
+// Output waits in the queue for the application to read a paste, or is held
+// behind what this thread is sending.
 bool OutputQueued();
+// While this thread is inside a call that sends or uses the clipboard, the
+// system may hand the hooks the user's keys and clicks (it does so to a
+// thread that waits inside such a call). What they give, and the keys and
+// clicks the hooks would let through, are held then, in order, and go on
+// behind that output once the caller's whole edit is out: the hooks, a pick
+// and the tray's switch call this when they are done (it does nothing while
+// still inside such a call).
+void ReleaseHeldOutput();
 // Some of our output has not reached the application yet: a paste of ours is
 // unread, or output waits behind one.
 bool OutputOnItsWay();

@@ -49,6 +49,10 @@ struct Desktop {
     std::array<bool, 256> keyDown{};       // the desktop's key state, by virtual key
     std::uint32_t lastInputTick = 0;
     int hookDepth = 0;                     // > 0 while the hook runs
+    // Keys the user types while the program is inside a send, and how many
+    // sends go by before (sim::TypeDuringSend).
+    std::u16string typeDuringSend;
+    int sendsBeforeTyping = 0;
     std::vector<Input> queue;  // synthesized, waiting for the hook
     std::size_t queueHead = 0;
     // The application's view of each Ctrl key: Ctrl is held while either is.
@@ -340,6 +344,38 @@ constexpr char16_t kCp1252High[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
+// The keys of TypeDuringSend, once their send has come: each goes to the
+// hooks right here, inside the program's call, and reaches the application
+// if they let it through. The message loop does not run meanwhile.
+void TypeIfInsideSend() {
+    Desktop& d = D();
+    if (d.typeDuringSend.empty()) return;
+    if (d.sendsBeforeTyping > 0) {
+        --d.sendsBeforeTyping;
+        return;
+    }
+    const std::u16string text = std::move(d.typeDuringSend);
+    d.typeDuringSend.clear();
+    const auto key = [&](std::uint32_t scan, std::uint32_t flags) {
+        platform::KeyHookEvent e;
+        e.scanCode = scan;
+        e.vkCode = platform::MapVirtualKeyCode(scan, platform::kMapVscToVk);
+        e.flags = flags;
+        e.time = ++d.tick;
+        d.lastInputTick = d.tick;
+        Dispatch(e);
+    };
+    for (char16_t c : text) {
+        bool shifted = false;
+        const std::uint32_t scan = sim::ScanCodeFor(c, &shifted);
+        if (scan == 0) continue;
+        if (shifted) key(sim::kScanLeftShift, 0);
+        key(scan, 0);
+        key(scan, sim::kHookUp);
+        if (shifted) key(sim::kScanLeftShift, sim::kHookUp);
+    }
+}
+
 }  // namespace
 
 namespace platform {
@@ -356,6 +392,7 @@ void SendKeyboardInput(const KeyboardInput& in) {
     e.time = d.tick;
     e.dwExtraInfo = in.dwExtraInfo;
     Synthesize(e);
+    if (!d.typeDuringSend.empty()) TypeIfInsideSend();
 }
 
 void KeybdEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags, std::uintptr_t extraInfo) {
@@ -369,6 +406,7 @@ void KeybdEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags, std::ui
     e.time = d.tick;
     e.dwExtraInfo = extraInfo;
     Synthesize(e);
+    if (!d.typeDuringSend.empty()) TypeIfInsideSend();
 }
 
 void SendMouseInput(const MouseHookEvent& event, std::uintptr_t extraInfo) {
@@ -481,6 +519,7 @@ std::uint32_t ClipboardSequenceNumber() { return D().clipboardSequence; }
 bool OfferClipboardText(const std::u16string& text) {
     if (!WriteClipboardText(text)) return false;
     D().offerUnread = true;
+    if (!D().typeDuringSend.empty()) TypeIfInsideSend();
     return true;
 }
 
@@ -576,6 +615,11 @@ void SetHelperBarCandidates(const std::vector<std::u16string>& words) { D().help
 namespace sim {
 
 void Reset() { D() = Desktop{}; }
+bool StillToTypeDuringSend() { return !D().typeDuringSend.empty(); }
+void TypeDuringSend(std::u16string_view text, int sendsBefore) {
+    D().typeDuringSend = std::u16string(text);
+    D().sendsBeforeTyping = sendsBefore;
+}
 const std::vector<Event>& Events() { return D().events; }
 void ClearEvents() { D().events.clear(); }
 const std::u16string& AppText() { return D().appText; }

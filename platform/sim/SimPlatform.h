@@ -137,6 +137,15 @@ void MouseEvent(bool buttonDown, bool onOwnNoFocusWindow = false);
 // (at most the end of the text) when the application gets to its press.
 void Click(std::size_t caret);
 
+// The user types `text` (as Type does) while the program is inside one of
+// its sends (SendInput, keybd_event, a clipboard offer), after `sendsBefore`
+// sends have gone by: Windows and Wine hand the hooks a thread's calls while
+// it waits inside such a call. The keys go through the hooks right there,
+// and a key the hook lets through reaches the application at once.
+void TypeDuringSend(std::u16string_view text, int sendsBefore = 0);
+// The keys of TypeDuringSend still wait for their send.
+bool StillToTypeDuringSend();
+
 // A busy system: while it lags, the events the program synthesizes wait in
 // its queue, and the user's keys and clicks are handed to the hooks at once,
 // ahead of them. Turned off, it delivers what waits.

@@ -173,6 +173,12 @@ struct Tracker {
     // the hook's sight. Nothing is checked while any is held.
     std::vector<std::uint32_t> forgedDown;
 
+    // Keys wait to be typed inside one of our sends (sim::TypeDuringSend).
+    // Once they were, their letters' text came in the same check as the
+    // event's own output: where the syllable's pending text began is not
+    // known, and only the floor is checked for it.
+    bool keysWaitForSend = false;
+
     void Before(std::uint32_t scan, std::uint32_t flags, std::uintptr_t extra) {
         const std::uint32_t key = scan & 0xFFFFu;
         const auto at = std::find(forgedDown.begin(), forgedDown.end(), key);
@@ -207,6 +213,8 @@ struct Tracker {
     // letter may erase is the end of the word's own text.
     void After(bool forgedMarker, bool passed, bool wordKey, const std::u16string& before, std::size_t caretBefore,
                bool tookOneBack = false, bool editedWord = false) {
+        const bool typedInsideASend = keysWaitForSend && !sim::StillToTypeDuringSend();
+        keysWaitForSend = sim::StillToTypeDuringSend();
         const auto& events = sim::Events();
         for (std::size_t i = eventsSeen; i < events.size(); ++i)
             FUZZ_CHECK(events[i].extraInfo == InjectedMarker, "synthesized event " + std::to_string(i));
@@ -248,6 +256,10 @@ struct Tracker {
             mark = caret;
         }
         mark = std::min(mark, caret);
+        if (typedInsideASend && PendingOutputLength > 0) {
+            const auto pending = static_cast<std::size_t>(PendingOutputLength);
+            mark = caret >= pending ? std::min(mark, caret - pending) : 0;
+        }
         FUZZ_CHECK(PendingOutputLength >= 0, std::to_string(PendingOutputLength));
         // Output that waits for the application to read a paste, and the
         // paste itself, have not reached it yet: what is pending is checked
@@ -404,6 +416,14 @@ void Step(Reader& in) {
             else if (b < 220) sim::MouseEvent(false);
             else if (b & 1) smart::Refresh();  // the hook's thread takes smart typing's note between events
             else ClickOnBar(((b - 220) >> 1) % 6);
+            break;
+        }
+        case 6: {  // keys the user types while the program is inside one of its sends
+            const std::uint8_t b = in.byte();
+            std::u16string keys;
+            for (int i = 0; i <= b % 4 && in.more(); ++i) keys += static_cast<char16_t>(0x20 + in.byte() % 95);
+            sim::TypeDuringSend(keys, (b >> 2) % 8);
+            gTracker.keysWaitForSend = true;
             break;
         }
         case 7: {  // the system drops the hooks, or time passes and the watchdog looks

@@ -9,6 +9,8 @@
 #include "engine/LanguageFile.h"
 #include "engine/Smileys.h"
 #include "input/KeyboardHook.h"
+#include "engine/SmartDecoder.h"
+#include "input/SmartTyping.h"
 #include "tests/unit/TestSupport.h"
 
 namespace {
@@ -78,6 +80,54 @@ TEST_F(TextSafety, WhatTheUserDoesBeforeOurEventsArriveGoesBehindThem) {
         EXPECT_EQ(sim::AppText(), u"xy");
         sim::SetSystemLags(false);
         EXPECT_TEXT(sim::AppText(), prompt);
+    }
+}
+
+// Keys the user types while the program is inside one of its sends (the
+// system hands them to the hook there: Wine does, inside SendInput,
+// keybd_event and the clipboard calls) reach the application behind that
+// output, whichever send they fall into. "api " gives අපි, or with smart
+// typing a replacement අපී (the Space swallowed and sent again behind it),
+// with both engines.
+TEST_F(TextSafety, KeysTypedWhileOurOutputGoesOutComeAfterIt) {
+    smart::SetWordSource(
+        [](std::u16string_view latin, const smart::Context&, std::size_t) {
+            return latin == u"api" ? std::vector<smart::Candidate>{{Units({0x0D85, 0x0DB4, 0x0DD3}), 1}}
+                                   : std::vector<smart::Candidate>{};
+        },
+        [](std::vector<smart::UserChoice>) {});
+    const struct {
+        const char16_t* before;  // typed first
+        const char16_t* key;     // typed next: the keys inside come while its output goes out
+        const char16_t* inside;
+    } splits[] = {{u"a", u"p", u"i "}, {u"ap", u"i", u" "}};
+    for (bool smart : {false, true}) {
+        const std::u16string expected = Units({0x0D85, 0x0DB4, smart ? char16_t{0x0DD3} : char16_t{0x0DD2}, u' '});
+        for (int engine : {1, 2}) {
+            for (const auto& split : splits) {
+                // Each send the key makes in turn, until it makes no more.
+                for (int sendsBefore = 0;; ++sendsBefore) {
+                    SCOPED_TRACE(::testing::Message() << "engine " << engine << ", smart typing " << smart << ", "
+                                                      << testing_support::CodePoints(split.inside) << " inside send "
+                                                      << sendsBefore + 1 << " of "
+                                                      << testing_support::CodePoints(split.key));
+                    SmartTypingEnabled = smart;
+                    Settings.OutputEngine = engine;
+                    sim::SetAppText(u"");
+                    sim::Type(split.before);
+                    sim::TypeDuringSend(split.inside, sendsBefore);
+                    sim::Type(split.key);
+                    if (sim::StillToTypeDuringSend()) {
+                        sim::TypeDuringSend(u"");
+                        sim::Type(u"\n");
+                        break;
+                    }
+                    sim::ApplicationCatchesUp();
+                    EXPECT_TEXT(sim::AppText(), expected);
+                    sim::Type(u"\n");
+                }
+            }
+        }
     }
 }
 
