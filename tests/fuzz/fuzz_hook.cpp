@@ -143,8 +143,17 @@ struct Reader {
     }
 };
 
+// Set by Event for the key it hands the hook: a key of the user's the hook
+// meets otherwise was typed inside one of our sends (sim::TypeDuringSend).
+bool gTopKeyPending = false;
+void NoteKeyInsideASend(const platform::KeyHookEvent& event);
+
 // Checks after each hook call, whatever the event.
 int CheckedHook(int nCode, std::uintptr_t wParam, const platform::KeyHookEvent* event) {
+    if (event->dwExtraInfo != InjectedMarker) {
+        if (gTopKeyPending) gTopKeyPending = false;
+        else NoteKeyInsideASend(*event);
+    }
     const int result = KeyboardHookProc(nCode, wParam, event);
     FUZZ_CHECK(result == 0 || result == 1, std::to_string(result));
     if (event->dwExtraInfo == InjectedMarker) FUZZ_CHECK(result == 0, "an event of our own was swallowed");
@@ -179,7 +188,11 @@ struct Tracker {
     // known, and only the floor is checked for it.
     bool keysWaitForSend = false;
 
-    void Before(std::uint32_t scan, std::uint32_t flags, std::uintptr_t extra) {
+    // `insideASend`: the key came while our output was going out. Typed in
+    // another window, where the user's text there ends is not known then
+    // (our output in progress may still move the caret): the floor only
+    // goes down.
+    void Before(std::uint32_t scan, std::uint32_t flags, std::uintptr_t extra, bool insideASend = false) {
         const std::uint32_t key = scan & 0xFFFFu;
         const auto at = std::find(forgedDown.begin(), forgedDown.end(), key);
         if ((flags & 0x80) != 0) {
@@ -190,7 +203,7 @@ struct Tracker {
         const platform::WindowHandle window = platform::ForegroundWindow();
         if ((flags & (0x80 | 0x20)) == 0 && extra != InjectedMarker && window != typingWindow) {
             typingWindow = window;
-            floor = sim::Caret();
+            floor = insideASend ? std::min(floor, sim::Caret()) : sim::Caret();
         }
     }
 
@@ -273,6 +286,10 @@ struct Tracker {
 
 Tracker gTracker;
 
+void NoteKeyInsideASend(const platform::KeyHookEvent& event) {
+    gTracker.Before(event.scanCode, event.flags, event.dwExtraInfo, true);
+}
+
 // Whether `after` is `before` with one character typed at the caret: a
 // visible one (no blank, no line break), or with smart typing a blank too.
 bool TypedOneCharacter(const std::u16string& before, std::size_t caretBefore, const std::u16string& after) {
@@ -328,7 +345,9 @@ void Event(std::uint32_t scan, std::uint32_t flags, std::uintptr_t extra) {
     const std::u16string before = sim::AppText();
     const std::size_t caretBefore = sim::Caret();
     gTracker.Before(scan, flags, extra);
+    gTopKeyPending = true;
     const bool passed = sim::KeyEvent(scan, flags, extra) == 0;
+    gTopKeyPending = false;
     const bool wordKey = SinhalaMode && flags == 0 && TypedOneCharacter(before, caretBefore, sim::AppText());
     // A Backspace going down, whoever sent it, is typing (as the hook takes it).
     const bool backspace = SinhalaMode && SmartTypingEnabled && (scan & 0xFFFFu) == sim::kScanBackspace && (flags & 0xA0) == 0 &&
