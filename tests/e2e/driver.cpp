@@ -283,6 +283,9 @@ BOOL CALLBACK DumpProc(HWND h, LPARAM) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    // The runner looks for this line: without it the driver never ran (a
+    // Wine process that failed to start), and the command is tried again.
+    Err(L"e2e-driver: running\n");
     if (argc < 2) return Usage();
     std::wstring cmd = argv[1];
 

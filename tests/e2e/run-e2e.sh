@@ -83,9 +83,18 @@ fail() {
 }
 
 # The driver, run from the work directory so that '@file' arguments are relative.
+# The driver's first line on stderr says it runs: without it Wine never
+# started it (seen about once in a few hundred calls under load), and the
+# command, which did nothing, is tried once more.
 D() {
-  local rc=0
-  (cd "$WORK" && wine "$DRIVER" "$@") 2>>"$CASE_LOG" || rc=$?
+  local rc try err=$WORK/driver.err
+  for try in 1 2; do
+    rc=0
+    (cd "$WORK" && wine "$DRIVER" "$@") 2>"$err" || rc=$?
+    grep -v '^e2e-driver: running' "$err" >>"$CASE_LOG"
+    grep -q '^e2e-driver: running' "$err" && break
+    note "driver $1 did not start (rc $rc)"
+  done
   note "driver $1 -> $rc"
   return $rc
 }
@@ -1072,11 +1081,9 @@ case_clipboard_pace() {
 DEFAULT_PREFIX_CASES=(first_key first_key_untimed first_key_busy exit_restart mouse_click ctrl_shortcuts clipboard_copy smart_switch_first_key
   startup_no_language_file startup_bad_smiley startup_text_settings startup_bom startup_random_bytes
   smart_typing smart_typing_fast smart_typing_loans clipboard_pace)
-# clipboard_pace runs by name only for now: once in about five runs under load, a Space typed
-# right behind a pasted syllable reached notepad before it (අ පි for අපි).
 ALL_CASES=(first_run sendinput_words clipboard_words clipboard_restored scroll_lock shifter_key smiley joiner ctrl_letter
-  word_break another_window helper_bar main_window_options second_instance turn_off_on real_data)
-for c in "${DEFAULT_PREFIX_CASES[@]}"; do [ "$c" = clipboard_pace ] || ALL_CASES+=("$c"); done
+  word_break another_window helper_bar main_window_options second_instance turn_off_on real_data
+  "${DEFAULT_PREFIX_CASES[@]}")
 
 # ---- the run ------------------------------------------------------------------------
 
