@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "app/win/Application.h"
 #include "app/win/TextRuns.h"
 #include "app/win/HookThread.h"
@@ -46,38 +48,79 @@ std::wstring CellText(std::size_t index, const std::wstring& word) {
     return std::to_wstring(index + 1) + L" " + word;
 }
 
-// As many words as fit on one line of `width` pixels, the keys at the right
-// when there is room for them too: the list never runs off the screen.
+void DeleteListFonts();
+TextFonts MakeFonts(int pixels);
+
+// The list's letters when they are smaller than the bar's (see LayoutList),
+// and their height in pixels; 0 while the list uses the bar's own fonts.
+TextFonts g_smallFonts;
+int g_smallPixels = 0;
+// The fonts of the cells as laid out last.
+const TextFonts* g_cellFonts = &g_fonts;
+// The smallest letters the list goes down to (at 96 DPI), and the spacing
+// once the keys are gone and the words still do not fit.
+constexpr int kMinListFontPixels = 13;
+constexpr int kTightCellGap = 6;
+constexpr int kTightCellPad = 3;
+
+const TextFonts& ListFonts(int pixels) {
+    if (pixels >= Scale(kFontPixels, g_dpi)) return g_fonts;
+    if (pixels != g_smallPixels) {
+        DeleteListFonts();
+        g_smallFonts = MakeFonts(pixels);
+        g_smallPixels = pixels;
+    }
+    return g_smallFonts;
+}
+
+// Every word on one line of `width` pixels, whatever the screen and its
+// scaling: the keys at the right when there is room for them too; else the
+// words alone; then closer together; then in smaller letters, step by step
+// down to kMinListFontPixels. Only a list that does not fit even so loses its
+// last words (the best one is always there, cut at the edge if need be).
 void LayoutList(HDC dc, int width, int height) {
     g_cells.clear();
     g_hint = RECT{};
-    const int gap = Scale(kCellGap, g_dpi);
-    const int pad = Scale(kCellPad, g_dpi);
-    std::vector<int> widths;
-    for (std::size_t i = 0; i < g_words.size(); ++i)
-        widths.push_back(TextRunsWidth(dc, CellText(i, g_words[i]), g_fonts) + 2 * pad);
-    const int hintWidth = TextRunsWidth(dc, kPickHint, g_fonts);
+    g_cellFonts = &g_fonts;
+    if (g_words.empty()) return;
+    struct Try {
+        int pixels, gap, pad;
+        bool hint;
+    };
+    const int full = Scale(kFontPixels, g_dpi);
+    const int smallest = Scale(kMinListFontPixels, g_dpi);
+    std::vector<Try> tries{{full, Scale(kCellGap, g_dpi), Scale(kCellPad, g_dpi), true},
+                           {full, Scale(kCellGap, g_dpi), Scale(kCellPad, g_dpi), false}};
+    for (int pixels = full;; pixels = std::max(smallest, pixels * 9 / 10)) {
+        tries.push_back({pixels, Scale(kTightCellGap, g_dpi), Scale(kTightCellPad, g_dpi), false});
+        if (pixels == smallest) break;
+    }
 
-    std::size_t shown = widths.size();
+    std::vector<int> widths;
     int total = 0;
-    bool withHint = false;
-    for (bool hint : {true, false}) {
-        for (shown = widths.size(); shown > 0; --shown) {
-            total = gap;
-            for (std::size_t i = 0; i < shown; ++i) total += widths[i] + gap;
-            if (hint) total += hintWidth + gap;
-            if (total <= width) break;
+    for (const Try& t : tries) {
+        const TextFonts& fonts = ListFonts(t.pixels);
+        widths.clear();
+        total = t.gap;
+        for (std::size_t i = 0; i < g_words.size(); ++i) {
+            widths.push_back(TextRunsWidth(dc, CellText(i, g_words[i]), fonts) + 2 * t.pad);
+            total += widths.back() + t.gap;
         }
-        withHint = hint;
-        if (shown > 0 || widths.empty()) break;
+        const int hintWidth = t.hint ? TextRunsWidth(dc, kPickHint, fonts) : 0;
+        if (t.hint) total += hintWidth + t.gap;
+        const bool last = &t == &tries.back();
+        if (total > width && !last) continue;
+        // This one: all of it, or (the last try) as many words as fit.
+        g_cellFonts = &fonts;
+        int x = t.gap;
+        for (std::size_t i = 0; i < widths.size(); ++i) {
+            if (i > 0 && x + widths[i] > width) break;
+            g_cells.push_back(RECT{x, 0, x + widths[i], height});
+            x += widths[i] + t.gap;
+        }
+        if (t.hint) g_hint = RECT{width - t.gap - hintWidth, 0, width - t.gap, height};
+        return;
     }
-    if (shown == 0 && !widths.empty()) shown = 1;  // the best word, cut at the edge
-    int x = gap;
-    for (std::size_t i = 0; i < shown; ++i) {
-        g_cells.push_back(RECT{x, 0, x + widths[i], height});
-        x += widths[i] + gap;
-    }
-    if (withHint && shown > 0 && hintWidth + 2 * gap <= width) g_hint = RECT{width - gap - hintWidth, 0, width - gap, height};
 }
 
 void PaintList(HDC dc, const RECT& r) {
@@ -96,7 +139,7 @@ void PaintList(HDC dc, const RECT& r) {
             DeleteObject(best);
         }
         SetTextColor(dc, RGB(0, 0, 0));
-        DrawTextRuns(dc, CellText(i, g_words[i]), g_fonts, cell, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        DrawTextRuns(dc, CellText(i, g_words[i]), *g_cellFonts, cell, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     }
     if (g_hint.right > g_hint.left) {
         SetTextColor(dc, kHintColour);
@@ -115,17 +158,35 @@ void ClickList(POINT at) {
     }
 }
 
+void FreeFonts(TextFonts& fonts) {
+    if (fonts.sinhala != nullptr && fonts.sinhala != fonts.latin) DeleteObject(fonts.sinhala);
+    if (fonts.latin != nullptr) DeleteObject(fonts.latin);
+    fonts = {};
+}
+
+void DeleteListFonts() {
+    FreeFonts(g_smallFonts);
+    g_smallPixels = 0;
+    g_cellFonts = &g_fonts;
+}
+
 void DeleteFonts() {
-    if (g_fonts.sinhala != nullptr && g_fonts.sinhala != g_fonts.latin) DeleteObject(g_fonts.sinhala);
-    if (g_fonts.latin != nullptr) DeleteObject(g_fonts.latin);
-    g_fonts = {};
+    DeleteListFonts();
+    FreeFonts(g_fonts);
+}
+
+// The bar's fonts with letters `pixels` high on the screen.
+TextFonts MakeFonts(int pixels) {
+    TextFonts fonts;
+    fonts.latin = CreatePixelFont(L"Tahoma", pixels, 96);
+    static const std::wstring sinhalaFace = SinhalaCapableFace(L"Tahoma");
+    fonts.sinhala = sinhalaFace == L"Tahoma" ? fonts.latin : CreatePixelFont(sinhalaFace.c_str(), pixels, 96);
+    return fonts;
 }
 
 void CreateFonts(UINT dpi) {
     DeleteFonts();
-    g_fonts.latin = CreatePixelFont(L"Tahoma", kFontPixels, dpi);
-    static const std::wstring sinhalaFace = SinhalaCapableFace(L"Tahoma");
-    g_fonts.sinhala = sinhalaFace == L"Tahoma" ? g_fonts.latin : CreatePixelFont(sinhalaFace.c_str(), kFontPixels, dpi);
+    g_fonts = MakeFonts(Scale(kFontPixels, dpi));
 }
 
 std::wstring LabelText() {
@@ -157,11 +218,29 @@ void SizeLabel() {
     InvalidateRect(g_label, nullptr, TRUE);
 }
 
-// Across the primary work area, its bottom edge on the work area's.
-void Dock() {
+// The work area of the monitor that holds the foreground window (the
+// primary one when there is none).
+RECT WorkArea() {
+    HWND foreground = GetForegroundWindow();
+    HMONITOR monitor = foreground != nullptr ? MonitorFromWindow(foreground, MONITOR_DEFAULTTOPRIMARY)
+                                             : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (monitor != nullptr && GetMonitorInfoW(monitor, &info)) return info.rcWork;
     RECT work{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    SetWindowPos(HelperBarWindow, nullptr, work.left, work.bottom - g_clientHeight, work.right - work.left, g_clientHeight,
+    return work;
+}
+
+// Across that work area, its bottom edge on the work area's. A bar moved to
+// a monitor of another scaling hears of it in WM_DPICHANGED.
+void Dock() {
+    const RECT work = WorkArea();
+    const RECT wanted{work.left, work.bottom - g_clientHeight, work.right, work.bottom};
+    RECT now{};
+    GetWindowRect(HelperBarWindow, &now);
+    if (EqualRect(&now, &wanted)) return;
+    SetWindowPos(HelperBarWindow, nullptr, wanted.left, wanted.top, wanted.right - wanted.left, g_clientHeight,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -340,6 +419,7 @@ void EndHelperBarSplash() {
 void SetHelperBarShown(bool shown) {
     if (HelperBarWindow == nullptr) return;
     if (shown) {
+        Dock();
         ShowWindow(HelperBarWindow, SW_SHOWNOACTIVATE);
         SetWindowPos(HelperBarWindow, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     } else {
@@ -356,6 +436,7 @@ void SetHelperBarList(const std::vector<std::wstring>& words) {
     g_listMode = true;
     g_words = words;
     if (g_label == nullptr) return;
+    Dock();
     // The label's text is the list in one line (what a screen reader or a
     // test reads); the bar stays one line high.
     std::wstring text;

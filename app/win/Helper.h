@@ -1,5 +1,6 @@
 // The helper bar (TForm2): a borderless top-most strip along the bottom of
-// the primary work area. It never takes the focus. During start-up it shows
+// the work area of the monitor that holds the foreground window. It never
+// takes the focus. During start-up it shows
 // the loading splash; afterwards the keyboard hook shows, hides and fills it.
 #pragma once
 
@@ -22,7 +23,8 @@ void SetHelperBarShown(bool shown);
 void SetHelperBarLabel(const std::wstring& text);
 
 // Smart typing's candidate list: the words numbered from 1, best first and
-// marked, as many as fit on the bar, and the keys that pick them. A click on
+// marked, in letters small enough for all of them to fit the bar at any
+// scaling, and the keys that pick them when there is room. A click on
 // a word picks it (the bar never takes the focus). An empty list clears it.
 void SetHelperBarList(const std::vector<std::wstring>& words);
 // Back to the label with its designed text (smart typing turned off).
