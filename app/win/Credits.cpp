@@ -17,8 +17,8 @@ constexpr int kFontPixels = 13;
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE | WS_EX_TOPMOST | WS_EX_CONTROLPARENT;
 
-// Thirty lines; the empty ones separate the paragraphs.
-const wchar_t* const kLines[30] = {
+// The empty lines separate the paragraphs.
+const wchar_t* const kLines[] = {
     L"Velkor version 2.00(2009 Dec stable)",
     L"by the kelvane developers (the kelvane project)",
     L"https://kelvane.example.org/",
@@ -32,10 +32,20 @@ const wchar_t* const kLines[30] = {
     L"The rules in code.txt may be changed for your own use; please keep",
     L"the original file with every copy that you give away.",
     L"",
+    L"These terms cover the program. The data files that come with it",
+    L"keep their own licences: the word list sinhala.lex is made from",
+    L"data under the GNU GPL (version 3 or later), the Mozilla Public",
+    L"License, the Apache License 2.0 and others. The folder licenses",
+    L"beside kelvane.exe holds them, with the source of each part.",
+    L"",
     L"kelvane is provided as it is, without any warranty. Its authors are",
     L"not liable for any damage or loss of data that comes from its use.",
     L"It watches the keyboard only to turn romanized Sinhala into Sinhala",
     L"letters; no key that you type is recorded or sent anywhere.",
+    L"With smart typing, the words that you pick on the candidate bar are",
+    L"kept in userwords.txt on this computer, each with the letters you",
+    L"typed for it, so that it comes first the next time; nothing else",
+    L"that you type is kept. \"Forget my words\" deletes the file.",
     L"",
     L"The text it writes is Unicode Sinhala and can be read on any",
     L"computer that has a Unicode Sinhala font.",
@@ -83,9 +93,9 @@ LRESULT CALLBACK CreditsProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
             SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(data));
             data->dpi = WindowDpi(window);
             std::wstring text;
-            for (int i = 0; i < 30; ++i) {
-                if (i > 0) text += L"\r\n";
-                text += kLines[i];
+            for (const wchar_t* line : kLines) {
+                if (line != kLines[0]) text += L"\r\n";
+                text += line;
             }
             data->memo = CreateWindowExW(
                 WS_EX_CLIENTEDGE, L"Edit", text.c_str(),
