@@ -10,7 +10,7 @@
 
 TSettingsRec Settings{};
 
-const char16_t* const DocumentationAddress = u"README.md";
+const char16_t* const DocumentationAddress = u"README.html";
 
 namespace {
 

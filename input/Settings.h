@@ -25,8 +25,9 @@ static_assert(sizeof(TSettingsRec) == 27, "settings.ini holds exactly one 27-byt
 
 extern TSettingsRec Settings;
 
-// The documentation (first-run message, "Help" button): the README that
-// comes in the program's folder.
+// The documentation (first-run message, "Help" button): the user's quick
+// start, README.html, which comes in the program's folder (the zip and the
+// installer ship it; the build checks that it is there).
 extern const char16_t* const DocumentationAddress;
 // The first-run message (caption "Info").
 std::u16string FirstRunText();

@@ -11,8 +11,9 @@
 #   fuzz    the fuzz targets (clang, libFuzzer, ASan + UBSan) in build/fuzz
 #   win     Windows cross build (mingw-w64) in build/win: kelvane.exe, the lab's
 #           kvlab.exe, and the end-to-end bench's e2e-target.exe / e2e-driver.exe
-#   dist    dist/kelvane/ (kelvane.exe and the data files it reads from its
-#           current directory, ready to copy to a Windows machine) and dist/kelvane.zip
+#   dist    dist/kelvane/ (kelvane.exe, the data files it reads from its
+#           folder and the user's quick start README.html with its pictures,
+#           ready to copy to a Windows machine) and dist/kelvane.zip
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -98,8 +99,10 @@ make_dist() {
   shopt -u nullglob
   if [ ${#langs[@]} -gt 0 ]; then cp "${langs[@]}" dist/kelvane/; else missing+=("data/code.txt"); fi
   [ -f data/smileys.txt ] && cp data/smileys.txt dist/kelvane/
-  # The documentation the first-run message and the Help button open.
-  cp README.md dist/kelvane/
+  # The user's quick start, which the first-run message and the Help button
+  # open, and its pictures; every link in it must lead to a file in the zip
+  # (checked once everything is in).
+  cp -r docs/quickstart/. dist/kelvane/
   # The licences of the sources of the Sinhala word list.
   build_lexicon
   mkdir -p dist/kelvane/licenses
@@ -113,6 +116,7 @@ make_dist() {
   if [ ${#missing[@]} -gt 0 ]; then
     echo "build.sh: warning: not in dist (missing): ${missing[*]}" >&2
   fi
+  python3 tools/check-links.py dist/kelvane README.html
   (cd dist && zip -qr kelvane.zip kelvane)
   ls -l dist/kelvane dist/kelvane.zip
 }

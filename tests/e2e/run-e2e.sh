@@ -310,7 +310,7 @@ case_first_run() {
   local text
   text=$(D dialog-text Info)
   case $text in
-    "Seems like you are running kelvane for the first time, use SCROLL LOCK key to activate Sinhala mode."$'\r\n\r\n'"If you are using a laptop that doesn't have a seperate SCROLL lock key refer to the Documentation(at README.md in kelvane's folder) on how to change language shifting key.") ;;
+    "Seems like you are running kelvane for the first time, use SCROLL LOCK key to activate Sinhala mode."$'\r\n\r\n'"If you are using a laptop that doesn't have a seperate SCROLL lock key refer to the Documentation(at README.html in kelvane's folder) on how to change language shifting key.") ;;
     *) fail "unexpected 'Info' text: $text" ;;
   esac
   D wait-window KelvaneHookReady - 1000 >/dev/null || fail "the hook is not in place while the first-run message shows"

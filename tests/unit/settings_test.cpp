@@ -62,7 +62,7 @@ TEST_F(SettingsFile, FirstRunShowsTheInfoMessageAndWritesTheDefaults) {
                   std::u16string(DocumentationAddress) +
                   u" in kelvane's folder) on how to change language shifting key.");
     // The address is a file that comes with the program, not a web page.
-    EXPECT_EQ(std::u16string(DocumentationAddress), u"README.md");
+    EXPECT_EQ(std::u16string(DocumentationAddress), u"README.html");
     EXPECT_EQ(ReadFile(kFileName), kDefaultRecord);
     EXPECT_EQ(RecordBytes(), kDefaultRecord);
 }
