@@ -13,7 +13,8 @@
 #           kvlab.exe, and the end-to-end bench's e2e-target.exe / e2e-driver.exe
 #   dist    dist/kelvane/ (kelvane.exe, the data files it reads from its
 #           folder and the user's quick start README.html with its pictures,
-#           ready to copy to a Windows machine) and dist/kelvane.zip
+#           ready to copy to a Windows machine), dist/kelvane.zip, and the
+#           per-user installer dist/kelvane-setup.exe (NSIS, installer/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -86,7 +87,7 @@ make_dist() {
   step "dist/kelvane and dist/kelvane.zip"
   local exe=build/win/app/win/kelvane.exe
   [ -f "$exe" ] || { echo "build.sh: $exe is missing (run the win step first)" >&2; return 1; }
-  rm -rf dist/kelvane dist/kelvane.zip
+  rm -rf dist/kelvane dist/kelvane.zip dist/kelvane-setup.exe
   mkdir -p dist/kelvane
   cp "$exe" dist/kelvane/
   # The files the program opens by bare name in its current directory.
@@ -118,7 +119,19 @@ make_dist() {
   fi
   python3 tools/check-links.py dist/kelvane README.html
   (cd dist && zip -qr kelvane.zip kelvane)
-  ls -l dist/kelvane dist/kelvane.zip
+  make_installer
+  ls -l dist/kelvane dist/kelvane.zip dist/kelvane-setup.exe
+}
+
+# dist/kelvane-setup.exe from the files of dist/kelvane (installer/kelvane.nsi).
+make_installer() {
+  step "dist/kelvane-setup.exe"
+  mkdir -p build/installer
+  python3 installer/file-list.py dist/kelvane >build/installer/files.nsh
+  local icon=()
+  [ -f app/win/res/kelvane.ico ] && icon=(-DICON="$ROOT/app/win/res/kelvane.ico")
+  makensis -V2 -DDIST="$ROOT/dist/kelvane" -DFILES="$ROOT/build/installer/files.nsh" \
+    -DOUTFILE="$ROOT/dist/kelvane-setup.exe" "${icon[@]}" installer/kelvane.nsi
 }
 
 steps=("$@")

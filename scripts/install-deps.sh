@@ -13,6 +13,8 @@ PACKAGES=(
   wine wine64 xvfb xdotool x11-utils x11-xserver-utils imagemagick fonts-noto-core
   # packaging, and the word list the language data is checked against
   zip hunspell-si
+  # the per-user installer (makensis)
+  nsis
 )
 
 missing=()

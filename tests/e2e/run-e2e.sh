@@ -7,8 +7,8 @@
 #
 # Needs the Windows build (scripts/build.sh win dist): dist/kelvane/ and the
 # bench programs build/win/tests/e2e/e2e-target.exe and e2e-driver.exe.
-# Overrides: KELVANE_DIST, KELVANE_E2E_BIN. --keep keeps the work directory
-# (prefix, case directories, logs) and prints where it is.
+# Overrides: KELVANE_DIST, KELVANE_E2E_BIN, KELVANE_SETUP (the installer).
+# --keep keeps the work directory (prefix, case directories, logs) and prints where it is.
 #
 # Each case runs kelvane.exe from a fresh directory holding the program, the
 # fixture language file tests/e2e/fixtures/code.txt (fixed, so the expectations
@@ -22,6 +22,7 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 ROOT=$(cd "$HERE/../.." && pwd)
 DIST=${KELVANE_DIST:-$ROOT/dist/kelvane}
 BIN=${KELVANE_E2E_BIN:-$ROOT/build/win/tests/e2e}
+SETUP=${KELVANE_SETUP:-$(dirname "$DIST")/kelvane-setup.exe}
 FIXTURES=$HERE/fixtures
 DRIVER=$BIN/e2e-driver.exe
 TARGET=$BIN/e2e-target.exe
@@ -1077,10 +1078,86 @@ case_clipboard_pace() {
   done
 }
 
+# The installer, silent, in the run's prefix (a default one, as a user's): it
+# installs for the user alone, with a Start menu entry whose target starts
+# the program (which types in notepad), the Run value for /AUTOSTART and an
+# entry in Apps & features; an install over it closes the running program
+# and keeps settings.ini, kelvane.ini and a learned word; the uninstaller
+# removes every program file, the entry, the Run value and the Start menu
+# entry, and (silent) keeps the learned words.
+UNINSTALL_KEY='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\kelvane'
+RUN_KEY='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
+reg_value() {  # KEY NAME: the value's data; fails when there is none
+  wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' |
+    sed -n "s/^ *$2 \{1,\}REG_[A-Z_]* \{1,\}//p" | grep .
+}
+run_setup() {  # ARGS...: the installer, as the user runs it (Wine's menu builder left out)
+  note "kelvane-setup.exe $*"
+  (cd "$WORK" && WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d" timeout 120 wine "$SETUP" "$@") \
+    >>"$CASE_LOG" 2>&1 || fail "kelvane-setup.exe $* failed"
+}
+case_installer() {
+  local profile dir lnk run f
+  [ -f "$SETUP" ] || { fail "no $SETUP (scripts/build.sh dist makes it)"; return 1; }
+  profile=$WINEPREFIX/drive_c/users/$(id -un)/AppData
+  dir=$profile/Local/Programs/kelvane
+  lnk="$profile/Roaming/Microsoft/Windows/Start Menu/Programs/kelvane.lnk"
+  [ ! -e "$dir" ] || { fail "$dir is there before the install"; return 1; }
+
+  run_setup /S /AUTOSTART || return 1
+  for f in kelvane.exe code.txt sinhala.lex README.html uninstall.exe; do
+    [ -f "$dir/$f" ] || fail "installed: no $f"
+  done
+  [ -f "$lnk" ] || fail "no Start menu entry"
+  run=$(reg_value "$RUN_KEY" kelvane) || fail "no Run value after /AUTOSTART"
+  [ "$run" = '"C:\users\'"$(id -un)"'\AppData\Local\Programs\kelvane\kelvane.exe" /autostart' ] ||
+    fail "Run value: $run"
+  reg_value "$UNINSTALL_KEY" QuietUninstallString >/dev/null || fail "no entry in Apps & features"
+  [ -z "$CASE_ERROR" ] || return 1
+
+  # The Start menu entry starts the program, which types in notepad.
+  CASE_DIR=$dir
+  write_settings 0 1 1 1 144 0
+  printf 'SmartTyping=0\r\n' >"$dir/kelvane.ini"
+  # A word learned before: ගෙදර = U+0D9C U+0DD9 U+0DAF U+0DBB
+  printf 'ගෙදර\t3\tgedara\r\n' >"$dir/userwords.txt"
+  cp "$dir/settings.ini" "$dir/kelvane.ini" "$dir/userwords.txt" "$WORK/"
+  spawn "$WORK" wine start /unix "$lnk"
+  wait_kelvane_ready || return 1
+  use_client notepad
+  start_target || return 1
+  keys Scroll_Lock
+  type_text 'kaa '
+  # කා = U+0D9A U+0DCF
+  expect_target 'කා ' || return 1
+
+  # An install over it closes the program and keeps the user's files and choice.
+  run_setup /S || return 1
+  D wait-gone "$MAIN_CLASS" "$MAIN_CAPTION" 1000 || fail "the install left the program running"
+  for f in settings.ini kelvane.ini userwords.txt; do
+    cmp -s "$WORK/$f" "$dir/$f" || fail "the upgrade changed $f: $(cat -A "$dir/$f" 2>&1)"
+  done
+  reg_value "$RUN_KEY" kelvane >/dev/null || fail "the upgrade dropped the Run value"
+  [ -z "$CASE_ERROR" ] || return 1
+
+  # The uninstaller (it runs on from a copy of itself, so its files are watched).
+  (cd "$WORK" && wine "$dir/uninstall.exe" /S) >>"$CASE_LOG" 2>&1
+  poll 60000 test ! -e "$dir/uninstall.exe" || { fail "the uninstaller did not finish"; return 1; }
+  poll 10000 reg_not_there "$UNINSTALL_KEY" DisplayName || fail "the entry in Apps & features is still there"
+  f=$(cd "$dir" && find . -type f | sort | tr '\n' ' ')
+  [ "$f" = "./userwords.txt " ] || fail "left after the uninstall: $f"
+  reg_value "$RUN_KEY" kelvane >/dev/null && fail "the Run value is still there"
+  [ ! -e "$lnk" ] || fail "the Start menu entry is still there"
+  [ -z "$CASE_ERROR" ] || return 1
+  # The learned words are the user's: removed by hand here, as the user would.
+  rm -rf "$dir"
+}
+reg_not_there() { ! reg_value "$@" >/dev/null; }
+
 # The cases that run in a default Wine prefix; they run last, after one switch of the prefix.
 DEFAULT_PREFIX_CASES=(first_key first_key_untimed first_key_busy exit_restart mouse_click ctrl_shortcuts clipboard_copy smart_switch_first_key
   startup_no_language_file startup_bad_smiley startup_text_settings startup_bom startup_random_bytes
-  smart_typing smart_typing_fast smart_typing_loans clipboard_pace)
+  smart_typing smart_typing_fast smart_typing_loans clipboard_pace installer)
 ALL_CASES=(first_run sendinput_words clipboard_words clipboard_restored scroll_lock shifter_key smiley joiner ctrl_letter
   word_break another_window helper_bar main_window_options second_instance turn_off_on real_data
   "${DEFAULT_PREFIX_CASES[@]}")
