@@ -201,10 +201,6 @@ Function StartProgram
   Exec '"$INSTDIR\kelvane.exe"'
 FunctionEnd
 
-Function un.onInit
-  ; The uninstaller knows its folder from where it runs.
-FunctionEnd
-
 Section "Uninstall"
   Call un.CloseProgram
   !insertmacro RemoveFiles

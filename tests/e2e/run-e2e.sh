@@ -1097,12 +1097,22 @@ run_setup() {  # ARGS...: the installer, as the user runs it (Wine's menu builde
     >>"$CASE_LOG" 2>&1 || fail "kelvane-setup.exe $* failed"
 }
 case_installer() {
-  local profile dir lnk run f
+  local profile dir lnk
   [ -f "$SETUP" ] || { fail "no $SETUP (scripts/build.sh dist makes it)"; return 1; }
   profile=$WINEPREFIX/drive_c/users/$(id -un)/AppData
   dir=$profile/Local/Programs/kelvane
   lnk="$profile/Roaming/Microsoft/Windows/Start Menu/Programs/kelvane.lnk"
   [ ! -e "$dir" ] || { fail "$dir is there before the install"; return 1; }
+  installer_steps && return 0
+  # Nothing of it stays for the next cases: a new Wine session would start
+  # the program from the Run value.
+  wine reg delete "$RUN_KEY" /v kelvane /f >>"$CASE_LOG" 2>&1
+  wine reg delete "$UNINSTALL_KEY" /f >>"$CASE_LOG" 2>&1
+  rm -rf "$dir" "$lnk"
+  return 1
+}
+installer_steps() {
+  local run f
 
   run_setup /S /AUTOSTART || return 1
   for f in kelvane.exe code.txt sinhala.lex README.html uninstall.exe; do
