@@ -1220,6 +1220,38 @@ case_start_with_windows() {
   [ -z "$(run_value)" ] || fail "the Run value is still there: $(run_value)"
 }
 
+# Typed the moment notepad shows, right after kelvane is ready: in English
+# mode (helper and smart typing off) every key reaches notepad as typed, as
+# without kelvane.
+case_first_keys_english() {
+  new_case_dir
+  write_settings 0 0 1 1 144 0
+  use_client notepad
+  launch_kelvane
+  D wait-window KelvaneHookReady - 30000 >/dev/null || { fail "no hook-ready marker"; return 1; }
+  start_target || return 1
+  TYPE_DELAY=60
+  type_text 'kaa kr '
+  expect_target 'kaa kr '
+}
+
+# Return and the key after it arrive: kaa kr, Return, k at 80 ms a key in
+# notepad, in Sinhala mode.
+case_return_then_key() {
+  new_case_dir
+  write_settings 1 1 1 1 144 0
+  use_client notepad
+  start_kelvane && start_target || return 1
+  TYPE_DELAY=80
+  type_text 'kaa kr'
+  keys Return
+  type_text 'k'
+  local expected
+  expected=$(lab_type 'kaa kr')$'\r\n'$(lab_type 'k') || return 1
+  # කා ක්ර්, a new line, ක්
+  expect_target "$expected"
+}
+
 # The first run as a new user meets it: the "Info" message, OK, then notepad
 # at once and typing at 100 ms a key: every key reaches notepad (no window of
 # kelvane's takes the foreground late).
@@ -1240,7 +1272,7 @@ case_first_run_then_type() {
 DEFAULT_PREFIX_CASES=(first_key first_key_untimed first_key_busy exit_restart mouse_click ctrl_shortcuts clipboard_copy smart_switch_first_key
   startup_no_language_file startup_bad_smiley startup_text_settings startup_bom startup_random_bytes
   smart_typing smart_typing_fast smart_typing_loans clipboard_pace
-  first_run_then_type start_elsewhere read_only_folder start_with_windows)
+  first_run_then_type first_keys_english return_then_key start_elsewhere read_only_folder start_with_windows)
 ALL_CASES=(first_run sendinput_words clipboard_words clipboard_restored scroll_lock shifter_key smiley joiner ctrl_letter
   word_break another_window helper_bar main_window_options second_instance turn_off_on real_data
   "${DEFAULT_PREFIX_CASES[@]}")
