@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/Errors.h"
+#include "input/UserFiles.h"
 #include "platform/platform.h"
 
 TSettingsRec Settings{};
@@ -14,7 +15,7 @@ const char16_t* const DocumentationAddress = u"README.html";
 
 namespace {
 
-const std::u16string kSettingsFile = u"settings.ini";
+const std::u16string kSettingsFile = kSettingsFileName;
 constexpr std::size_t kRecordSize = sizeof(TSettingsRec);
 constexpr std::size_t kNameCapacity = sizeof(TShortString20::Chars);
 
@@ -57,19 +58,19 @@ bool IsSettingsRecord(const TSettingsRec& record) {
 }
 
 void LoadSettings(bool* firstRun) {
-    if (!platform::FileExists(kSettingsFile)) {
+    if (!platform::FileExists(UserFilePath(kSettingsFile))) {
         if (firstRun != nullptr) {
             *firstRun = true;
         } else {
             platform::ShowMessage(FirstRunText(), u"Info");
         }
-        platform::WriteFileBytes(kSettingsFile, RecordBytes());
+        platform::WriteFileBytes(UserFilePath(kSettingsFile), RecordBytes());
         return;
     }
 
     std::string bytes;
     try {
-        bytes = platform::ReadFileBytes(kSettingsFile, kRecordSize);
+        bytes = platform::ReadFileBytes(UserFilePath(kSettingsFile), kRecordSize);
     } catch (const EReadError&) {
         // Opened but unreadable: no record to take, like a file too short.
         bytes.clear();
@@ -87,11 +88,11 @@ void LoadSettings(bool* firstRun) {
     }
     platform::ShowMessage(u"The settings file doesn't match with the type structure, it will be replaced.",
                           u"Error");
-    platform::DeleteFileAt(kSettingsFile);
-    platform::WriteFileBytes(kSettingsFile, RecordBytes());
+    platform::DeleteFileAt(UserFilePath(kSettingsFile));
+    platform::WriteFileBytes(UserFilePath(kSettingsFile), RecordBytes());
 }
 
-void SaveSettings() { platform::WriteFileBytes(kSettingsFile, RecordBytes()); }
+void SaveSettings() { platform::WriteFileBytes(UserFilePath(kSettingsFile), RecordBytes()); }
 
 std::u16string SettingsLanguageFileName() {
     // A damaged file may hold a length above the field's capacity.

@@ -6,6 +6,7 @@
 #include "engine/StrictTyping.h"
 #include "input/TypingState.h"
 #include "input/Settings.h"
+#include "input/UserFiles.h"
 
 bool SmartTypingEnabled = false;
 
@@ -471,7 +472,7 @@ void Refresh() {
         // The words as they are now, written wherever the runner writes files.
         RunFileJob([bytes = s.store.Serialize()] {
             try {
-                platform::WriteFileBytes(kUserWordsFile, bytes);
+                platform::WriteFileBytes(UserFilePath(kUserWordsFile), bytes);
             } catch (...) {
                 platform::BeepError();  // written again with the next learned word
             }
@@ -519,7 +520,7 @@ void ForgetUserWords() {
     State& s = S();
     s.store.Clear();
     s.learnedChanged = false;
-    RunFileJob([] { platform::DeleteFileAt(kUserWordsFile); });
+    RunFileJob([] { platform::DeleteFileAt(UserFilePath(kUserWordsFile)); });
     HandOverLearnedWords();
 }
 

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "base/Utf8.h"
+#include "input/UserFiles.h"
 #include "platform/platform.h"
 
 namespace smart {
@@ -195,11 +196,11 @@ void UserWords::Bound() {
 
 void UserWords::Load() {
     Clear();
-    if (!platform::FileExists(kUserWordsFile)) return;
+    if (!platform::FileExists(UserFilePath(kUserWordsFile))) return;
     // A file grown past the bound (edited by hand) is read up to a little
     // beyond it; a line cut there is dropped, and Bound trims the rest.
     constexpr std::size_t kReadLimit = 2 * kMaxUserWordsBytes;
-    std::string bytes = platform::ReadFileBytes(kUserWordsFile, kReadLimit);
+    std::string bytes = platform::ReadFileBytes(UserFilePath(kUserWordsFile), kReadLimit);
     if (bytes.size() == kReadLimit) {
         const std::size_t lastEnd = bytes.rfind('\n');
         bytes.resize(lastEnd == std::string::npos ? 0 : lastEnd + 1);
@@ -207,6 +208,6 @@ void UserWords::Load() {
     Parse(bytes);
 }
 
-void UserWords::Save() const { platform::WriteFileBytes(kUserWordsFile, Serialize()); }
+void UserWords::Save() const { platform::WriteFileBytes(UserFilePath(kUserWordsFile), Serialize()); }
 
 }  // namespace smart

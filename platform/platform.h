@@ -160,6 +160,38 @@ void WriteFileBytes(const std::u16string& name, const std::string& bytes);
 // DeleteFileW; the result is not needed by any caller.
 void DeleteFileAt(const std::u16string& name);
 
+// ---- folders ------------------------------------------------------------------
+
+// The folder the program file lies in.
+std::u16string ProgramFolder();
+// The program file's full name.
+std::u16string ProgramFile();
+// The process's current folder, where bare file names lead.
+std::u16string CurrentFolder();
+// Makes `folder` the current folder; false when it cannot.
+bool SetCurrentFolder(const std::u16string& folder);
+// The folder for the user's own files in the user's profile
+// (%APPDATA%\kelvane), which may not exist yet; empty when the profile has
+// no place for application data.
+std::u16string ProfileFolder();
+// True when a new file can be made in `folder` (tried with a file of our own,
+// gone again at once).
+bool FolderIsWritable(const std::u16string& folder);
+// Creates `folder` and the folders above it; true when it exists afterwards.
+bool MakeFolder(const std::u16string& folder);
+// The name of the file `name` inside `folder`.
+std::u16string PathInFolder(const std::u16string& folder, const std::u16string& name);
+
+// ---- starting with Windows ----------------------------------------------------
+
+// The command of the program's entry among the user's programs that start at
+// login (the per-user Run key), empty when there is none.
+std::u16string ReadStartupEntry();
+// Writes or replaces that entry; false on failure.
+bool WriteStartupEntry(const std::u16string& command);
+// Removes the entry; true when none is left.
+bool RemoveStartupEntry();
+
 // 8-bit text in the system's ANSI code page, to and from UTF-16.
 std::u16string AnsiToText(const std::string& bytes);
 std::string TextToAnsi(const std::u16string& text);

@@ -5,6 +5,7 @@
 #include "engine/SmartDecoder.h"
 #include "base/Utf8.h"
 #include "input/SmartTyping.h"
+#include "input/UserFiles.h"
 #include "platform/platform.h"
 
 namespace {
@@ -26,8 +27,8 @@ void LoadSmartOptions() {
     SmartTypingEnabled = false;
     std::string bytes;
     try {
-        if (!platform::FileExists(kOptionsFile)) return;
-        bytes = platform::ReadFileBytes(kOptionsFile, 4096);
+        if (!platform::FileExists(UserFilePath(kOptionsFile))) return;
+        bytes = platform::ReadFileBytes(UserFilePath(kOptionsFile), 4096);
     } catch (...) {
         return;
     }
@@ -46,7 +47,7 @@ namespace {
 std::string OptionsBytes(bool smartTyping) { return std::string("SmartTyping=") + (smartTyping ? "1" : "0") + "\r\n"; }
 }  // namespace
 
-void SaveSmartOptions() { platform::WriteFileBytes(kOptionsFile, OptionsBytes(SmartTypingEnabled)); }
+void SaveSmartOptions() { platform::WriteFileBytes(UserFilePath(kOptionsFile), OptionsBytes(SmartTypingEnabled)); }
 
 void StartSmartTyping() {
     LoadSmartOptions();
@@ -83,7 +84,7 @@ void SetSmartTyping(bool checked) {
     SmartTypingEnabled = checked;
     smart::Break();
     // Written where the user's words are written (never on the hook's thread).
-    smart::RunFileJob([bytes = OptionsBytes(checked)] { platform::WriteFileBytes(kOptionsFile, bytes); });
+    smart::RunFileJob([bytes = OptionsBytes(checked)] { platform::WriteFileBytes(UserFilePath(kOptionsFile), bytes); });
 }
 
 void ForgetLearnedWords() { smart::ForgetUserWords(); }

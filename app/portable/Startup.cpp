@@ -10,6 +10,9 @@
 #include "base/Utf8.h"
 #include "input/KeyboardHook.h"
 #include "input/Settings.h"
+#include "input/UserFiles.h"
+#include "input/UserWords.h"
+#include "app/portable/SmartOptions.h"
 #include "platform/platform.h"
 
 const char16_t* const kStartupCaption = u"kelvane";
@@ -139,6 +142,70 @@ void LoadStartupSmileys() {
 namespace {
 bool gFirstRunMessageDue = false;
 }  // namespace
+
+namespace {
+// The user's files, the settings record first.
+const char16_t* const kUserFiles[] = {kSettingsFileName, kOptionsFile, smart::kUserWordsFile};
+
+bool HoldsFile(const std::u16string& folder, const std::u16string& name) {
+    return platform::FileExists(platform::PathInFolder(folder, name));
+}
+
+// Copies the user's files that `from` holds and `to` does not yet; a file
+// that cannot be copied stays where it is (its defaults are used).
+void CopyUserFiles(const std::u16string& from, const std::u16string& to) {
+    for (const char16_t* name : kUserFiles) {
+        if (!HoldsFile(from, name) || HoldsFile(to, name)) continue;
+        try {
+            platform::WriteFileBytes(platform::PathInFolder(to, name),
+                                     platform::ReadFileBytes(platform::PathInFolder(from, name)));
+        } catch (const std::exception&) {
+            // Left behind: the program goes on with the defaults for it.
+        }
+    }
+}
+}  // namespace
+
+FileFolders ChooseFileFolders() {
+    FileFolders folders;
+    folders.program = platform::CurrentFolder();
+    const bool ownFiles = HoldsFile(folders.program, kDefaultLanguageFile) || HoldsFile(folders.program, kSettingsFileName);
+    const std::u16string programFolder = platform::ProgramFolder();
+    if (!ownFiles && !programFolder.empty() && platform::SetCurrentFolder(programFolder)) folders.program = programFolder;
+
+    // Bare names lead to the program's folder from here on.
+    const std::u16string profile = platform::ProfileFolder();
+    const bool writable = platform::FolderIsWritable(folders.program);
+    const bool inProfile =
+        !profile.empty() && (!writable || HoldsFile(profile, kSettingsFileName)) && platform::MakeFolder(profile);
+    if (inProfile) {
+        CopyUserFiles(folders.program, profile);
+        folders.user = profile;
+        SetUserFilesFolder(profile);
+    } else {
+        folders.user = folders.program;
+        SetUserFilesFolder(u"");
+    }
+    return folders;
+}
+
+std::u16string UserFilesLine(const FileFolders& folders) {
+    return u"Your settings and learned words are kept in " + folders.user;
+}
+
+bool StartsWithWindows() { return !platform::ReadStartupEntry().empty(); }
+
+bool SetStartWithWindows(bool on) {
+    const bool done = on ? platform::WriteStartupEntry(u"\"" + platform::ProgramFile() + u"\" " + kAutostartSwitch)
+                         : platform::RemoveStartupEntry();
+    if (!done)
+        platform::ShowMessage(on ? u"kelvane cannot add itself to the programs that start with Windows: the system "
+                                   u"refused to write the entry."
+                                 : u"kelvane cannot remove itself from the programs that start with Windows: the "
+                                   u"system refused to remove the entry.",
+                              kStartupCaption);
+    return done;
+}
 
 void LoadStartupSettings() {
     SetDefaultSettings();

@@ -11,6 +11,37 @@
 // The caption of start-up's own messages.
 extern const char16_t* const kStartupCaption;
 
+// ---- where the files are ----
+
+// The program's files (code.txt, the pictures, the word list) are read from
+// the folder of the program file, unless the current folder holds its own
+// code.txt or settings.ini: started from a shortcut without "Start in", from
+// a launcher or at login, the program still finds them. The user's own files
+// (settings.ini, kelvane.ini, userwords.txt) are kept in that folder too, but
+// in the user's profile (%APPDATA%\kelvane) once they have been there, or when
+// that folder cannot be written; the first move copies the ones the folder
+// holds. Makes the folder the current folder and sets UserFilesFolder. Runs
+// first, before anything is read.
+struct FileFolders {
+    std::u16string program;  // where the program's files are read from
+    std::u16string user;     // where the user's files are kept
+};
+FileFolders ChooseFileFolders();
+// The line of the settings window that says where the user's files are.
+std::u16string UserFilesLine(const FileFolders& folders);
+
+// ---- starting with Windows ----
+
+// The switch of a start at login: the program starts in the notification
+// area and shows no window of its own accord.
+inline constexpr char16_t kAutostartSwitch[] = u"/autostart";
+// Whether the user's login entry starts a kelvane (what the system holds,
+// not a stored flag).
+bool StartsWithWindows();
+// Writes the login entry (this program file, quoted, with the switch) or
+// removes it. False, after a message, when the system refuses.
+bool SetStartWithWindows(bool on);
+
 // SetDefaultSettings, then LoadSettings. A settings file that cannot be opened
 // or written is reported; the program goes on with the settings in memory.
 // On a first run the message about it waits for ShowFirstRunMessage.

@@ -40,7 +40,7 @@ constexpr wchar_t kHookReadyClass[] = L"KelvaneHookReady";
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE | WS_EX_CONTROLPARENT;
 constexpr int kClientWidth = 312;  // room for "Smart language switch" in the Options column
-constexpr int kClientHeight = 344;
+constexpr int kClientHeight = 390;
 constexpr int kInnerBorder = 2;
 constexpr int kFontPixels = 11;  // Tahoma 8 pt at 96 DPI
 constexpr int kListItemHeight = 16;
@@ -81,12 +81,13 @@ const ControlDef kControls[] = {
     {IDC_SENDINPUT, L"Button", L"SendInput API", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, 0,
      8 + 12, 178 + 23, 89, 17},
     {IDC_CLIPBOARD, L"Button", L"Clipboard", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, 0, 8 + 12, 178 + 46, 81, 17},
-    {IDC_OPTIONS_GROUP, L"Button", L"Options", kGroupBox, 0, 144, 178, 161, 161},
+    {IDC_OPTIONS_GROUP, L"Button", L"Options", kGroupBox, 0, 144, 178, 161, 187},
     {IDC_START_SINHALA, L"Button", kSinhalaOptionCaption, kCheckBox, 0, 144 + 7, 178 + 22, 113, 17},
     {IDC_START_MINIMIZED, L"Button", L"Start minimized", kCheckBox, 0, 144 + 7, 178 + 48, 97, 17},
     {IDC_HELPER, L"Button", L"Helper", kCheckBox, 0, 144 + 7, 178 + 74, 97, 17},
     {IDC_SMART_SWITCH, L"Button", L"Smart language switch", kCheckBox, 0, 144 + 7, 178 + 100, 150, 17},
     {IDC_SMART_TYPING, L"Button", L"Smart typing", kCheckBox, 0, 144 + 7, 178 + 126, 150, 17},
+    {IDC_START_WITH_WINDOWS, L"Button", L"Start with Windows", kCheckBox, 0, 144 + 7, 178 + 152, 150, 17},
     {IDC_HIDE, L"Button", L"Hide", kButton, 0, 266, 8, 39, 25},
     {IDC_SHIFTER_GROUP, L"Button", L"Language shifter key", kGroupBox, 0, 8, 263, 130, 49},
     {IDC_KEY_DISPLAY, L"Edit", L"0", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | ES_READONLY | ES_AUTOHSCROLL,
@@ -95,6 +96,8 @@ const ControlDef kControls[] = {
     {IDC_FORGET_WORDS, L"Button", L"Forget my words", kButton, 0, 8, 316, 130, 23},
     {IDC_HELP_BUTTON, L"Button", L"Help", kButton, 0, 128, 8, 39, 25},
     {IDC_LOGO, L"Static", L"", WS_CHILD | WS_VISIBLE | SS_OWNERDRAW, 0, 8, 0, 33, 33},
+    {IDC_USER_FILES, L"Static", L"", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX | SS_PATHELLIPSIS, 0, 8, 369, 297,
+     15},
 };
 
 UINT g_dpi = 96;
@@ -112,7 +115,7 @@ NOTIFYICONDATAW g_tray{};
 HICON g_trayIcon = nullptr;       // current image; null while the built-in one shows
 bool g_trayAdded = false;
 UINT g_taskbarCreated = 0;
-bool g_destroyed = false;
+void (*g_sessionEnd)() = nullptr;  // what the end of the Windows session runs
 
 HWND Control(int id) { return GetDlgItem(MainWindow, id); }
 
@@ -295,11 +298,16 @@ DWORD WINAPI RemoveTrayIconThread(void*) {
     RemoveTrayIcon();
     return 0;
 }
-constexpr DWORD kTrayRemovalWaitMs = 250;
 
 // ---- handlers ----
 
+// The "Start with Windows" box shows what the system holds.
+void ShowStartWithWindows() {
+    SendMessageW(Control(IDC_START_WITH_WINDOWS), BM_SETCHECK, StartsWithWindows() ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
 void ShowSettingsWindow() {
+    ShowStartWithWindows();
     ShowWindow(MainWindow, SW_SHOW);
     SetWindowPos(MainWindow, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     ShowWindow(MainWindow, SW_SHOWNORMAL);
@@ -318,6 +326,8 @@ void ShowTrayMenu() {
     CheckMenuRadioItem(menu, IDM_TRAY_SINHALA, IDM_TRAY_ENGLISH, ReportedSinhala() ? IDM_TRAY_SINHALA : IDM_TRAY_ENGLISH,
                        MF_BYCOMMAND);
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_STRING | (StartsWithWindows() ? MF_CHECKED : MF_UNCHECKED), IDM_TRAY_START_WITH_WINDOWS,
+                L"Start with Windows");
     AppendMenuW(menu, MF_STRING, IDM_TRAY_SETTINGS, L"Settings");
     AppendMenuW(menu, MF_STRING, IDM_TRAY_EXIT, L"Exit");
     SetMenuDefaultItem(menu, IDM_TRAY_SETTINGS, FALSE);
@@ -334,6 +344,10 @@ void ShowTrayMenu() {
         case IDM_TRAY_SINHALA:
         case IDM_TRAY_ENGLISH:
             RunOnHookThread([command] { options::ChooseLanguage(command == IDM_TRAY_SINHALA); });
+            break;
+        case IDM_TRAY_START_WITH_WINDOWS:
+            RunHandler([] { SetStartWithWindows(!StartsWithWindows()); });
+            ShowStartWithWindows();
             break;
         case IDM_TRAY_SETTINGS:
             RunHandler(ShowSettingsWindow);
@@ -439,6 +453,12 @@ void OnCommand(int id, int code) {
             break;
         case IDC_FORGET_WORDS:
             if (code == BN_CLICKED) RunHandler(ForgetWordsClicked);
+            break;
+        case IDC_START_WITH_WINDOWS:
+            if (code == BN_CLICKED) {
+                RunHandler([] { SetStartWithWindows(Checked(IDC_START_WITH_WINDOWS)); });
+                ShowStartWithWindows();
+            }
             break;
         default:
             break;
@@ -573,7 +593,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             return 0;
         case WM_ENDSESSION:
             // The session ends without the loop ending: save on the way out.
-            if (wParam) EndProgram();
+            if (wParam && g_sessionEnd != nullptr) g_sessionEnd();
             return 0;
         case WM_DESTROY:
             RemoveTrayIcon();
@@ -584,21 +604,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-// A hidden top-level window that tells the test bench the hook is in place.
-void CreateHookReadyMarker() {
-    RegisterFormClass(kHookReadyClass, DefWindowProcW, nullptr, false);
-    CreateWindowExW(WS_EX_TOOLWINDOW, kHookReadyClass, L"", WS_POPUP, 0, 0, 0, 0, ApplicationWindow, nullptr,
-                    AppInstance, nullptr);
-}
-
-// The own process, with only the access that trimming its working set needs;
-// the pseudo-handle when it cannot be opened.
-void OpenOwnProcess() {
-    DWORD processId = 0;
-    GetWindowThreadProcessId(MainWindow, &processId);
-    OwnProcessHandle = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_SET_QUOTA, FALSE, processId);
-    if (OwnProcessHandle == nullptr) OwnProcessHandle = GetCurrentProcess();
-}
+}  // namespace
 
 void LoadLogo() {
     HICON logo = nullptr;
@@ -612,43 +618,6 @@ void LoadLogo() {
     g_logo = logo;
     InvalidateRect(Control(IDC_LOGO), nullptr, TRUE);
 }
-
-// What is wrong with a picture file that failed to load, in the words of
-// the start-up message.
-std::u16string PictureProblem(const wchar_t* name) {
-    const DWORD attributes = GetFileAttributesW(name);
-    if (attributes == INVALID_FILE_ATTRIBUTES) return u"is missing";
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return u"is a folder, not a picture";
-    return u"is no picture kelvane can read";
-}
-
-// Runs one start-up step; a failure is reported and start-up goes on.
-template <typename Step>
-void StartupStep(Step&& step) {
-    try {
-        step();
-    } catch (const std::exception& error) {
-        ReportError(error);
-    } catch (...) {
-        ReportErrorText(L"Unknown error");
-    }
-}
-
-// Runs a step that loads the picture `name`; a failure is noted for the one
-// message about pictures, and the program's own icon stands in.
-template <typename Step>
-void PictureStep(const wchar_t* name, std::vector<std::pair<std::u16string, std::u16string>>& problems, Step&& step) {
-    try {
-        step();
-    } catch (...) {
-        const std::u16string file(reinterpret_cast<const char16_t*>(name));
-        for (const auto& problem : problems)
-            if (problem.first == file) return;
-        problems.emplace_back(file, PictureProblem(name));
-    }
-}
-
-}  // namespace
 
 void CreateMainWindow() {
     g_taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
@@ -664,67 +633,6 @@ void CreateMainWindow() {
     SetWindowPos(MainWindow, nullptr, 0, 0, actual.cx, actual.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-bool StartProgram() {
-    std::vector<std::pair<std::u16string, std::u16string>> pictures;
-    // 1. The own process, for TrimWorkingSet.
-    StartupStep(OpenOwnProcess);
-    // 2. The helper bar with its loading text.
-    StartupStep(BeginHelperBarSplash);
-    // 3.
-    PendingOutputLength = 0;
-    // 4. Settings: defaults, then the file (or a first run); problems are
-    // reported and the settings in memory are used.
-    LoadStartupSettings();
-    // 5. The rules and the smileys: without rules there is nothing to do.
-    if (!LoadStartupRules()) return false;
-    // 5a. Smart typing: its option, the lexicon and the user's words. A
-    // failure leaves words as the rules give them. Its notes go to the hook's
-    // thread, its files are written by the windows' thread.
-    StartupStep([] {
-        smart::SetChangeNotifier(PostSmartTypingNote);
-        smart::SetFileJobRunner([](std::function<void()> job) {
-            RunOnWindowThread([job = std::move(job)] { RunHandler(job); });
-        });
-        StartSmartTyping();
-    });
-    // 6. The first language and its tray icon; both language pictures are
-    // tried now, so that one message names every missing one.
-    for (const wchar_t* name : {L"si", L"en"})
-        PictureStep(name, pictures, [name] { DestroyIcon(LoadIconFile(name, 16, 16)); });
-    SetReportedSinhala(Settings.StartInSinhala == 1);
-    PictureStep(Settings.StartInSinhala == 1 ? L"si" : L"en", pictures, SetInitialLanguage);
-    // 7. The option controls (their handlers store into Settings).
-    StartupStep(ShowOptionStates);
-    const std::uint8_t shifterKey = Settings.ShifterKey;
-    // 8. The keyboard hook, on its own thread, which owns the typing state
-    // from here on: without it nothing can be typed.
-    if (!StartHookThread()) return false;
-    StartupStep(CreateHookReadyMarker);
-    // 9. The logo.
-    PictureStep(L"si", pictures, LoadLogo);
-    // 10. The start-up picture, then the bar hides (with or without it).
-    PictureStep(L"mx", pictures, EndHelperBarSplash);
-    // Sinhala from the start shows the bar again (with the helper on), as the
-    // hook's thread sees it now.
-    RunOnHookThread(UpdateHelperBarVisibility);
-    // 11. The shifter key in the key display.
-    StartupStep([shifterKey] { ShowKeyCode(shifterKey); });
-    // 12.
-    StartupStep(TrimWorkingSet);
-    if (!pictures.empty()) platform::ShowMessage(PictureProblemsMessage(pictures), kStartupCaption);
-    // The first run's message, while the hook already types.
-    StartupStep(ShowFirstRunMessage);
-    return true;
-}
-
-void ShowMainWindow() {
-    if (MainWindow == nullptr) return;
-    CentreOnScreen(MainWindow);
-    ShowWindow(ApplicationWindow, SW_SHOWNA);
-    ShowWindow(MainWindow, SW_SHOWNORMAL);
-    SetForegroundWindow(MainWindow);
-}
-
 void RunMessageLoop() {
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
@@ -738,32 +646,13 @@ void RunMessageLoop() {
     }
 }
 
-void EndProgram(bool save) {
-    if (g_destroyed) return;
-    g_destroyed = true;
-    // FormDestroy: the hook's thread ends (learned words handed on, hooks
-    // removed); the typing state is this thread's again. The files it asked
-    // for are written, then the settings. An error in SaveSettings is
-    // reported.
-    HANDLE trayRemoval = CreateThread(nullptr, 0, RemoveTrayIconThread, nullptr, 0, nullptr);
-    if (trayRemoval == nullptr) RemoveTrayIcon();
-    StopHookThread();
-    RunWindowJobs();
-    try {
-        if (save) SaveSettings();
-    } catch (const std::exception& error) {
-        ReportError(error);
-    } catch (...) {
-        ReportErrorText(L"Unknown error");
-    }
-    // The windows and icons go with the process, which ends right after:
-    // destroying each window first costs time (under Wine without a window
-    // manager, about 2 s a window) while nothing is left to save.
-    if (trayRemoval != nullptr) {
-        WaitForSingleObject(trayRemoval, kTrayRemovalWaitMs);
-        CloseHandle(trayRemoval);
-    }
+HANDLE BeginTrayIconRemoval() {
+    HANDLE removal = CreateThread(nullptr, 0, RemoveTrayIconThread, nullptr, 0, nullptr);
+    if (removal == nullptr) RemoveTrayIcon();
+    return removal;
 }
+
+void SetSessionEndHandler(void (*handler)()) { g_sessionEnd = handler; }
 
 void ShowOptionStates() {
     const options::ControlStates states = options::ControlStatesFromSettings();
@@ -777,6 +666,11 @@ void ShowOptionStates() {
     set(IDC_START_MINIMIZED, states.startMinimized);
     set(IDC_SMART_SWITCH, states.smartSwitch);
     set(IDC_SMART_TYPING, SmartTypingEnabled);
+    ShowStartWithWindows();
+}
+
+void ShowUserFilesLine(const std::u16string& text) {
+    if (MainWindow != nullptr) SetWindowTextW(Control(IDC_USER_FILES), Wide(text));
 }
 
 void TrimWorkingSet() {

@@ -1,7 +1,7 @@
 // The main window (TForm1, caption "Velkor v2.00"): the settings window with
 // its option controls, the language file list, the shifter key display and
-// the buttons; it also owns the tray icon. Start-up and shut-down
-// (StartProgram, FormDestroy) live here too.
+// the buttons; it also owns the tray icon. It only shows: the program's
+// start-up and shut-down (app/win/Program.h) drive it.
 #pragma once
 
 #include <windows.h>
@@ -16,20 +16,17 @@ extern HANDLE OwnProcessHandle;
 // Registers TForm1 and creates the window, still hidden, with its controls
 // and the tray icon.
 void CreateMainWindow();
-// The start-up sequence. A step that fails is reported and start-up goes on
-// with a fallback; false when nothing usable is left (no rules, no hook):
-// the message has been shown and the program must end.
-bool StartProgram();
-// Shows the application window (the taskbar entry) and the main window in
-// the centre of the screen.
-void ShowMainWindow();
 // The message loop, until the main window is closed.
 void RunMessageLoop();
-// FormDestroy: the hook's thread ends, the files it asked for and the
-// settings (unless `save` is false: an ended start-up) are written, the tray
-// icon goes. The windows are left to the end of the process, which must
-// follow at once. Runs once.
-void EndProgram(bool save = true);
+// Removes the tray icon on a thread of its own (the shell may take its
+// time); the thread's handle, or null when the icon went at once.
+HANDLE BeginTrayIconRemoval();
+// What runs when the Windows session ends while the program runs.
+void SetSessionEndHandler(void (*handler)());
+// The settings window's line that says where the user's files are kept.
+void ShowUserFilesLine(const std::u16string& text);
+// The logo from the picture "si" (the program's icon when it cannot be read).
+void LoadLogo();
 
 void ShowOptionStates();
 void TrimWorkingSet();

@@ -78,6 +78,19 @@ Desktop& D() {
     return desktop;
 }
 
+// The folders and the login entry: apart from the desktop's typing state.
+struct Places {
+    std::filesystem::path programFolder;
+    std::filesystem::path profileFolder;
+    std::vector<std::filesystem::path> readOnlyFolders;
+    std::u16string startupEntry;
+};
+Places& P() {
+    static Places places;
+    return places;
+}
+
+
 // US layout: scan code <-> virtual key.
 struct KeyDef {
     std::uint16_t scan;
@@ -532,6 +545,74 @@ void StartClipboardTimer(std::uint32_t milliseconds) {
 
 void StopClipboardTimer() { D().timerOn = false; }
 
+std::u16string FromPath(const std::filesystem::path& path) { return path.u16string(); }
+
+std::filesystem::path Absolute(const std::filesystem::path& path) {
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
+    return ec ? path : absolute;
+}
+
+bool SameFolder(const std::filesystem::path& a, const std::filesystem::path& b) {
+    return Absolute(a).lexically_normal() == Absolute(b).lexically_normal();
+}
+
+bool InReadOnlyFolder(const std::filesystem::path& file) {
+    const std::filesystem::path folder = Absolute(file).parent_path();
+    for (const auto& readOnly : P().readOnlyFolders)
+        if (SameFolder(folder, readOnly)) return true;
+    return false;
+}
+
+std::u16string ProgramFile() { return FromPath(std::filesystem::path(ProgramFolder()) / "kelvane.exe"); }
+
+std::u16string ProgramFolder() {
+    const auto& folder = P().programFolder;
+    return folder.empty() ? CurrentFolder() : FromPath(folder);
+}
+
+std::u16string CurrentFolder() {
+    std::error_code ec;
+    return FileDirectory().empty() ? FromPath(std::filesystem::current_path(ec)) : FromPath(FileDirectory());
+}
+
+bool SetCurrentFolder(const std::u16string& folder) {
+    std::error_code ec;
+    std::filesystem::current_path(std::filesystem::path(folder), ec);
+    return !ec;
+}
+
+std::u16string ProfileFolder() { return FromPath(P().profileFolder); }
+
+bool FolderIsWritable(const std::u16string& folder) {
+    std::error_code ec;
+    const std::filesystem::path path(folder);
+    if (!std::filesystem::is_directory(path, ec)) return false;
+    for (const auto& readOnly : P().readOnlyFolders)
+        if (SameFolder(path, readOnly)) return false;
+    return true;
+}
+
+bool MakeFolder(const std::u16string& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(folder), ec);
+    return std::filesystem::is_directory(std::filesystem::path(folder), ec);
+}
+
+std::u16string PathInFolder(const std::u16string& folder, const std::u16string& name) {
+    return folder.empty() ? name : FromPath(std::filesystem::path(folder) / std::filesystem::path(name));
+}
+
+std::u16string ReadStartupEntry() { return P().startupEntry; }
+bool WriteStartupEntry(const std::u16string& command) {
+    P().startupEntry = command;
+    return true;
+}
+bool RemoveStartupEntry() {
+    P().startupEntry.clear();
+    return true;
+}
+
 bool FileExists(const std::u16string& name) {
     std::error_code ec;
     return std::filesystem::is_regular_file(PathOf(name), ec);
@@ -555,7 +636,8 @@ std::string ReadFileBytes(const std::u16string& name, std::size_t limit) {
 }
 
 void WriteFileBytes(const std::u16string& name, const std::string& bytes) {
-    if (D().fileWritesFail) throw EInOutError("Cannot create file \"" + Utf16ToUtf8(name) + "\". Access is denied");
+    if (D().fileWritesFail || InReadOnlyFolder(PathOf(name)))
+        throw EInOutError("Cannot create file \"" + Utf16ToUtf8(name) + "\". Access is denied");
     // Written beside the file, then moved over it, like the real seam.
     const std::filesystem::path temporary = PathOf(name + u".kvtmp");
     const auto fail = [&](const char* what) {
@@ -614,7 +696,10 @@ void SetHelperBarCandidates(const std::vector<std::u16string>& words) { D().help
 
 namespace sim {
 
-void Reset() { D() = Desktop{}; }
+void Reset() {
+    D() = Desktop{};
+    P() = Places{};
+}
 bool StillToTypeDuringSend() { return !D().typeDuringSend.empty(); }
 void TypeDuringSend(std::u16string_view text, int sendsBefore) {
     D().typeDuringSend = std::u16string(text);
@@ -698,6 +783,11 @@ void SetIconLoadFails(bool fails) { D().iconLoadFails = fails; }
 void SetHookRefused(bool refused) { D().hookRefused = refused; }
 void DropHook() { D().hookDropped = true; }
 void SetFileDirectory(const std::string& directory) { FileDirectory() = directory; }
+void SetProgramFolder(const std::string& folder) { P().programFolder = folder; }
+void SetProfileFolder(const std::string& folder) { P().profileFolder = folder; }
+void SetReadOnlyFolder(const std::string& folder) { P().readOnlyFolders.emplace_back(folder); }
+const std::u16string& StartupEntry() { return P().startupEntry; }
+void SetStartupEntry(const std::u16string& command) { P().startupEntry = command; }
 const std::u16string& TrayIcon() { return D().trayIcon; }
 const std::u16string& KeyDisplay() { return D().keyDisplay; }
 bool HelperBarVisible() { return D().helperVisible; }

@@ -155,6 +155,16 @@ void SetSystemLags(bool lags);
 // later than the click, when the program holds it back); null for none.
 void SetClickWatcher(void (*watcher)());
 
+// ---- folders and the login entry (reset by Reset) ----
+// The program file's folder (empty: the current folder), the profile folder
+// (empty: none), and folders in which no file can be made.
+void SetProgramFolder(const std::string& folder);
+void SetProfileFolder(const std::string& folder);
+void SetReadOnlyFolder(const std::string& folder);
+// The command of the login entry (empty: none).
+const std::u16string& StartupEntry();
+void SetStartupEntry(const std::u16string& command);
+
 // Scan codes used by tests.
 constexpr std::uint32_t kScanLeftShift = 0x2A;
 constexpr std::uint32_t kScanRightShift = 0x36;

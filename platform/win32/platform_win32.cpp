@@ -6,6 +6,7 @@
 // own windows (tray icon, key display, helper bar) are implemented with the
 // Windows program in app/win/.
 #include <windows.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <cstring>
@@ -509,6 +510,126 @@ void WriteFileBytes(const std::u16string& name, const std::string& bytes) {
 }
 
 void DeleteFileAt(const std::u16string& name) { DeleteFileW(Wide(name)); }
+
+// ---- folders ----
+
+std::u16string ProgramFile() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) return {};
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    return std::u16string(reinterpret_cast<const char16_t*>(path.c_str()), path.size());
+}
+
+std::u16string ProgramFolder() {
+    std::u16string path = ProgramFile();
+    const std::size_t slash = path.find_last_of(u"\\/");
+    if (slash == std::u16string::npos) return {};
+    path.resize(slash);
+    if (path.size() == 2 && path[1] == u':') path += u'\\';  // a drive's root keeps its backslash
+    return path;
+}
+
+std::u16string CurrentFolder() {
+    const DWORD size = GetCurrentDirectoryW(0, nullptr);
+    if (size == 0) return {};
+    std::wstring path(size, L'\0');
+    const DWORD length = GetCurrentDirectoryW(size, path.data());
+    path.resize(length < size ? length : 0);
+    return std::u16string(reinterpret_cast<const char16_t*>(path.c_str()), path.size());
+}
+
+bool SetCurrentFolder(const std::u16string& folder) { return SetCurrentDirectoryW(Wide(folder)) != FALSE; }
+
+std::u16string ProfileFolder() {
+    wchar_t path[MAX_PATH] = {};
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path)) || path[0] == L'\0')
+        return {};
+    return PathInFolder(std::u16string(reinterpret_cast<const char16_t*>(path)), u"kelvane");
+}
+
+bool FolderIsWritable(const std::u16string& folder) {
+    // A name of our own that no user file has; the system deletes it on close.
+    const std::u16string probe =
+        PathInFolder(folder, u"kelvane-write-check-" + std::u16string(reinterpret_cast<const char16_t*>(
+                                                         std::to_wstring(GetCurrentProcessId()).c_str())) +
+                                 u".tmp");
+    HANDLE file = CreateFileW(Wide(probe), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(file);
+    return true;
+}
+
+bool MakeFolder(const std::u16string& folder) {
+    if (folder.empty()) return false;
+    const DWORD attributes = GetFileAttributesW(Wide(folder));
+    if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    const std::size_t slash = folder.find_last_of(u"\\/");
+    if (slash != std::u16string::npos && slash > 0 && folder[slash - 1] != u':') MakeFolder(folder.substr(0, slash));
+    return CreateDirectoryW(Wide(folder), nullptr) != FALSE || GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
+std::u16string PathInFolder(const std::u16string& folder, const std::u16string& name) {
+    if (folder.empty()) return name;
+    if (folder.back() == u'\\' || folder.back() == u'/') return folder + name;
+    return folder + u'\\' + name;
+}
+
+// ---- starting with Windows ----
+
+namespace {
+constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr wchar_t kRunValue[] = L"kelvane";
+}  // namespace
+
+std::u16string ReadStartupEntry() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return {};
+    DWORD type = 0;
+    DWORD size = 0;
+    std::u16string command;
+    if (RegQueryValueExW(key, kRunValue, nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
+        (type == REG_SZ || type == REG_EXPAND_SZ) && size >= sizeof(wchar_t)) {
+        std::wstring data(size / sizeof(wchar_t) + 1, L'\0');
+        if (RegQueryValueExW(key, kRunValue, nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size) ==
+            ERROR_SUCCESS) {
+            data.resize(size / sizeof(wchar_t));
+            while (!data.empty() && data.back() == L'\0') data.pop_back();
+            command.assign(reinterpret_cast<const char16_t*>(data.c_str()), data.size());
+        }
+    }
+    RegCloseKey(key);
+    return command;
+}
+
+bool WriteStartupEntry(const std::u16string& command) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, kRunKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
+        return false;
+    const DWORD size = static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t));
+    const bool written = RegSetValueExW(key, kRunValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(Wide(command)),
+                                        size) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    return written;
+}
+
+bool RemoveStartupEntry() {
+    HKEY key = nullptr;
+    const LONG opened = RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, KEY_SET_VALUE, &key);
+    if (opened == ERROR_FILE_NOT_FOUND) return true;
+    if (opened != ERROR_SUCCESS) return false;
+    const LONG deleted = RegDeleteValueW(key, kRunValue);
+    RegCloseKey(key);
+    return deleted == ERROR_SUCCESS || deleted == ERROR_FILE_NOT_FOUND;
+}
 
 // ---- the ANSI code page ----
 

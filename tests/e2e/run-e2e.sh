@@ -57,6 +57,7 @@ XVFB_PID=
 
 KEEPER_PID=
 cleanup() {
+  [ -n "${READ_ONLY_MOUNT:-}" ] && umount "$READ_ONLY_MOUNT" 2>/dev/null
   [ -n "$KEEPER_PID" ] && kill -9 "$KEEPER_PID" 2>/dev/null
   [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ] && wineserver -k >/dev/null 2>&1
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
@@ -1078,6 +1079,196 @@ case_clipboard_pace() {
   done
 }
 
+# ---- where kelvane lives on Windows ------------------------------------------------
+
+# The user's profile folder for kelvane's files in the prefix (%APPDATA%\kelvane).
+profile_dir() { printf '%s/drive_c/users/%s/AppData/Roaming/kelvane' "$WINEPREFIX" "$(id -un)"; }
+
+# The Windows name of a file or folder of ours.
+windows_path() { wine winepath -w "$1" 2>/dev/null | tr -d '\r'; }
+
+# The data of the per-user Run value "kelvane", empty when there is none.
+run_value() {
+  wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Run' /v kelvane 2>/dev/null |
+    tr -d '\r' | sed -n 's/^ *kelvane *REG_SZ *//p'
+}
+
+# Started from another folder (as a Run entry at login, a launcher or a
+# shortcut without "Start in" start it), kelvane reads its files from its own
+# folder, types, and leaves nothing in the folder it was started in; its
+# settings are written beside it.
+case_start_elsewhere() {
+  new_case_dir
+  write_settings "${DEFAULT_SETTINGS[@]}"
+  local elsewhere=$WORK/cases/elsewhere
+  rm -rf "$elsewhere" && mkdir -p "$elsewhere"
+  spawn "$elsewhere" wine "$CASE_DIR/kelvane.exe"
+  KPID=$SPAWNED
+  expect_running_and_typing || return 1
+  D close "$MAIN_CLASS" "$MAIN_CAPTION" || { fail "could not close the main window"; return 1; }
+  wait_exit "$KPID" 5000 || { fail "kelvane still runs after Exit"; return 1; }
+  [ -z "$(ls -A "$elsewhere")" ] || fail "files left in the folder it was started in: $(ls -A "$elsewhere")"
+  expect_bytes "$CASE_DIR/settings.ini" "$DEFAULT_BYTES"
+}
+
+# A read-only folder (Program Files without admin rights, a locked stick):
+# no message at start, typing at once, and what the user chooses (smart
+# typing, a picked word) is kept in the profile, across a restart.
+READ_ONLY_MOUNT=
+release_read_only() {
+  [ -z "$READ_ONLY_MOUNT" ] || umount "$READ_ONLY_MOUNT" 2>/dev/null || true
+  READ_ONLY_MOUNT=
+}
+case_read_only_folder() {
+  local f profile ro
+  for f in code.txt sinhala.lex loans.txt; do
+    [ -f "$DIST/$f" ] || { fail "no $f in $DIST"; return 1; }
+  done
+  new_case_dir "$DIST/code.txt"
+  cp "$DIST/sinhala.lex" "$DIST/loans.txt" "$CASE_DIR/"
+  write_settings 0 1 1 0 144 0
+  profile=$(profile_dir)
+  rm -rf "$profile"
+  ro=$WORK/cases/read-only
+  mkdir -p "$ro"
+  mount --bind "$CASE_DIR" "$ro" && mount -o remount,ro,bind "$ro" ||
+    { fail "cannot mount the folder read-only"; return 1; }
+  READ_ONLY_MOUNT=$ro
+  touch "$ro/probe" 2>/dev/null && { fail "the folder is still writable"; return 1; }
+  spawn "$ro" wine kelvane.exe
+  KPID=$SPAWNED
+  local more
+  more=$(D no-message-box 3000) || { fail "a message box at start: $more"; return 1; }
+  wait_kelvane_ready 15000 || return 1
+  [ -f "$profile/settings.ini" ] || { fail "settings.ini was not copied into the profile"; return 1; }
+  click "Smart typing" && expect_checked "Smart typing" 1 || return 1
+  poll 3000 test -f "$profile/kelvane.ini" || { fail "kelvane.ini is not in the profile"; return 1; }
+  use_client notepad
+  start_target || return 1
+  keys Scroll_Lock
+  type_text 'gedara'
+  local second
+  second=$(cd "$CASE_DIR" && "${KELVANE_LAB:-$ROOT/build/native/kvlab}" -f code.txt -l sinhala.lex smart --top 5 gedara |
+    tr '|' '\n' | sed -n 2p)
+  keys ctrl+2
+  expect_target "$second" || return 1
+  poll 3000 grep -qs "^$second"$'\t1\tgedara\r*$' "$profile/userwords.txt" ||
+    { fail "the picked word is not in the profile: $(cat -A "$profile/userwords.txt" 2>&1)"; return 1; }
+  more=$(D no-message-box 500) || { fail "a message box: $more"; return 1; }
+  D close "$MAIN_CLASS" "$MAIN_CAPTION" || { fail "could not close the main window"; return 1; }
+  wait_exit "$KPID" 5000 || { fail "kelvane still runs after Exit"; return 1; }
+  # Started again: the choices are back, from the profile.
+  spawn "$ro" wine kelvane.exe
+  KPID=$SPAWNED
+  more=$(D no-message-box 3000) || { fail "a message box at the second start: $more"; return 1; }
+  wait_kelvane_ready 15000 || return 1
+  expect_checked "Smart typing" 1 || return 1
+  focus_target || return 1
+  keys Scroll_Lock
+  type_text ' gedara '
+  expect_target "$second $second " || return 1
+}
+
+# "Start with Windows" writes the per-user Run value (the program quoted, with
+# the switch of a start at login) and shows what the registry holds; started
+# the way Windows starts it (from another folder, with the switch), kelvane
+# shows no window and types in notepad while the user is already typing there;
+# unticked, the value is gone.
+case_start_with_windows() {
+  new_case_dir
+  write_settings 0 1 1 0 144 0
+  wine reg delete 'HKCU\Software\Microsoft\Windows\CurrentVersion\Run' /v kelvane /f >/dev/null 2>&1
+  start_kelvane || return 1
+  expect_checked "Start with Windows" 0 || return 1
+  click "Start with Windows" && expect_checked "Start with Windows" 1 || return 1
+  local value expected
+  value=$(run_value)
+  expected="\"$(windows_path "$CASE_DIR/kelvane.exe")\" /autostart"
+  [ "$value" = "$expected" ] || { fail "Run value [$value], expected [$expected]"; return 1; }
+  D close "$MAIN_CLASS" "$MAIN_CAPTION" || { fail "could not close the main window"; return 1; }
+  wait_exit "$KPID" 5000 || { fail "kelvane still runs after Exit"; return 1; }
+
+  # At login: the user types in notepad while kelvane starts.
+  use_client notepad
+  start_target || return 1
+  local elsewhere=$WORK/cases/login
+  rm -rf "$elsewhere" && mkdir -p "$elsewhere"
+  local command=${value% /autostart}
+  command=${command#\"}
+  command=${command%\"}
+  spawn "$elsewhere" wine "$command" /autostart
+  KPID=$SPAWNED
+  TYPE_DELAY=100
+  local typed=' k10 k11 k12 k13 k14 k15 k16 k17 k18 k19 k20 k21 k22 k23 k24 k25'
+  type_text "$typed"
+  D wait-window KelvaneHookReady - 30000 >/dev/null || { fail "no hook-ready marker"; return 1; }
+  expect_target "$typed" || return 1
+  expect_visible "$MAIN_CLASS" "$MAIN_CAPTION" 0 "the main window"
+  local more
+  more=$(D no-message-box 500) || { fail "a message box: $more"; return 1; }
+  [ -z "$(ls -A "$elsewhere")" ] || fail "files left in the folder it was started in: $(ls -A "$elsewhere")"
+  ensure_scroll_modifier
+  keys Scroll_Lock
+  type_text 'kaa'
+  # ... කා = U+0D9A U+0DCF
+  expect_target "$typed"'කා' || return 1
+
+  # Unticked in the settings window: the value is gone.
+  D post-message "$MAIN_CLASS" "$MAIN_CAPTION" 0x8001 1 0x202 >/dev/null
+  D wait-visible "$MAIN_CLASS" "$MAIN_CAPTION" 1 5000 || { fail "the tray click did not show the settings window"; return 1; }
+  expect_checked "Start with Windows" 1 || return 1
+  click "Start with Windows" && expect_checked "Start with Windows" 0 || return 1
+  [ -z "$(run_value)" ] || fail "the Run value is still there: $(run_value)"
+}
+
+# Typed the moment notepad shows, right after kelvane is ready: in English
+# mode (helper and smart typing off) every key reaches notepad as typed, as
+# without kelvane.
+case_first_keys_english() {
+  new_case_dir
+  write_settings 0 0 1 1 144 0
+  use_client notepad
+  launch_kelvane
+  D wait-window KelvaneHookReady - 30000 >/dev/null || { fail "no hook-ready marker"; return 1; }
+  start_target || return 1
+  TYPE_DELAY=60
+  type_text 'kaa kr '
+  expect_target 'kaa kr '
+}
+
+# Return and the key after it arrive: kaa kr, Return, k at 80 ms a key in
+# notepad, in Sinhala mode.
+case_return_then_key() {
+  new_case_dir
+  write_settings 1 1 1 1 144 0
+  use_client notepad
+  start_kelvane && start_target || return 1
+  TYPE_DELAY=80
+  type_text 'kaa kr'
+  keys Return
+  type_text 'k'
+  local expected
+  expected=$(lab_type 'kaa kr')$'\r\n'$(lab_type 'k') || return 1
+  # කා ක්ර්, a new line, ක්
+  expect_target "$expected"
+}
+
+# The first run as a new user meets it: the "Info" message, OK, then notepad
+# at once and typing at 100 ms a key: every key reaches notepad (no window of
+# kelvane's takes the foreground late).
+case_first_run_then_type() {
+  new_case_dir
+  launch_kelvane
+  D wait-window '#32770' Info 30000 >/dev/null || { fail "no 'Info' message on the first run"; return 1; }
+  D dismiss Info 5000 || { fail "could not dismiss the 'Info' message"; return 1; }
+  use_client notepad
+  start_target || return 1
+  TYPE_DELAY=100
+  local typed=' k10 k11 k12 k13 k14 k15 k16 k17 k18 k19 k20 k21 k22 k23 k24 k25 k26 k27 k28 k29 k30'
+  type_text "$typed"
+  expect_target "$typed"
+}
+
 # The installer, silent, in the run's prefix (a default one, as a user's): it
 # installs for the user alone, with a Start menu entry whose target starts
 # the program (which types in notepad), the Run value for /AUTOSTART and an
@@ -1167,7 +1358,8 @@ reg_not_there() { ! reg_value "$@" >/dev/null; }
 # The cases that run in a default Wine prefix; they run last, after one switch of the prefix.
 DEFAULT_PREFIX_CASES=(first_key first_key_untimed first_key_busy exit_restart mouse_click ctrl_shortcuts clipboard_copy smart_switch_first_key
   startup_no_language_file startup_bad_smiley startup_text_settings startup_bom startup_random_bytes
-  smart_typing smart_typing_fast smart_typing_loans clipboard_pace installer)
+  smart_typing smart_typing_fast smart_typing_loans clipboard_pace
+  first_run_then_type first_keys_english return_then_key start_elsewhere read_only_folder start_with_windows installer)
 ALL_CASES=(first_run sendinput_words clipboard_words clipboard_restored scroll_lock shifter_key smiley joiner ctrl_letter
   word_break another_window helper_bar main_window_options second_instance turn_off_on real_data
   "${DEFAULT_PREFIX_CASES[@]}")
@@ -1182,6 +1374,12 @@ end_case() {
   for pid in "${CASE_PIDS[@]}"; do wait_exit "$pid" 10000 || note "process $pid did not end"; done
   note "processes ended"
   CASE_PIDS=()
+  # Nothing of the case is left for the next: no read-only folder, no files in
+  # the profile (they would be read first), no entry that starts at login.
+  release_read_only
+  [ "$CASE_NAME" = read_only_folder ] && rm -rf "$(profile_dir)"
+  [ "$CASE_NAME" = start_with_windows ] &&
+    wine reg delete 'HKCU\Software\Microsoft\Windows\CurrentVersion\Run' /v kelvane /f >/dev/null 2>&1
   # The Wine server destroys a dead process's windows at once; after a
   # failure the whole session starts afresh.
   if [ -n "$CASE_ERROR" ]; then

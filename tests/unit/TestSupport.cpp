@@ -12,6 +12,7 @@
 #include "engine/Smileys.h"
 #include "input/KeyboardHook.h"
 #include "input/Output.h"
+#include "input/UserFiles.h"
 
 namespace testing_support {
 
@@ -22,6 +23,7 @@ void FreshDesktop::SetUp() {
     ResetOutputEngines();
     Settings = TSettingsRec{};
     SetDefaultSettings();
+    SetUserFilesFolder(u"");
     SetHookReports(&WindowWork());  // the hook's reports change the simulated windows at once
     previousDir_ = std::filesystem::current_path();
     std::random_device rd;

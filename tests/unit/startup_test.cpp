@@ -1,6 +1,8 @@
 // Start-up never runs half-started: each failing step says what is wrong and
 // what to do, once, and start-up goes on with what is usable, or tells the
 // program to end when no rules (or no hook) are left.
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,8 @@
 #include "engine/LanguageFile.h"
 #include "engine/Smileys.h"
 #include "input/KeyboardHook.h"
+#include "input/Settings.h"
+#include "input/UserFiles.h"
 #include "tests/unit/TestSupport.h"
 
 namespace {
@@ -186,6 +190,91 @@ TEST_F(Startup, ARefusedHookIsReportedAndEndsTheProgram) {
     EXPECT_TRUE(StartKeyboardHook());
     EXPECT_NE(sim::InstalledHook(), nullptr);
     EXPECT_EQ(sim::Messages().size(), 1u);
+}
+
+// Where the files are. The program's files come from the program's folder
+// unless the folder it is started in holds its own; the user's files stay
+// beside them, or go to the profile when that folder cannot be written (and
+// stay there from then on); nothing the user chose is left behind.
+TEST_F(Startup, TheProgramsFilesAreFoundFromAnyFolderAndTheUsersFilesKeptWhereTheyCanBeWritten) {
+    namespace fs = std::filesystem;
+    const struct Case {
+        const char* what;
+        bool startedInOwnFolder;  // the current folder holds its own code.txt
+        bool programFolderReadOnly;
+        bool profileHoldsSettings;
+        const char* program;  // where the program's files are read: "start", "program"
+        const char* user;     // and the user's kept: "start", "program", "profile"
+    } cases[] = {
+        {"started elsewhere", false, false, false, "program", "program"},
+        {"started in a folder with its own code.txt", true, false, false, "start", "start"},
+        {"a read-only program folder", false, true, false, "program", "profile"},
+        {"the profile used before", false, false, true, "program", "profile"},
+    };
+    const fs::path base = fs::current_path();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim::Reset();
+        SetUserFilesFolder(u"");
+        fs::current_path(base);
+        const fs::path root = base / c.what;
+        const fs::path start = root / "start", program = root / "program", profile = root / "profile";
+        for (const auto& folder : {start, program}) fs::create_directories(folder);
+        const auto write = [](const fs::path& file, const std::string& bytes) {
+            std::ofstream(file, std::ios::binary) << bytes;
+        };
+        write(program / "code.txt", kWorkedExample);
+        write(program / "settings.ini", kDefaultRecord);
+        write(program / "userwords.txt", "\xE0\xB6\x9A\xE0\xB7\x8F\t3\tkaa\n");
+        if (c.startedInOwnFolder) write(start / "code.txt", kWorkedExample);
+        if (c.profileHoldsSettings) {
+            fs::create_directories(profile);
+            write(profile / "settings.ini", kDefaultRecord);
+        }
+        if (c.programFolderReadOnly) sim::SetReadOnlyFolder(program.string());
+        sim::SetProgramFolder(program.string());
+        sim::SetProfileFolder(profile.string());
+        fs::current_path(start);
+
+        const FileFolders folders = ChooseFileFolders();
+        const auto named = [&](const char* which) { return (root / which).u16string(); };
+        EXPECT_EQ(folders.program, named(c.program));
+        EXPECT_EQ(folders.user, named(c.user));
+        EXPECT_TRUE(fs::equivalent(fs::current_path(), root / c.program));
+
+        // Start-up reads and writes there, with no message but a first
+        // run's, and the learned words came along.
+        EXPECT_TRUE(Start());
+        SaveSettings();
+        if (c.startedInOwnFolder) {
+            ASSERT_EQ(sim::Messages().size(), 1u);
+            EXPECT_EQ(sim::Messages()[0].caption, u"Info");
+        } else {
+            EXPECT_TRUE(sim::Messages().empty());
+            EXPECT_FALSE(fs::exists(start / "settings.ini"));
+        }
+        EXPECT_TRUE(fs::exists(root / c.user / "settings.ini"));
+        if (std::string(c.user) == "profile" && !c.profileHoldsSettings)
+            EXPECT_TRUE(fs::exists(profile / "userwords.txt"));
+        EXPECT_EQ(UserFilesLine(folders), u"Your settings and learned words are kept in " + named(c.user));
+    }
+    fs::current_path(base);
+}
+
+TEST_F(Startup, StartWithWindowsWritesAndRemovesTheLoginEntry) {
+    sim::SetProgramFolder((std::filesystem::current_path() / "kelvane folder").string());
+    EXPECT_FALSE(StartsWithWindows());
+    EXPECT_TRUE(SetStartWithWindows(true));
+    EXPECT_TRUE(StartsWithWindows());
+    EXPECT_EQ(sim::StartupEntry(),
+              u"\"" + (std::filesystem::current_path() / "kelvane folder" / "kelvane.exe").u16string() + u"\" /autostart");
+    EXPECT_TRUE(SetStartWithWindows(false));
+    EXPECT_FALSE(StartsWithWindows());
+    EXPECT_TRUE(sim::StartupEntry().empty());
+    // What the system holds is shown, whoever wrote it.
+    sim::SetStartupEntry(u"\"C:\\Tools\\kelvane.exe\" /autostart");
+    EXPECT_TRUE(StartsWithWindows());
+    EXPECT_TRUE(sim::Messages().empty());
 }
 
 }  // namespace
