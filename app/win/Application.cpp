@@ -186,6 +186,11 @@ std::wstring SinhalaCapableFace(const wchar_t* preferred) {
     return preferred;
 }
 
+void HideWithoutActivation(HWND window) {
+    SetWindowPos(window, nullptr, 0, 0, 0, 0,
+                 SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER);
+}
+
 void CentreOnScreen(HWND window) {
     RECT rect{};
     GetWindowRect(window, &rect);

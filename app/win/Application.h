@@ -61,6 +61,10 @@ HFONT CreatePixelFont(const wchar_t* face, int pixels96, UINT dpi, bool bold = f
 std::wstring SinhalaCapableFace(const wchar_t* preferred);
 bool RunningOnWine();
 
+// Hides a window without activating another: a window of ours that never
+// takes the focus must not move it when it goes either.
+void HideWithoutActivation(HWND window);
+
 // Centres a top-level window on the primary screen.
 void CentreOnScreen(HWND window);
 

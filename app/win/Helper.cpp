@@ -397,7 +397,7 @@ void EndHelperBarSplash() {
         picture = LoadBitmapFile(L"mx");
     } catch (...) {
         // No picture: the bar ends the splash all the same.
-        ShowWindow(HelperBarWindow, SW_HIDE);
+        HideWithoutActivation(HelperBarWindow);
         SetWindowTextW(g_label, kDesignedText.c_str());
         throw;
     }
@@ -409,7 +409,7 @@ void EndHelperBarSplash() {
     SetClientHeight(g_pictureSize.cy + LabelHeight());
     RedrawWindow(HelperBarWindow, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     Sleep(500);
-    ShowWindow(HelperBarWindow, SW_HIDE);
+    HideWithoutActivation(HelperBarWindow);
     SetWindowTextW(g_label, kDesignedText.c_str());
     DeleteObject(g_picture);
     g_picture = nullptr;
@@ -423,7 +423,7 @@ void SetHelperBarShown(bool shown) {
         ShowWindow(HelperBarWindow, SW_SHOWNOACTIVATE);
         SetWindowPos(HelperBarWindow, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     } else {
-        ShowWindow(HelperBarWindow, SW_HIDE);
+        HideWithoutActivation(HelperBarWindow);
     }
 }
 
