@@ -21,6 +21,7 @@
 #include "input/KeyboardHook.h"
 #include "input/Settings.h"
 #include "input/SmartTyping.h"
+#include "input/Trace.h"
 #include "input/TypingState.h"
 #include "platform/platform.h"
 
@@ -37,6 +38,7 @@ using PictureProblems = std::vector<std::pair<std::u16string, std::u16string>>;
 // it there (the desktop, the file manager, a launcher).
 HWND g_frontAtStart = nullptr;
 bool g_destroyed = false;
+std::wstring g_traceFile;  // where the trace goes at the end; empty: nowhere
 
 // True once no other instance runs: this one holds the named mutex (held for
 // the process's life; an ended process gives it up at once), and no main
@@ -211,6 +213,13 @@ void EndProgram(bool save = true) {
     HANDLE trayRemoval = BeginTrayIconRemoval();
     StopHookThread();
     RunWindowJobs();
+    if (!g_traceFile.empty()) {
+        try {
+            platform::WriteFileBytes(std::u16string(g_traceFile.begin(), g_traceFile.end()), trace::Dump());
+        } catch (const std::exception& error) {
+            ReportError(error);
+        }
+    }
     try {
         if (save) SaveSettings();
     } catch (const std::exception& error) {
@@ -231,8 +240,11 @@ void EndAtSessionEnd() { EndProgram(); }
 
 }  // namespace
 
-void RunProgram(bool autostart) {
+void RunProgram(const ProgramOptions& options) {
+    const bool autostart = options.autostart;
     g_frontAtStart = GetForegroundWindow();
+    g_traceFile = options.traceFile;
+    if (!g_traceFile.empty()) trace::Enable(true, options.traceLetters);
     // Before anything is read: the program's folder, and where the user's
     // files are kept.
     const FileFolders folders = ChooseFileFolders();

@@ -4,7 +4,18 @@
 // and on which thread, is decided here.
 #pragma once
 
-// Runs kelvane from start to end; the process ends inside. `autostart`: the
-// program was started at login by its entry among the programs that start
-// with Windows.
-[[noreturn]] void RunProgram(bool autostart);
+#include <string>
+
+// What the command line asks for.
+struct ProgramOptions {
+    // Started at login by its entry among the programs that start with
+    // Windows (/autostart): no window of its own accord.
+    bool autostart = false;
+    // /trace FILE: the trace of the hook's events is kept and written to FILE
+    // at the end; /trace-letters keeps the letters typed and the text sent too.
+    std::wstring traceFile;
+    bool traceLetters = false;
+};
+
+// Runs kelvane from start to end; the process ends inside.
+[[noreturn]] void RunProgram(const ProgramOptions& options);

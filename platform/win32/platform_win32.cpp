@@ -359,6 +359,15 @@ void ShowMessage(const std::u16string& text, const std::u16string& caption) {
 void SleepMs(std::uint32_t milliseconds) { Sleep(milliseconds); }
 
 std::uint32_t TickCount() { return GetTickCount(); }
+std::uint64_t PreciseMicroseconds() {
+    static const LONGLONG frequency = [] {
+        LARGE_INTEGER f{};
+        return QueryPerformanceFrequency(&f) && f.QuadPart > 0 ? f.QuadPart : 1;
+    }();
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
+    return static_cast<std::uint64_t>(now.QuadPart / frequency * 1000000 + now.QuadPart % frequency * 1000000 / frequency);
+}
 
 // ---- clipboard ----
 

@@ -254,8 +254,9 @@ TEST_F(Startup, TheProgramsFilesAreFoundFromAnyFolderAndTheUsersFilesKeptWhereTh
             EXPECT_FALSE(fs::exists(start / "settings.ini"));
         }
         EXPECT_TRUE(fs::exists(root / c.user / "settings.ini"));
-        if (std::string(c.user) == "profile" && !c.profileHoldsSettings)
+        if (std::string(c.user) == "profile" && !c.profileHoldsSettings) {
             EXPECT_TRUE(fs::exists(profile / "userwords.txt"));
+        }
         EXPECT_EQ(UserFilesLine(folders), u"Your settings and learned words are kept in " + named(c.user));
     }
     fs::current_path(base);
@@ -266,8 +267,10 @@ TEST_F(Startup, StartWithWindowsWritesAndRemovesTheLoginEntry) {
     EXPECT_FALSE(StartsWithWindows());
     EXPECT_TRUE(SetStartWithWindows(true));
     EXPECT_TRUE(StartsWithWindows());
-    EXPECT_EQ(sim::StartupEntry(),
-              u"\"" + (std::filesystem::current_path() / "kelvane folder" / "kelvane.exe").u16string() + u"\" /autostart");
+    std::u16string command(1, u'"');
+    command += (std::filesystem::current_path() / "kelvane folder" / "kelvane.exe").u16string();
+    command += u"\" /autostart";
+    EXPECT_EQ(sim::StartupEntry(), command);
     EXPECT_TRUE(SetStartWithWindows(false));
     EXPECT_FALSE(StartsWithWindows());
     EXPECT_TRUE(sim::StartupEntry().empty());

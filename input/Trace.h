@@ -1,0 +1,54 @@
+// The trace: what the hook saw and did, in a fixed ring of the last events
+// with their times, for finding a lost, late or garbled key on a user's
+// machine. Off unless asked for (the program's /trace switch); when off, a
+// note costs one test of a flag. Nothing of it leaves memory unless the
+// program is asked to write it (at its end, to the file the switch names).
+//
+// It is a typing tool's trace: the keys' letters and the text sent are kept
+// only when the user asks for them (/trace-letters); otherwise a letter or
+// digit key shows as '*' and a text by its length alone.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace trace {
+
+enum class Event : std::uint8_t {
+    KeyDown,          // a key the hook was given: its virtual key and flags
+    KeyUp,
+    KeyOurs,          // an event of ours come back through the hook
+    Swallowed,        // the hook kept the key (its edit goes out instead)
+    Passed,           // the hook let the key through
+    Held,             // the key waits behind our output going out
+    Released,         // keys held behind our output join the queue
+    SentText,         // text sent as key presses (count: characters)
+    SentKeys,         // keys of ours (count: key events)
+    Erased,           // Backspaces of ours (count)
+    Pasted,           // text offered on the clipboard and Ctrl+V sent (count: characters)
+    ClipboardRead,    // the clipboard reports our offer read
+    ClipboardTimer,   // the clipboard's wait ran out
+    QueueState,       // the output queue moved to a state (count: the state's number)
+    WordEnd,          // a word ended (count: the reason's number)
+    Failure,          // a step or an edit failed and was dropped
+    HookSetAgain,     // the watchdog set the hooks again
+    Mouse,            // a mouse button the hook saw
+};
+
+// On or off; off by default. `letters`: keep the letters typed and the text sent.
+void Enable(bool on, bool letters = false);
+bool Enabled();
+
+// Notes an event. `vk` and `flags` for keys, `count` for the rest; `text`
+// (our text, or the key's character) is kept only with letters on.
+void Note(Event event, std::uint32_t vk = 0, std::uint32_t flags = 0, std::int32_t count = 0,
+          std::u16string_view text = {});
+
+// The ring as text, oldest first: one event a line with its time in
+// microseconds since the first one kept.
+std::string Dump();
+// Empties the ring (the tests' fresh start).
+void Clear();
+
+}  // namespace trace
