@@ -241,7 +241,12 @@ void SwitchLanguage() {
     ReleaseHeldOutput();
 }
 
-bool PickFromBar(std::size_t index) {
+bool PickFromBar(std::size_t index, const std::u16string& shown) {
+    // The bar may lag behind the word: the list is brought up to date, and a
+    // click on a word that is no longer there picks nothing.
+    smart::Refresh();
+    const std::vector<std::u16string>& words = smart::BarWords();
+    if (index >= words.size() || words[index] != shown) return false;
     bool picked = false;
     StepAndApply([&](KeyEdit& edit) { picked = StepBarPick(index, edit); });
     ReleaseHeldOutput();
