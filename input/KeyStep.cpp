@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "base/Failures.h"
 #include "engine/Global.h"
 #include "engine/Matcher.h"
 #include "engine/Smileys.h"
@@ -71,14 +72,16 @@ constexpr std::array<std::pair<char16_t, char16_t>, 13> kShiftMap{{
     {u'0', u')'},
 }};
 
-// Runs one part of the step. A failure there (a report that cannot be handed
-// on, anything) ends that part only: the rest of the key is decided as if it
-// had succeeded.
+// A report to the program's windows. One that cannot be handed on now is
+// counted and left out: the windows catch up with the next report, and the
+// key is decided as if it had gone. Any other failure inside a step fails the
+// whole step (StepKey).
 template <typename Part>
-void Guarded(Part&& part) noexcept {
+void Reported(Part&& part) noexcept {
     try {
         part();
     } catch (...) {
+        CountFailure(Failure::KeyStepPart);
     }
 }
 
@@ -211,19 +214,19 @@ void SetLanguage(bool sinhala, const KeyFacts& facts) {
     EndWord(WordEnd::LanguageSwitch);
     // Modifiers are followed only in Sinhala mode: a switch into it reads
     // them afresh, so that a Ctrl let go meanwhile does not keep typing Latin.
-    if (sinhala && !SinhalaMode && facts.keyIsDown != nullptr) Guarded([&] { ReadModifiers(facts.keyIsDown); });
+    if (sinhala && !SinhalaMode && facts.keyIsDown != nullptr) ReadModifiers(facts.keyIsDown);
     SinhalaMode = sinhala;
-    Guarded([&] { CurrentHookReports().LanguageChanged(sinhala); });
+    Reported([&] { CurrentHookReports().LanguageChanged(sinhala); });
 }
 
 void ReportHelperVisibility() {
-    Guarded([] { CurrentHookReports().HelperVisibilityChanged(HelperBarWanted()); });
+    Reported([] { CurrentHookReports().HelperVisibilityChanged(HelperBarWanted()); });
 }
 
 // With the helper on, the helper bar lists what the typed letters may become.
 void ReportSuggestions() {
     if (Settings.HelperEnabled != 1) return;
-    Guarded([] {
+    Reported([] {
         if (!TrimText(LatinBuffer).empty()) CurrentHookReports().SuggestionsText(BuildSuggestionList(LatinBuffer));
     });
 }
@@ -233,22 +236,18 @@ void ReportSuggestions() {
 void ToggleLanguage(const KeyFacts& facts, KeyEdit& edit) {
     if (SinhalaMode) {
         // The word ends as at a Space: its replacement goes first.
-        Guarded([&] { AddedWordEdit(edit, smart::OnLanguageOff()); });
+        AddedWordEdit(edit, smart::OnLanguageOff());
         SetLanguage(false, facts);
         // Under either engine: a smiley pastes too, and only a clipboard
         // still holding our paste is given back.
         edit.Add(OutputStep::Kind::RestoreClipboard);
-        Guarded([&] {
-            RemoveWindow(facts.window);
-            AddEnglishWindow(facts.window);
-        });
+        RemoveWindow(facts.window);
+        AddEnglishWindow(facts.window);
     } else {
         SetLanguage(true, facts);
         if (Settings.OutputEngine == 2) edit.Add(OutputStep::Kind::SaveClipboard);
-        Guarded([&] {
-            AddWindowOnce(facts.window);
-            RemoveEnglishWindow(facts.window);
-        });
+        AddWindowOnce(facts.window);
+        RemoveEnglishWindow(facts.window);
     }
     ReportHelperVisibility();
 }
@@ -257,10 +256,8 @@ void ToggleLanguage(const KeyFacts& facts, KeyEdit& edit) {
 // window's language; a window the user never switched takes the start-up
 // language.
 void FollowForegroundWindow(const KeyFacts& facts) {
-    bool sinhala = false;
-    Guarded([&] {
-        sinhala = ContainsWindow(facts.window) || (StartedInSinhala && !ContainsEnglishWindow(facts.window));
-    });
+    const bool sinhala =
+        ContainsWindow(facts.window) || (StartedInSinhala && !ContainsEnglishWindow(facts.window));
     SetLanguage(sinhala, facts);
     LastForegroundWindow = facts.window;
     ReportHelperVisibility();
@@ -310,11 +307,9 @@ void MatchTypedLetters(const std::u16string& typed, KeyEdit& edit) {
 bool DetectSmileyInto(KeyEdit& edit) {
     const std::optional<TextEdit> smiley = DetectSmiley(SymbolHistory, OwnTextLength);
     if (!smiley) return false;
-    Guarded([&] {
-        AddErase(edit, smiley->erase, SmartTypingEnabled);
-        AddText(edit, OutputStep::Kind::Paste, smiley->insert,
-                static_cast<std::int32_t>(DeliveredLength(smiley->insert)), SmartTypingEnabled);
-    });
+    AddErase(edit, smiley->erase, SmartTypingEnabled);
+    AddText(edit, OutputStep::Kind::Paste, smiley->insert, static_cast<std::int32_t>(DeliveredLength(smiley->insert)),
+            SmartTypingEnabled);
     EndWord(WordEnd::Smiley);
     return true;
 }
@@ -331,7 +326,7 @@ bool Decide(const platform::KeyHookEvent& event, const KeyFacts& facts, KeyEdit&
     const std::uint32_t vk = facts.virtualKey;
     const bool goesDown = (flags & kFlagUp) == 0;
 
-    if (KeyCaptureMode) Guarded([&] { CurrentHookReports().KeyCodeCaptured(static_cast<std::int32_t>(vk)); });
+    if (KeyCaptureMode) Reported([&] { CurrentHookReports().KeyCodeCaptured(static_cast<std::int32_t>(vk)); });
 
     // With the smart switch, the first plain press in another window takes
     // that window's language first: Scroll Lock pressed there toggles it.
@@ -372,7 +367,7 @@ bool Decide(const platform::KeyHookEvent& event, const KeyFacts& facts, KeyEdit&
         bool picked = false;
         if (goesDown && !isModifier) {
             if ((flags & kFlagAltDown) == 0 && !WindowsKeyDown) {
-                Guarded([&] { picked = AddedWordEdit(edit, smart::OnPickKey(vk)); });
+                picked = AddedWordEdit(edit, smart::OnPickKey(vk));
             }
             EndWord(picked ? WordEnd::Finished : WordEnd::Shortcut);
         }
@@ -397,11 +392,9 @@ bool Decide(const platform::KeyHookEvent& event, const KeyFacts& facts, KeyEdit&
     if (vk == kVkBack) {
         if (IsKeyDown(flags)) {
             auto result = smart::BackspaceResult::Ends;
-            Guarded([&] {
-                smart::BackspaceStep step = smart::OnBackspace();
-                result = step.result;
-                AddWordEdit(edit, std::move(step.edit));
-            });
+            smart::BackspaceStep step = smart::OnBackspace();
+            result = step.result;
+            AddWordEdit(edit, std::move(step.edit));
             gBackspaceEditsWord = result == smart::BackspaceResult::Edited;
             if (gBackspaceEditsWord || result == smart::BackspaceResult::Emptied) return kSwallow;
         } else if (gBackspaceEditsWord && (flags & kFlagUp) != 0) {
@@ -416,23 +409,23 @@ bool Decide(const platform::KeyHookEvent& event, const KeyFacts& facts, KeyEdit&
         // Smart typing: the word's replacement goes before the key (a
         // Backspace has had its turn above).
         if (IsKeyDown(flags) && vk != kVkBack) {
-            Guarded([&] { swallowed = AddedWordEdit(edit, smart::OnWordEnd(event, vk, vk == kVkSpace)); });
+            swallowed = AddedWordEdit(edit, smart::OnWordEnd(event, vk, vk == kVkSpace));
         }
         EndWord(WordEnd::Finished);
         return swallowed ? kSwallow : kPass;
     }
 
     std::u16string keyText;
-    if (facts.keyText != nullptr) Guarded([&] { keyText = facts.keyText(vk); });
+    if (facts.keyText != nullptr) keyText = facts.keyText(vk);
 
     const bool isLetter = vk >= kVkA && vk <= kVkZ;
     if (isLetter && flags == kPlainPress) {
         // Only Shift makes a capital: Caps Lock is ignored in Sinhala mode.
         keyText = ShiftDown ? UpperCaseText(std::move(keyText)) : LowerCaseText(std::move(keyText));
         AddToSymbolHistory(keyText);
-        Guarded([&] { MatchTypedLetters(keyText, edit); });
+        MatchTypedLetters(keyText, edit);
         if (!DetectSmileyInto(edit) && SmartTypingEnabled) {
-            Guarded([&] { smart::OnLetter(keyText); });
+            smart::OnLetter(keyText);
         }
         // With smart typing the bar lists the word's candidates instead.
         if (!SmartTypingEnabled) ReportSuggestions();
@@ -449,9 +442,7 @@ bool Decide(const platform::KeyHookEvent& event, const KeyFacts& facts, KeyEdit&
     bool swallowed = false;
     const bool typedEnd = typedMark || (vk == kVkTab && flags == kPlainPress);
     if (typedEnd) {
-        Guarded([&] {
-            swallowed = AddedWordEdit(edit, smart::OnWordEnd(event, vk, typedMark && keyText.size() == 1));
-        });
+        swallowed = AddedWordEdit(edit, smart::OnWordEnd(event, vk, typedMark && keyText.size() == 1));
         // The smiley history starts again at the key: the word before it is
         // no longer the one the history saw.
         if (swallowed && typedMark) SymbolHistory = ApplyShiftMap(keyText, ShiftDown);
@@ -478,7 +469,8 @@ void CutSymbolHistory() noexcept {
     try {
         if (SymbolHistory.size() > MaxSmileyLength) SymbolHistory.erase(0, SymbolHistory.size() - MaxSmileyLength);
     } catch (...) {
-        SymbolHistory.clear();
+        CountFailure(Failure::KeyStepPart);
+        SymbolHistory.clear();  // a shorter history only misses a smiley
     }
 }
 
@@ -489,7 +481,7 @@ OutputStep& KeyEdit::Add(OutputStep::Kind kind) {
     // pressed again, an erase, a text, Shift, the key again), a switch's and
     // a user's paste's clipboard turns, a letter's erase and text, a smiley's
     // erase and paste.
-    if (size == kMaxSteps) throw std::length_error("key edit full");
+    if (size == capacity) throw std::length_error("key edit full");
     OutputStep& step = steps[size++];
     step = OutputStep{};
     step.kind = kind;
@@ -518,26 +510,53 @@ void EndWord(WordEnd reason) {
     if (reason != WordEnd::Finished) smart::Break();
 }
 
+namespace {
+
+// A step that threw sends nothing: what it had written of its edit may be
+// an erase without the text it makes room for. The count of our text may
+// hold text that will not arrive, so the word ends (nothing later erases
+// further back), and the failure is counted.
+void StepFailed(KeyEdit& edit) noexcept {
+    edit.Clear();
+    CountFailure(Failure::KeyStep);
+    try {
+        EndWord(WordEnd::OtherKey);
+    } catch (...) {
+        // The word's own counts at least: no erase may reach back.
+        OwnTextLength = 0;
+        PendingOutputLength = 0;
+    }
+}
+
+}  // namespace
+
 void StepKey(const platform::KeyHookEvent& event, const KeyFacts& facts, KeyEdit& edit) noexcept {
     edit.Clear();
     try {
         edit.swallow = Decide(event, facts, edit);
     } catch (...) {
-        edit.swallow = false;  // when in doubt the key goes to the application
+        StepFailed(edit);  // swallow stays false: when in doubt the key goes to the application
     }
     CutSymbolHistory();
 }
 
 void StepLanguageSwitch(const KeyFacts& facts, KeyEdit& edit) noexcept {
     edit.Clear();
-    Guarded([&] { ToggleLanguage(facts, edit); });
+    try {
+        ToggleLanguage(facts, edit);
+    } catch (...) {
+        StepFailed(edit);
+    }
 }
 
 bool StepBarPick(std::size_t index, KeyEdit& edit) noexcept {
     edit.Clear();
-    bool picked = false;
-    Guarded([&] { picked = AddedWordEdit(edit, smart::Pick(index)); });
-    return picked;
+    try {
+        return AddedWordEdit(edit, smart::Pick(index));
+    } catch (...) {
+        StepFailed(edit);
+        return false;
+    }
 }
 
 void NoteRefusedText(const OutputStep& step) {

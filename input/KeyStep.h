@@ -72,6 +72,9 @@ struct OutputStep {
 struct KeyEdit {
     static constexpr std::size_t kMaxSteps = 16;
     bool swallow = false;
+    // Add throws past this many steps (at most kMaxSteps; tests lower it to
+    // make a step fail halfway).
+    std::size_t capacity = kMaxSteps;
     std::array<OutputStep, kMaxSteps> steps;
     std::size_t size = 0;
     // Texts the step made itself (a word's replacement): the steps view them.
@@ -109,7 +112,10 @@ enum class WordEnd {
 // a letter or of a smiley, reaches the text before this point.
 void EndWord(WordEnd reason);
 
-// The step for one key event of the desktop; `edit` is cleared first.
+// The step for one key event of the desktop; `edit` is cleared first. The
+// edit is whole or empty: a step that fails halfway (it threw) leaves it
+// empty, lets the key through, ends the word and counts the failure
+// (Failure::KeyStep). The same holds for the switch and a pick.
 void StepKey(const platform::KeyHookEvent& event, const KeyFacts& facts, KeyEdit& edit) noexcept;
 // Scroll Lock's switch, from the tray icon's menu.
 void StepLanguageSwitch(const KeyFacts& facts, KeyEdit& edit) noexcept;

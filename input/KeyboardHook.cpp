@@ -10,6 +10,7 @@
 #include "input/KeyboardHook.h"
 #include "input/HookWatchdog.h"
 
+#include "base/Failures.h"
 #include "input/KeyStep.h"
 #include "input/Output.h"
 #include "input/SmartTyping.h"
@@ -84,20 +85,27 @@ bool Send(const OutputStep& step) {
     return true;
 }
 
-// The step's edit goes out in order. A step that fails for another reason
-// (a clipboard that cannot be read) ends only itself. Should a text the step
-// counted on not arrive, its count is taken back and the rest of the edit,
-// decided on that text being there, is dropped.
+// The step's edit goes out in order. Should a text the step counted on not
+// arrive, its count is taken back and the rest of the edit, decided on that
+// text being there, is dropped. A step whose sending throws (memory for the
+// queue) is dropped the same way, with the rest of the edit; what went out
+// before it cannot be called back, so the word ends there: no later erase
+// reaches further back than what surely arrived. The failure is counted.
 void Apply(const KeyEdit& edit) noexcept {
     for (std::size_t i = 0; i < edit.size; ++i) {
         const OutputStep& step = edit.steps[i];
-        bool arrived = true;
         try {
-            arrived = Send(step);
+            if (!Send(step)) {
+                NoteRefusedText(step);
+                return;
+            }
         } catch (...) {
-        }
-        if (!arrived) {
-            NoteRefusedText(step);
+            CountFailure(Failure::EditApply);
+            try {
+                EndWord(WordEnd::OtherKey);
+            } catch (...) {
+                CountFailure(Failure::EditApply);
+            }
             return;
         }
     }
@@ -150,6 +158,8 @@ int KeyboardHookProc(int /*nCode*/, std::uintptr_t /*wParam*/, const platform::K
             if (event->dwExtraInfo != InjectedMarker) ReleaseHeldOutput();
         }
     } catch (...) {
+        // Outside the step, which never throws: the output queue's memory.
+        CountFailure(Failure::KeyHook);
         result = kPass;  // when in doubt the key goes to the application
     }
     return result;
@@ -183,6 +193,7 @@ int MouseHookProc(const platform::MouseHookEvent& event) noexcept {
         ReleaseHeldOutput();
         if (delayed) return 1;
     } catch (...) {
+        CountFailure(Failure::MouseHook);  // the click goes on: a click is never lost
     }
     return 0;
 }
@@ -230,7 +241,12 @@ void SwitchLanguage() {
     ReleaseHeldOutput();
 }
 
-bool PickFromBar(std::size_t index) {
+bool PickFromBar(std::size_t index, const std::u16string& shown) {
+    // The bar may lag behind the word: the list is brought up to date, and a
+    // click on a word that is no longer there picks nothing.
+    smart::Refresh();
+    const std::vector<std::u16string>& words = smart::BarWords();
+    if (index >= words.size() || words[index] != shown) return false;
     bool picked = false;
     StepAndApply([&](KeyEdit& edit) { picked = StepBarPick(index, edit); });
     ReleaseHeldOutput();

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "input/KeyStep.h"
 #include "platform/platform.h"
@@ -43,5 +44,8 @@ void ReinstallHooks();
 void SwitchLanguage();
 
 // A click on the helper bar's candidate `index` (0-based), as Ctrl+1 to
-// Ctrl+6 pick; false when it picked nothing (see smart::Pick).
-bool PickFromBar(std::size_t index);
+// Ctrl+6 pick, with the word the bar showed there; false when it picked
+// nothing (see smart::Pick). The bar may show an older list than the word's
+// (its window lags behind the hook): when the word's list no longer has
+// `shown` at `index`, nothing is picked.
+bool PickFromBar(std::size_t index, const std::u16string& shown);

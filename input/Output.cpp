@@ -7,8 +7,37 @@
 // out: the application reads the clipboard only when it gets to that Ctrl+V,
 // and a second paste before then would replace the text under it. So a paste
 // that follows an unread one waits in the queue, and so does everything sent
-// after it, until the platform tells that the application read the clipboard
-// (or, for a window that never pastes, until the wait times out).
+// after it, until the platform tells that the application read the clipboard.
+//
+// The queue's states:
+//
+//                 +----------------------------------------------+
+//                 |  Idle: nothing queued, nothing held, no      |
+//                 |  paste unread; output goes out at once       |
+//                 +----------------------------------------------+
+//                   |  ^                 ^                  ^
+//    a paste's      |  | the paste       | the wait for     | the paste read,
+//    Ctrl+V (ours   |  | read            | the user's       | or the clipboard
+//    or the user's) |  |                 | paste is over    | replaced by
+//    goes out       v  |                 |                  | another program
+//                 +-------------------------+  ours unread  +------------------+
+//                 |  WaitingForRead: what   |  past the     |  SendingAsKeys:  |
+//                 |  comes after the paste  |-------------->|  the unread      |
+//                 |  is queued behind it    |  limit        |  paste stays on  |
+//                 +-------------------------+               |  the clipboard;  |
+//                                                           |  texts go as     |
+//                                                           |  Unicode keys    |
+//                                                           +------------------+
+//
+//   Sending (over any of them): this thread is inside a call to the system
+//   that sends or uses the clipboard. Keys and clicks the system hands the
+//   hooks meanwhile, and what they give, are held, and join the queue in
+//   order once the edit being sent is out (ReleaseHeldOutput).
+//
+// A paste of ours is never replaced while the window it was meant for has
+// not read it: once it stayed unread past the limit, what follows goes as
+// key presses, which the application handles after that Ctrl+V and which
+// cannot take its text. Lag, never damage.
 #include "input/Output.h"
 
 #include <algorithm>
@@ -54,15 +83,18 @@ struct Queued {
 };
 
 std::deque<Queued> gQueue;
-// What output waits for: the application to read our last paste (its Ctrl+V
-// went out), or the user's own paste that went out last.
-enum class Waiting { Nothing, OurPaste, UsersPaste };
-Waiting gWaiting = Waiting::Nothing;
-// A paste of ours was never read (a window that does not paste): pastes go
-// out without waiting until one is read again, so that such a window does not
-// slow every key.
-bool gReaderAbsent = false;
-platform::WindowHandle gAbsentReaderWindow = 0;
+
+// The queue's state, as drawn above. Sending is not kept here: it is the
+// count of calls to the system this thread is inside.
+enum class QueueState { Idle, Sending, WaitingForRead, SendingAsKeys };
+QueueState gState = QueueState::Idle;
+// What WaitingForRead waits for: the application to read our last paste
+// (its Ctrl+V went out), or the user's own paste that went out last.
+enum class Reader { OurPaste, UsersPaste };
+Reader gReader = Reader::OurPaste;
+// While SendingAsKeys, the user's clipboard cannot be given back over our
+// unread paste: it is given back once that paste is read.
+bool gRestoreWhenRead = false;
 // The sequence number of the user's text as our last giving back left it.
 std::uint32_t gRestoredSequence = 0;
 
@@ -84,7 +116,14 @@ struct SystemCall {
 
 bool Holding() { return gInSystemCall > 0; }
 
-bool Busy() { return gWaiting != Waiting::Nothing || !gQueue.empty() || Holding(); }
+// Output may go out at once: nothing queued and nothing held.
+bool SendsAtOnce() { return gQueue.empty() && !Holding(); }
+
+// The state as drawn above.
+QueueState CurrentState() { return Holding() ? QueueState::Sending : gState; }
+
+// Output must take its turn behind what waits.
+bool Busy() { return CurrentState() == QueueState::WaitingForRead || !SendsAtOnce(); }
 
 // Our events the system has taken but not yet handed back to the hook. A
 // key or click of the user's that the hook meets while some are on their
@@ -123,8 +162,9 @@ void MouseNow(const platform::MouseHookEvent& event) {
     platform::SendMouseInput(event, InjectedMarker);
 }
 
-void Wait(Waiting what, std::uint32_t milliseconds) {
-    gWaiting = what;
+void WaitForRead(Reader reader, std::uint32_t milliseconds) {
+    gState = QueueState::WaitingForRead;
+    gReader = reader;
     platform::StartClipboardTimer(milliseconds);
 }
 
@@ -139,7 +179,7 @@ platform::KeyboardInput UnicodePress(char16_t unit) {
     return input;
 }
 
-void TypeUnicodeUnits(const std::u16string& text) {
+void TypeUnicodeUnits(std::u16string_view text) {
     for (char16_t unit : text) SendRecordNow(UnicodePress(unit));
 }
 
@@ -160,19 +200,34 @@ bool KeepUsersClipboard() {
     return true;
 }
 
+// SendingAsKeys lasts while our unread paste is on the clipboard: once
+// another program replaced it, no text of ours is left to protect.
+void LeaveAsKeysIfClipboardChanged() {
+    if (gState == QueueState::SendingAsKeys && !ClipboardIsOurs()) gState = QueueState::Idle;
+}
+
 void Drain();
+void RestoreNow();
 
 void OnClipboardNotice(platform::ClipboardNotice notice) {
     if (notice == platform::ClipboardNotice::Read) {
-        if (gWaiting != Waiting::Nothing) platform::StopClipboardTimer();
-        gWaiting = Waiting::Nothing;
-        gReaderAbsent = false;
-    } else {
-        if (gWaiting == Waiting::OurPaste) {  // it stayed unread
-            gReaderAbsent = true;
-            gAbsentReaderWindow = platform::ForegroundWindow();
+        if (gState == QueueState::WaitingForRead) platform::StopClipboardTimer();
+        gState = QueueState::Idle;
+        if (gRestoreWhenRead) {
+            gRestoreWhenRead = false;
+            if (SendsAtOnce()) {
+                RestoreNow();
+            } else {
+                Queued item;
+                item.kind = Queued::Kind::RestoreClipboard;
+                gQueue.push_front(std::move(item));  // it was due before what waits
+            }
         }
-        gWaiting = Waiting::Nothing;
+    } else if (gState == QueueState::WaitingForRead) {
+        // Our paste stayed unread: it stays on the clipboard, since the
+        // application may still get to its Ctrl+V, and what follows goes as
+        // key presses. The user's own paste is only waited for a while.
+        gState = gReader == Reader::OurPaste && ClipboardIsOurs() ? QueueState::SendingAsKeys : QueueState::Idle;
     }
     Drain();
     ReleaseHeldOutput();
@@ -185,8 +240,7 @@ bool StartPaste(const std::u16string& text) {
     platform::SetClipboardNoticeCallback(OnClipboardNotice);
     if (!KeepUsersClipboard() || !platform::OfferClipboardText(text)) return false;
     PastedClipboardSequence = platform::ClipboardSequenceNumber();
-    if (gReaderAbsent && platform::ForegroundWindow() != gAbsentReaderWindow) gReaderAbsent = false;
-    if (!gReaderAbsent) Wait(Waiting::OurPaste, kPasteReadTimeoutMs);
+    WaitForRead(Reader::OurPaste, kPasteReadTimeoutMs);
     const std::uint16_t extended = platform::kKeyEventExtendedKey;
     const std::uint16_t upExtended = platform::kKeyEventKeyUp | platform::kKeyEventExtendedKey;
     KeybdNow(kVkLControl, 0, extended);
@@ -213,6 +267,10 @@ void RestoreNow() {
     // Only our own paste is taken back: a text the user copied since is
     // theirs and stays, and so does a clipboard we never pasted over.
     if (!ClipboardIsOurs()) return;
+    if (gState == QueueState::SendingAsKeys) {
+        gRestoreWhenRead = true;  // the application may still read our paste
+        return;
+    }
     if (!platform::WriteClipboardText(SavedClipboardText)) {
         platform::BeepError();
         return;
@@ -227,14 +285,17 @@ void RestoreNow() {
 // that its reading shows; a copy of the user's own stays untouched (it may
 // hold more than text), and output waits a moment behind its paste instead.
 void UsersPasteGoesOut() {
+    // Our unread paste is still on the clipboard: nothing else may go there,
+    // and the user's paste gives that text.
+    if (gState == QueueState::SendingAsKeys) return;
     SystemCall call;
     platform::SetClipboardNoticeCallback(OnClipboardNotice);
     if (gRestoredSequence != 0 && platform::ClipboardSequenceNumber() == gRestoredSequence &&
-        platform::OfferClipboardText(SavedClipboardText)) {
+        platform::OfferClipboardText(SavedClipboardText, false)) {
         gRestoredSequence = platform::ClipboardSequenceNumber();
-        Wait(Waiting::UsersPaste, kPasteReadTimeoutMs);
+        WaitForRead(Reader::UsersPaste, kPasteReadTimeoutMs);
     } else {
-        Wait(Waiting::UsersPaste, kUsersPasteGraceMs);
+        WaitForRead(Reader::UsersPaste, kUsersPasteGraceMs);
     }
 }
 
@@ -257,11 +318,15 @@ void ExecuteItem(const Queued& item) {
         case Queued::Kind::Keybd:
             KeybdNow(item.vk, item.scan, item.flags);
             break;
-        case Queued::Kind::Paste:
+        case Queued::Kind::Paste: {
             // Its text was promised to the application (and counted as ours):
-            // should the clipboard refuse it now, it goes as key presses.
-            if (!StartPaste(item.text)) TypeUnicodeUnits(item.text.substr(0, DeliveredLength(item.text)));
+            // should the clipboard refuse it now, or an unread paste of ours
+            // still hold it, it goes as key presses.
+            const std::u16string_view delivered = std::u16string_view(item.text).substr(0, DeliveredLength(item.text));
+            LeaveAsKeysIfClipboardChanged();
+            if (gState == QueueState::SendingAsKeys || !StartPaste(item.text)) TypeUnicodeUnits(delivered);
             break;
+        }
         case Queued::Kind::SaveClipboard:
             SaveNow();
             break;
@@ -307,7 +372,7 @@ void Execute(const Queued& item) {
 
 // Sends what waits, in order, up to the next paste that must be read first.
 void Drain() {
-    while (gWaiting == Waiting::Nothing && !gQueue.empty() && !Holding()) {
+    while (gState != QueueState::WaitingForRead && !gQueue.empty() && !Holding()) {
         const Queued item = std::move(gQueue.front());
         gQueue.pop_front();
         if (!ErasesAnotherWindow(item)) Execute(item);
@@ -330,7 +395,7 @@ void Enqueue(Queued item) {
 // it may: the application handles it after that paste's Ctrl+V), or behind
 // what waits.
 void SendOrQueue(Queued item) {
-    if (gQueue.empty() && !Holding()) Execute(item);
+    if (SendsAtOnce()) Execute(item);
     else Enqueue(std::move(item));
 }
 
@@ -342,7 +407,7 @@ void OursCameBack() {
 }  // namespace
 
 void SendKeyRecord(const platform::KeyboardInput& input) {
-    if (gQueue.empty() && !Holding()) {  // as SendOrQueue does, without building the item
+    if (SendsAtOnce()) {  // as SendOrQueue does, without building the item
         SendRecordNow(input);
         return;
     }
@@ -371,7 +436,7 @@ void SendKeyInput(std::int32_t code, bool keyUp) {
 }
 
 void SendKeybdEvent(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint16_t flags) {
-    if (gQueue.empty() && !Holding()) {
+    if (SendsAtOnce()) {
         KeybdNow(virtualKey, scanCode, flags);
         return;
     }
@@ -411,12 +476,18 @@ void TypeText(std::u16string_view text) {
 }
 
 bool PasteText(std::u16string_view text) {
-    const bool releasedShift = ShiftDown;
-    if (releasedShift) {
-        // A held Shift would turn the paste into Ctrl+Shift+V: let go of it.
+    LeaveAsKeysIfClipboardChanged();
+    if (gState == QueueState::SendingAsKeys && SendsAtOnce()) {
+        TypeText(text);  // behind our unread paste, which keeps the clipboard
+        return true;
+    }
+    if (ShiftDown) {
+        // A held Shift would turn the paste into Ctrl+Shift+V: the
+        // application sees it let go of. The user still holds it: the
+        // session's Shift is the user's, and a release the user makes
+        // meanwhile is theirs to make.
         SendKeybdEvent(kVkRShift, 0, platform::kKeyEventKeyUp);
         SendKeybdEvent(kVkLShift, 0, platform::kKeyEventKeyUp);
-        ShiftDown = false;
     }
 
     if (Busy()) {
@@ -426,12 +497,10 @@ bool PasteText(std::u16string_view text) {
         item.text = text;
         Enqueue(std::move(item));
     } else if (!StartPaste(std::u16string(text))) {
-        // No paste without our text on the clipboard; Shift stays released.
+        // No paste without our text on the clipboard.
         platform::BeepError();
         return false;
     }
-    // Only the flag comes back; the user's Shift key is not pressed again.
-    if (releasedShift) ShiftDown = true;
     return true;
 }
 
@@ -474,7 +543,7 @@ void ReleaseHeldOutput() {
     }
 }
 
-bool OutputOnItsWay() { return Busy(); }
+bool OutputOnItsWay() { return Busy() || gState == QueueState::SendingAsKeys; }
 
 bool DelayPassedKey(const platform::KeyHookEvent& event, bool passed) {
     if (event.dwExtraInfo == InjectedMarker) {
@@ -483,10 +552,11 @@ bool DelayPassedKey(const platform::KeyHookEvent& event, bool passed) {
     }
     // Under Wine the application hands every key to the hook before it gets
     // to our Ctrl+V: a stream of keys is no sign of a window that never reads.
-    if (gWaiting == Waiting::OurPaste) platform::StartClipboardTimer(kPasteReadTimeoutMs);
+    if (gState == QueueState::WaitingForRead && gReader == Reader::OurPaste)
+        platform::StartClipboardTimer(kPasteReadTimeoutMs);
     if (!passed) return false;
     const bool usersPaste = SinhalaMode && IsUsersPasteKey(event);
-    if (gQueue.empty() && !OursOnTheirWay() && !Holding()) {
+    if (SendsAtOnce() && !OursOnTheirWay()) {
         if (usersPaste) UsersPasteGoesOut();
         return false;
     }
@@ -515,7 +585,7 @@ bool DelayMouseButton(const platform::MouseHookEvent& event) {
         OursCameBack();
         return false;
     }
-    if (!event.button || (gQueue.empty() && !OursOnTheirWay() && !Holding())) return false;
+    if (!event.button || (SendsAtOnce() && !OursOnTheirWay())) return false;
     Queued item;
     item.kind = Queued::Kind::MouseButton;
     item.mouse = event;
@@ -532,9 +602,9 @@ void ResetOutputEngines() {
     gQueue.clear();
     gHeld.clear();
     gInSystemCall = 0;
-    gWaiting = Waiting::Nothing;
-    gReaderAbsent = false;
-    gAbsentReaderWindow = 0;
+    gState = QueueState::Idle;
+    gReader = Reader::OurPaste;
+    gRestoreWhenRead = false;
     gRestoredSequence = 0;
     gOnTheirWay = 0;
     gQueueWindow = 0;

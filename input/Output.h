@@ -8,7 +8,9 @@
 // the user's keys the hook would pass, giving back the user's clipboard)
 // waits in one queue, in order, and goes out from the thread's message loop
 // once the application has read the paste before it. Nothing here ever waits
-// inside the hook: the queue is the lag a slow application shows.
+// inside the hook: the queue is the lag a slow application shows. A paste
+// that stays unread too long is never replaced: what follows goes as key
+// presses behind it (Output.cpp draws the queue's states).
 #pragma once
 
 #include <cstdint>
@@ -83,9 +85,11 @@ bool DelayMouseButton(const platform::MouseHookEvent& event);
 // back through it.
 void ForgetEventsOnTheirWay();
 // How long a paste may stay unread after the last key the user typed before
-// the queue moves on without it (a window that does not paste); until a paste is read again or goes to another
-// window, pastes then go out without waiting. A busy application under Wine
-// took over half a second to read one: the limit is well above that.
+// the queue moves on without it. The paste stays on the clipboard (the
+// application may still get to its Ctrl+V), and until it is read, or another
+// program replaces it, texts go as Unicode key presses instead of pastes. A
+// busy application under Wine took over half a second to read one: the limit
+// is well above that.
 constexpr std::uint32_t kPasteReadTimeoutMs = 3000;
 // For checks in tests: called right before (true) and right after (false)
 // a key of the user's that waited in the queue goes out.

@@ -135,8 +135,13 @@ std::uint32_t ClipboardSequenceNumber();
 // reads it (delayed rendering), so that the platform can tell when that
 // happened. The sequence number taken right after stays the clipboard's
 // until someone else changes it: the rendering is no change. False on
-// failure.
-bool OfferClipboardText(const std::u16string& text);
+// failure. `keepOutOfHistory` marks the clipboard for clipboard history,
+// cloud clipboard and clipboard managers to leave alone (our own pastes;
+// not the user's text given back). Only a read for the foreground window
+// (by its process) gets the text and counts as the paste's read (Read
+// below): another program that asks for it (a clipboard manager) gets
+// nothing, and the text stays offered for the window's own read.
+bool OfferClipboardText(const std::u16string& text, bool keepOutOfHistory = true);
 enum class ClipboardNotice {
     Read,      // a program read the offered text (or it left the clipboard unread), and the clipboard is free again
     TimerDue,  // the clipboard timer ran out

@@ -151,8 +151,12 @@ void PaintList(HDC dc, const RECT& r) {
 void ClickList(POINT at) {
     for (std::size_t i = 0; i < g_cells.size(); ++i) {
         if (PtInRect(&g_cells[i], at)) {
-            // The pick is the hook's thread's work: it owns the word.
-            RunOnHookThread([i] { PickFromBar(i); });
+            // The pick is the hook's thread's work: it owns the word. The
+            // word shown goes with it, so that a list changed since picks
+            // nothing the user did not see.
+            RunOnHookThread([i, shown = std::u16string(g_words[i].begin(), g_words[i].end())] {
+                PickFromBar(i, shown);
+            });
             return;
         }
     }

@@ -7,17 +7,25 @@
 
 #include "app/portable/Shell.h"
 #include "input/HookReports.h"
+#include "input/JobPort.h"
 
 namespace {
 
 // The main window's private message that says jobs are queued.
 constexpr UINT kJobsQueued = WM_APP + 40;
 
+struct SlimLock {
+    SRWLOCK slim = SRWLOCK_INIT;
+    void lock() { AcquireSRWLockExclusive(&slim); }
+    void unlock() { ReleaseSRWLockExclusive(&slim); }
+};
+
 HWND g_target = nullptr;
 DWORD g_windowThread = 0;
-SRWLOCK g_lock = SRWLOCK_INIT;
-std::deque<std::function<void()>> g_jobs;  // under g_lock
-std::atomic<bool> g_announced{false};      // a kJobsQueued message is on its way
+// The one way from the hook's thread to the windows: every report and every
+// window call of the seam goes through it, once, in order.
+JobPort<SlimLock> g_port;
+std::atomic<bool> g_announced{false};  // a kJobsQueued message is on its way
 bool g_sinhala = false;                    // windows' thread only
 
 class PostedReports final : public HookReports {
@@ -41,14 +49,6 @@ public:
 
 PostedReports g_posted;
 
-void RunGuarded(std::function<void()>& job) {
-    try {
-        job();
-    } catch (...) {
-        // A window that cannot be updated now is updated by the next report.
-    }
-}
-
 }  // namespace
 
 void PostHookReportsTo(HWND target) {
@@ -61,31 +61,16 @@ bool OnWindowThread() { return g_windowThread == 0 || GetCurrentThreadId() == g_
 
 void RunOnWindowThread(std::function<void()> job) {
     if (OnWindowThread()) {
-        RunWindowJobs();  // what was queued before comes first
-        RunGuarded(job);
+        // Inside a running job this is part of it, and runs in its place.
+        g_port.RunHere(std::move(job));
         return;
     }
-    AcquireSRWLockExclusive(&g_lock);
-    g_jobs.push_back(std::move(job));
-    ReleaseSRWLockExclusive(&g_lock);
+    g_port.Queue(std::move(job));
     if (!g_announced.exchange(true) && (g_target == nullptr || !PostMessageW(g_target, kJobsQueued, 0, 0)))
         g_announced = false;  // run by the next announcement or at shut-down
 }
 
-void RunWindowJobs() {
-    for (;;) {
-        std::function<void()> job;
-        AcquireSRWLockExclusive(&g_lock);
-        const bool any = !g_jobs.empty();
-        if (any) {
-            job = std::move(g_jobs.front());
-            g_jobs.pop_front();
-        }
-        ReleaseSRWLockExclusive(&g_lock);
-        if (!any) return;
-        RunGuarded(job);
-    }
-}
+void RunWindowJobs() { g_port.RunQueued(); }
 
 bool HandleHookReport(UINT message, WPARAM, LPARAM) {
     if (message != kJobsQueued) return false;

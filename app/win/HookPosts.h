@@ -12,8 +12,11 @@
 // The windows' thread is the calling thread; a job queued is announced to
 // `target` (the main window). Registers the posting reports with the hook.
 void PostHookReportsTo(HWND target);
-// Runs `job` on the windows' thread after the jobs queued before it: at once
-// when called there with nothing queued, otherwise queued and announced.
+// Runs `job` on the windows' thread after the jobs queued before it, never
+// before a job queued earlier nor after one queued later. Called on the
+// hook's thread it is queued and announced; called on the windows' thread
+// inside a running job (the seam's window functions, called by a report) it
+// is part of that job and runs at once; otherwise it runs after what waits.
 void RunOnWindowThread(std::function<void()> job);
 // Runs the jobs queued so far (the target's window procedure does this for
 // the announcement; shut-down does it once the hook's thread has ended).

@@ -11,6 +11,7 @@
 #include "app/portable/Startup.h"
 #include "app/win/Application.h"
 #include "app/win/HookPosts.h"
+#include "base/Failures.h"
 #include "input/HookWatchdog.h"
 #include "input/KeyboardHook.h"
 #include "input/SmartTyping.h"
@@ -40,9 +41,11 @@ void RunJob(std::function<void()>& job) {
     try {
         job();
     } catch (const std::exception& error) {
+        CountFailure(Failure::HookJob);
         const std::string what = error.what();
         ReportLater(std::wstring(what.begin(), what.end()));
     } catch (...) {
+        CountFailure(Failure::HookJob);
         ReportLater(L"Unknown error");
     }
 }
@@ -52,7 +55,7 @@ void RefreshSmartTyping() {
     try {
         smart::Refresh();
     } catch (...) {
-        // the next note tries again
+        CountFailure(Failure::HookJob);  // the next note tries again
     }
 }
 
@@ -71,7 +74,7 @@ LRESULT CALLBACK HookThreadProc(HWND window, UINT message, WPARAM wParam, LPARAM
                 try {
                     HookWatchdogTick(ReinstallHooks);  // sets the hooks again on this thread
                 } catch (...) {
-                    // retried at the next tick
+                    CountFailure(Failure::HookJob);  // retried at the next tick
                 }
             }
             return 0;
@@ -106,7 +109,8 @@ DWORD WINAPI HookThreadMain(void*) {
     try {
         installed = window != nullptr && StartKeyboardHook();
     } catch (...) {
-        installed = false;
+        CountFailure(Failure::Other);
+        installed = false;  // start-up says so in its message
     }
     g_hooksInstalled = installed;
     if (installed) {
@@ -132,6 +136,7 @@ DWORD WINAPI HookThreadMain(void*) {
     try {
         RemoveKeyboardHook();
     } catch (...) {
+        CountFailure(Failure::Other);  // the system removes the hooks of an ended process
     }
     DestroyWindow(window);
     return 0;
@@ -169,6 +174,7 @@ void StopHookThread() {
             smart::Refresh();
             RemoveKeyboardHook();
         } catch (...) {
+            CountFailure(Failure::Other);  // the process ends: the system removes its hooks
         }
         return;
     }

@@ -11,6 +11,7 @@
 #include "app/win/Helper.h"
 #include "app/win/HookPosts.h"
 #include "app/win/MainForm.h"
+#include "base/Failures.h"
 #include "platform/platform.h"
 
 namespace {
@@ -28,6 +29,7 @@ void SetTrayIconFile(const std::u16string& name) {
             try {
                 SetTrayIconFile(name);
             } catch (...) {
+                CountFailure(Failure::WindowJob);  // the program's icon shows instead
             }
         });
         return;

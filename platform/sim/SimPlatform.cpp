@@ -51,7 +51,7 @@ struct Desktop {
     int hookDepth = 0;                     // > 0 while the hook runs
     // Keys the user types while the program is inside a send, and how many
     // sends go by before (sim::TypeDuringSend).
-    std::u16string typeDuringSend;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> typeDuringSend;  // scan code, hook flags
     int sendsBeforeTyping = 0;
     std::vector<Input> queue;  // synthesized, waiting for the hook
     std::size_t queueHead = 0;
@@ -61,6 +61,9 @@ struct Desktop {
     bool appShiftDown = false;             // and of Shift
     // The application's reading of the clipboard and its own pace.
     bool offerUnread = false;              // text offered for delayed rendering, not read yet
+    bool clipboardKeptOut = false;         // the clipboard carries the no-history formats
+    bool otherReader = false;              // another program reads every new clipboard at once
+    int otherReads = 0;                    // its reads of our offers
     bool readNoticePending = false;        // the program's message loop has a Read notice to deliver
     platform::ClipboardNoticeCallback clipboardNotice = nullptr;
     bool timerOn = false;
@@ -367,9 +370,9 @@ void TypeIfInsideSend() {
         --d.sendsBeforeTyping;
         return;
     }
-    const std::u16string text = std::move(d.typeDuringSend);
+    const auto keys = std::move(d.typeDuringSend);
     d.typeDuringSend.clear();
-    const auto key = [&](std::uint32_t scan, std::uint32_t flags) {
+    for (const auto& [scan, flags] : keys) {
         platform::KeyHookEvent e;
         e.scanCode = scan;
         e.vkCode = platform::MapVirtualKeyCode(scan, platform::kMapVscToVk);
@@ -377,15 +380,6 @@ void TypeIfInsideSend() {
         e.time = ++d.tick;
         d.lastInputTick = d.tick;
         Dispatch(e);
-    };
-    for (char16_t c : text) {
-        bool shifted = false;
-        const std::uint32_t scan = sim::ScanCodeFor(c, &shifted);
-        if (scan == 0) continue;
-        if (shifted) key(sim::kScanLeftShift, 0);
-        key(scan, 0);
-        key(scan, sim::kHookUp);
-        if (shifted) key(sim::kScanLeftShift, sim::kHookUp);
     }
 }
 
@@ -530,9 +524,16 @@ bool WriteClipboardText(const std::u16string& text) {
 
 std::uint32_t ClipboardSequenceNumber() { return D().clipboardSequence; }
 
-bool OfferClipboardText(const std::u16string& text) {
+bool OfferClipboardText(const std::u16string& text, bool keepOutOfHistory) {
     if (!WriteClipboardText(text)) return false;
+    // The notice that an older offer left the clipboard unread is dropped:
+    // it would be taken for this one's reading.
+    D().readNoticePending = false;
+    D().clipboardKeptOut = keepOutOfHistory;
     D().offerUnread = true;
+    // Another program that reads every new clipboard asks for it at once,
+    // and gets nothing (the platform renders only for the target).
+    if (D().otherReader) ++D().otherReads;
     if (!D().typeDuringSend.empty()) TypeIfInsideSend();
     return true;
 }
@@ -703,7 +704,20 @@ void Reset() {
 }
 bool StillToTypeDuringSend() { return !D().typeDuringSend.empty(); }
 void TypeDuringSend(std::u16string_view text, int sendsBefore) {
-    D().typeDuringSend = std::u16string(text);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> keys;
+    for (char16_t c : text) {
+        bool shifted = false;
+        const std::uint32_t scan = sim::ScanCodeFor(c, &shifted);
+        if (scan == 0) continue;
+        if (shifted) keys.emplace_back(sim::kScanLeftShift, 0);
+        keys.emplace_back(scan, 0);
+        keys.emplace_back(scan, sim::kHookUp);
+        if (shifted) keys.emplace_back(sim::kScanLeftShift, sim::kHookUp);
+    }
+    KeysDuringSend(std::move(keys), sendsBefore);
+}
+void KeysDuringSend(std::vector<std::pair<std::uint32_t, std::uint32_t>> keys, int sendsBefore) {
+    D().typeDuringSend = std::move(keys);
     D().sendsBeforeTyping = sendsBefore;
 }
 const std::vector<Event>& Events() { return D().events; }
@@ -725,11 +739,15 @@ void SetClipboard(const std::u16string& text) {
         d.readNoticePending = true;
     }
     d.clipboard = text;
+    d.clipboardKeptOut = false;
     ++d.clipboardSequence;
 }
 
 void SetApplicationReadsLate(bool late) { D().appLate = late; }
 void SetApplicationPastes(bool pastes) { D().appPastes = pastes; }
+void SetOtherClipboardReader(bool reads) { D().otherReader = reads; }
+int OtherClipboardReads() { return D().otherReads; }
+bool ClipboardKeptOutOfHistory() { return D().clipboardKeptOut; }
 std::size_t ApplicationEventsWaiting() { return D().appWaiting.size(); }
 
 std::size_t ApplicationHandles(std::size_t count) {

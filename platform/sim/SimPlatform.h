@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -65,6 +66,15 @@ void SetForegroundWindow(platform::WindowHandle window);
 void SetClipboard(const std::u16string& text);
 const std::u16string& Clipboard();
 void SetClipboardFails(bool fails);     // opening the clipboard fails
+// Another program reads the clipboard as soon as it changes (as clipboard
+// history and clipboard managers do): it asks for an offered text at once
+// and, as the platform does for any program but the target, gets nothing
+// and sends no Read notice; the application's own read still shows.
+void SetOtherClipboardReader(bool reads);
+int OtherClipboardReads();  // its reads of our offered texts
+// The clipboard carries the formats that keep it out of clipboard history
+// and managers (our pastes do, the user's text never).
+bool ClipboardKeptOutOfHistory();
 
 // ---- the application's pace ----
 // A text offered for delayed rendering counts as read when the application
@@ -143,6 +153,9 @@ void Click(std::size_t caret);
 // it waits inside such a call. The keys go through the hooks right there,
 // and a key the hook lets through reaches the application at once.
 void TypeDuringSend(std::u16string_view text, int sendsBefore = 0);
+// The same with single key events: (scan code, hook flags), e.g. a Shift
+// key let go of.
+void KeysDuringSend(std::vector<std::pair<std::uint32_t, std::uint32_t>> keys, int sendsBefore = 0);
 // The keys of TypeDuringSend still wait for their send.
 bool StillToTypeDuringSend();
 

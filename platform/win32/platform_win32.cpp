@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 #include <string>
 
 #include "base/Errors.h"
@@ -107,6 +108,9 @@ struct ClipboardThread {
     UINT freePolls = 0;         // tries to find the clipboard closed again since the reading
     DWORD offeredSequence = 0;  // the sequence number right after the offer
     DWORD renderedSequence = 0; // and right after its rendering, which is no change of ours
+    DWORD targetProcess = 0;    // the process of the foreground window the text was offered for
+    DWORD focusProcess = 0;     // of its focused window
+    DWORD framedProcess = 0;    // and of its content, for an application the system frames
 };
 thread_local ClipboardThread t_clipboard;
 
@@ -156,6 +160,62 @@ void DeliverReadNotice(HWND window) {
     Notify(platform::ClipboardNotice::Read);
 }
 
+// Clipboard history, cloud clipboard and clipboard managers leave alone a
+// clipboard that carries these formats: our pastes are single syllables the
+// user never copied. The user's own text, given back, carries none of them.
+void MarkAsNoHistory() {
+    static const UINT exclude = RegisterClipboardFormatW(L"ExcludeClipboardContentFromMonitorProcessing");
+    static const UINT history = RegisterClipboardFormatW(L"CanIncludeInClipboardHistory");
+    static const UINT cloud = RegisterClipboardFormatW(L"CanUploadToCloudClipboard");
+    for (const UINT format : {exclude, history, cloud}) {
+        if (format == 0) continue;
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof(DWORD));
+        if (block == nullptr) continue;
+        if (void* data = GlobalLock(block)) {
+            const DWORD zero = 0;
+            std::memcpy(data, &zero, sizeof zero);
+            GlobalUnlock(block);
+        }
+        if (SetClipboardData(format, block) == nullptr) GlobalFree(block);
+    }
+}
+
+// A program other than the one the text was offered for asks for it (a
+// clipboard manager, clipboard history, anything that reads each new
+// clipboard): its read says nothing of the target's. The window that has the
+// clipboard open tells who reads; a reader that opened it without a window
+// cannot be told apart, and counts as the target. An application framed by
+// the system (ApplicationFrameWindow) reads in the process of its content.
+bool ReadByAnotherProgram() {
+    const ClipboardThread& t = t_clipboard;
+    const HWND reader = GetOpenClipboardWindow();
+    if (reader == nullptr || t.targetProcess == 0) return false;
+    DWORD process = 0;
+    GetWindowThreadProcessId(reader, &process);
+    return process != 0 && process != t.targetProcess && process != t.focusProcess && process != t.framedProcess;
+}
+
+// The processes that may read for the foreground window: its own, its
+// focused window's (a child window of another process), and for a framed
+// application its content's.
+void NoteTarget(ClipboardThread& t) {
+    t.targetProcess = 0;
+    t.focusProcess = 0;
+    t.framedProcess = 0;
+    HWND target = GetForegroundWindow();
+    if (target == nullptr) return;
+    const DWORD thread = GetWindowThreadProcessId(target, &t.targetProcess);
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (GetGUIThreadInfo(thread, &info) && info.hwndFocus != nullptr)
+        GetWindowThreadProcessId(info.hwndFocus, &t.focusProcess);
+    wchar_t name[32] = {};
+    if (GetClassNameW(target, name, 32) > 0 && std::wcscmp(name, L"ApplicationFrameWindow") == 0) {
+        if (HWND content = FindWindowExW(target, nullptr, L"Windows.UI.Core.CoreWindow", nullptr))
+            GetWindowThreadProcessId(content, &t.framedProcess);
+    }
+}
+
 void OfferDone(HWND window) {
     ClipboardThread& t = t_clipboard;
     t.unread = false;
@@ -169,8 +229,14 @@ LRESULT CALLBACK ClipboardOwnerProc(HWND window, UINT message, WPARAM wParam, LP
     switch (message) {
         case WM_RENDERFORMAT:
             // A program reads the offered text: it is handed over now, inside
-            // that program's GetClipboardData.
-            if (wParam == CF_UNICODETEXT && t.unread) {
+            // that program's GetClipboardData. Another program than the
+            // target (a clipboard manager that reads every new clipboard, the
+            // marks that ask it not to notwithstanding) gets nothing: its
+            // read is no sign that the target has read the text, and once
+            // rendered, the text would stay, and the target's own read would
+            // never show. Left unrendered, it is asked for again by the next
+            // reader, and the target's read is the one that counts.
+            if (wParam == CF_UNICODETEXT && t.unread && !ReadByAnotherProgram()) {
                 HGLOBAL block = TextBlock(t.offered);
                 if (block != nullptr && SetClipboardData(CF_UNICODETEXT, block) == nullptr) GlobalFree(block);
                 t.renderedSequence = GetClipboardSequenceNumber();
@@ -227,12 +293,24 @@ HWND ClipboardOwner() {
 }
 
 // Another program may hold the clipboard for a moment: a few short retries.
+// It may be waiting on us meanwhile, inside its GetClipboardData, for our
+// answer to its WM_RENDERFORMAT (a clipboard manager that reads each new
+// clipboard): messages sent to this thread are handled while it waits, so
+// that the reader gets its answer and lets go of the clipboard.
 bool OpenClipboardBriefly() {
     constexpr int kAttempts = 5;
     constexpr DWORD kPauseMs = 4;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         if (OpenClipboard(ClipboardOwner())) return true;
-        Sleep(kPauseMs);
+        const DWORD start = GetTickCount();
+        DWORD waited = 0;
+        while (waited < kPauseMs) {
+            if (MsgWaitForMultipleObjects(0, nullptr, FALSE, kPauseMs - waited, QS_SENDMESSAGE) == WAIT_OBJECT_0) {
+                MSG message;
+                PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);  // handles sent messages
+            }
+            waited = GetTickCount() - start;
+        }
     }
     return false;
 }
@@ -401,7 +479,7 @@ std::uint32_t ClipboardSequenceNumber() {
     return number;
 }
 
-bool OfferClipboardText(const std::u16string& text) {
+bool OfferClipboardText(const std::u16string& text, bool keepOutOfHistory) {
     HWND owner = ClipboardOwner();
     if (owner == nullptr || !OpenClipboardBriefly()) return false;
     ClipboardThread& t = t_clipboard;
@@ -410,7 +488,9 @@ bool OfferClipboardText(const std::u16string& text) {
     ++t.offer;
     t.offered = text;
     t.unread = ok;
+    NoteTarget(t);
     if (ok) {
+        if (keepOutOfHistory) MarkAsNoHistory();
         SetClipboardData(CF_UNICODETEXT, nullptr);  // rendered when read
         ok = IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE;
         t.unread = ok;

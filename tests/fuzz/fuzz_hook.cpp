@@ -370,7 +370,9 @@ void ClickOnBar(std::size_t index) {
     const std::u16string before = sim::AppText();
     const std::size_t caretBefore = sim::Caret();
     sim::MouseEvent(true, true);
-    PickFromBar(index);
+    // The word the bar shows there, or one it does not.
+    const std::vector<std::u16string>& shown = sim::HelperBarCandidates();
+    PickFromBar(index, index < shown.size() ? shown[index] : std::u16string(u"?"));
     sim::MouseEvent(false, true);
     gTracker.After(false, false, false, before, caretBefore);
 }

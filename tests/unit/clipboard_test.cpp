@@ -233,7 +233,9 @@ TEST_F(SlowReader, AWindowThatComesUpKeepsItsTextFromQueuedErases) {
     sim::SetAppText(u"other");  // the text of the window that came up
     sim::AdvanceTime(kPasteReadTimeoutMs);
     EXPECT_FALSE(OutputQueued());
-    EXPECT_EQ(sim::AppText(), u"other");
+    // No erase reached its text; what was typed follows it, as key presses
+    // behind the paste that stayed unread.
+    EXPECT_TEXT(sim::AppText(), u"other\u0D9A\u0D9A\u0DCF");
 }
 
 // Sinhala mode goes off, or the user pastes, while pastes wait: the user's
@@ -270,8 +272,10 @@ TEST_F(SlowReader, AUsersOwnCopyIsPastedBeforeOurNextPaste) {
 }
 
 // A window that never pastes: the queue waits for it only until the read
-// times out, and from then on output goes at once; once a paste is read
-// again, pastes wait for their reading again.
+// times out. Our unread paste stays on the clipboard (the window may still
+// get to its Ctrl+V), and from then on texts go as key presses, at once. A
+// clipboard changed by another program has nothing of ours left to keep:
+// pastes wait for their reading again.
 TEST_F(SlowReader, AReaderThatNeverComesTimesOut) {
     sim::SetApplicationReadsLate(false);
     sim::SetApplicationPastes(false);
@@ -280,19 +284,94 @@ TEST_F(SlowReader, AReaderThatNeverComesTimesOut) {
     EXPECT_EQ(sim::AppText(), u"");
     sim::AdvanceTime(kPasteReadTimeoutMs);
     EXPECT_FALSE(OutputQueued());
-    EXPECT_EQ(sim::AppText(), u" 1");  // the erase found nothing, the pastes went unread
-    sim::Type(u"k 2");  // no waiting any more: the space and the digit pass at once
+    EXPECT_TEXT(sim::AppText(), u"\u0D9A 1");  // the erase found nothing; ක went as keys
+    EXPECT_EQ(sim::Clipboard(), u"\u0D9A\u0DCA");  // the unread paste is still there
+    sim::Type(u"k 2");  // as keys, at once
     EXPECT_FALSE(OutputQueued());
-    EXPECT_EQ(sim::AppText(), u" 1 2");
+    EXPECT_TEXT(sim::AppText(), u"\u0D9A 1\u0D9A\u0DCA 2");
 
+    sim::SetClipboard(u"copied");  // in another program
     sim::SetApplicationPastes(true);
     sim::SetApplicationReadsLate(true);
-    sim::Type(u"k");   // read late, but read: this paste is no longer given up on
-    sim::ApplicationCatchesUp();
+    sim::Type(u"k");   // a paste again, read late
     sim::Type(u"am");  // so the next ones wait for their reading again
     EXPECT_TRUE(OutputQueued());
     sim::ApplicationCatchesUp();
-    EXPECT_TEXT(sim::AppText(), u" 1 2\u0D9A\u0DB8\u0DCA");
+    EXPECT_TEXT(sim::AppText(), u"\u0D9A 1\u0D9A\u0DCA 2\u0D9A\u0DB8\u0DCA");
+}
+
+// A busy application takes longer than the limit to get to a paste's
+// Ctrl+V. That paste is never replaced while it is unread: what is typed
+// meanwhile goes as key presses behind it, and the text is exact once the
+// application catches up. Pastes wait for their reading again once it read.
+TEST_F(SlowReader, APasteUnreadPastTheLimitIsNeverReplaced) {
+    const struct {
+        const char16_t* before;  // typed before the application stalls past the limit
+        const char16_t* after;   // typed while it is still stalled
+        const char16_t* text;
+    } cases[] = {
+        {u"ka", u"a ka ma", u"\u0D9A\u0DCF \u0D9A \u0DB8"},  // කා ක ම
+        {u"k", u"aa ma", u"\u0D9A\u0DCF \u0DB8"},              // කා ම
+        {u"kama ", u"kaa", u"\u0D9A\u0DB8 \u0D9A\u0DCF"},      // කම කා
+        {u"ka1 m", u"a.", u"\u0D9A1 \u0DB8."},                 // ක1 ම.
+        {u"kaa", u"\b ma", u"\u0D9A \u0DB8"},                   // Backspace takes the ා
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing_support::CodePoints(std::u16string(c.before) + u"|" + c.after));
+        sim::SetAppText(u"");
+        sim::Type(c.before);
+        sim::AdvanceTime(kPasteReadTimeoutMs);  // the application has not got to any of it
+        sim::Type(c.after);
+        sim::AdvanceTime(kPasteReadTimeoutMs);
+        sim::ApplicationCatchesUp();
+        EXPECT_TEXT(sim::AppText(), c.text);
+        EXPECT_FALSE(OutputQueued());
+        sim::Type(u" ");
+        sim::ApplicationCatchesUp();
+    }
+    // The last unread paste was read: pastes wait for their reading again.
+    sim::SetAppText(u"");
+    sim::Type(u"kaa");
+    EXPECT_TRUE(OutputQueued());
+    sim::ApplicationCatchesUp();
+    EXPECT_TEXT(sim::AppText(), u"\u0D9A\u0DCF");
+}
+
+// Another program reads every new clipboard at once (clipboard history, a
+// clipboard manager): its read is not the application's, and no paste of
+// ours is replaced before the application read it. The text is exact as
+// soon as the application has caught up, slow or prompt, and the user's
+// clipboard comes back.
+TEST_F(SlowReader, AnotherProgramReadingTheClipboardGarblesNothing) {
+    sim::SetOtherClipboardReader(true);
+    for (bool late : {true, false}) {
+        SCOPED_TRACE(late ? "slow application" : "prompt application");
+        sim::SetApplicationReadsLate(late);
+        sim::SetAppText(u"");
+        TypeAtPace(u"kaa ka ma kama", 1);
+        EXPECT_FALSE(OutputQueued());
+        EXPECT_TEXT(sim::AppText(), u"\u0D9A\u0DCF \u0D9A \u0DB8 \u0D9A\u0DB8");
+        sim::Type(u" ");
+        sim::ApplicationCatchesUp();
+    }
+    EXPECT_GT(sim::OtherClipboardReads(), 5);
+    Toggle();
+    EXPECT_EQ(sim::Clipboard(), u"before");
+}
+
+// Our pastes carry the formats that keep them out of clipboard history,
+// cloud clipboard and clipboard managers; the user's text given back does not.
+TEST_F(UsersClipboard, OurPastesAreKeptOutOfClipboardHistory) {
+    Toggle();
+    sim::Type(u"ka");
+    EXPECT_TRUE(sim::ClipboardKeptOutOfHistory());
+    Toggle();
+    EXPECT_EQ(sim::Clipboard(), u"before");
+    EXPECT_FALSE(sim::ClipboardKeptOutOfHistory());
+    Toggle();
+    sim::Type(u"ka");
+    Ctrl(kScanV);  // the user's paste offers the user's text again, unmarked
+    EXPECT_FALSE(sim::ClipboardKeptOutOfHistory());
 }
 
 }  // namespace

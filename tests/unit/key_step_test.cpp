@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Failures.h"
 #include "input/KeyStep.h"
 #include "input/KeyboardHook.h"
 #include "tests/unit/TestSupport.h"
@@ -58,7 +59,9 @@ bool NothingHeld(std::uint32_t) { return false; }
 
 class KeyStep : public FreshDesktop {
 protected:
-    static std::string Step(std::uint32_t vk, std::uint32_t flags = 0) {
+    // `capacity`: how many steps the edit takes before Add throws.
+    static std::string Step(std::uint32_t vk, std::uint32_t flags = 0,
+                            std::size_t capacity = KeyEdit::kMaxSteps) {
         platform::KeyHookEvent event;
         event.vkCode = vk;
         event.flags = flags;
@@ -68,6 +71,7 @@ protected:
         facts.keyText = KeyText;
         facts.keyIsDown = NothingHeld;
         KeyEdit edit;
+        edit.capacity = capacity;
         StepKey(event, facts, edit);
         return Describe(edit);
     }
@@ -125,6 +129,29 @@ TEST_F(KeyStep, ARefusedPasteDropsTheRestOfTheKeysEdit) {
     sim::SetClipboardFails(false);
     sim::Type(u"a");
     EXPECT_TEXT(sim::AppText(), u"user :\u0D85");
+}
+
+// A step that throws halfway (here: its edit is full after the erase) sends
+// nothing of the key's edit, not the erase alone, which would take our text
+// with nothing in its place. The key goes to the application as typed, the
+// failure is counted, and the word ends: the next letter erases nothing
+// before it.
+TEST_F(KeyStep, AThrowInsideAStepSendsNothingOfThatKeysEdit) {
+    WriteFile("smileys.txt", ";k,3\n");
+    TypeWithRules(kWorkedExample);
+    Settings.OutputEngine = 1;
+    ResetFailureCounts();
+    EXPECT_EQ(Step('K'), "swallow, text U+0D9A U+0DCA counted 2");
+    EXPECT_EQ(Step('A', 0, 1), "pass");  // its edit would be: erase 2, text ක
+    EXPECT_EQ(FailureCount(Failure::KeyStep), 1u);
+    EXPECT_EQ(Step('K'), "swallow, text U+0D9A U+0DCA counted 2");  // a new word: no erase
+
+    // A smiley's erase that cannot be added after the letter's text: the
+    // letter's text does not go alone either.
+    EXPECT_EQ(Step(0xBA), "pass");
+    EXPECT_EQ(Step('K', 0, 1), "pass");  // would be: text ක්, erase 3, paste ;k
+    EXPECT_EQ(FailureCount(Failure::KeyStep), 2u);
+    EXPECT_TRUE(sim::Events().empty());
 }
 
 }  // namespace

@@ -207,7 +207,9 @@ int WatchingHook(int, std::uintptr_t, const platform::KeyHookEvent* e) {
     return 0;
 }
 
-TEST_F(OutputEngines, PasteTextWithShiftHeldReleasesShiftFirstAndRestoresOnlyTheFlag) {
+// The application sees Shift let go of; the session's Shift stays what the
+// user holds, all along (a release the user makes meanwhile is theirs).
+TEST_F(OutputEngines, PasteTextWithShiftHeldReleasesShiftForTheApplicationOnly) {
     g_sightings.clear();
     platform::SetKeyboardHook(WatchingHook);
     ShiftDown = true;
@@ -223,14 +225,12 @@ TEST_F(OutputEngines, PasteTextWithShiftHeldReleasesShiftFirstAndRestoresOnlyThe
     EXPECT_EQ(sim::Beeps(), 0);
 
     // Shift is released before the clipboard changes; Ctrl+V follows the new
-    // clipboard at once (nothing sleeps), with the flag clear until the paste
-    // is done.
+    // clipboard at once (nothing sleeps), and the user's Shift is held all
+    // along.
     ASSERT_EQ(g_sightings.size(), 6u);
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
-        if (i >= 2) {
-            EXPECT_FALSE(g_sightings[i].shiftDown);
-        }
+        EXPECT_TRUE(g_sightings[i].shiftDown);
         EXPECT_TEXT(g_sightings[i].clipboard, i < 2 ? u"old" : u"\u0D9A:)");
     }
     EXPECT_EQ(sim::TotalSleepMs(), 0u);
@@ -281,7 +281,7 @@ TEST_F(OutputEngines, OutputTextUsesTheEngineTheSettingsName) {
 
 // ---- clipboard failures: a beep and nothing else ----
 
-TEST_F(OutputEngines, PasteTextWithoutAClipboardBeepsAndLeavesShiftReleased) {
+TEST_F(OutputEngines, PasteTextWithoutAClipboardBeepsAndLeavesShiftReleasedForTheApplication) {
     sim::SetClipboard(u"old");
     sim::SetClipboardFails(true);
     sim::SetAppText(u"x");
@@ -290,7 +290,7 @@ TEST_F(OutputEngines, PasteTextWithoutAClipboardBeepsAndLeavesShiftReleased) {
     PasteText(u"abc");
 
     EXPECT_EVENTS(kShiftReleases);  // no Ctrl+V
-    EXPECT_FALSE(ShiftDown);
+    EXPECT_TRUE(ShiftDown);         // the user still holds it
     EXPECT_EQ(sim::Beeps(), 1);
     EXPECT_EQ(sim::TotalSleepMs(), 0u);
     EXPECT_TRUE(sim::Messages().empty());

@@ -282,10 +282,10 @@ TEST_F(SmartTyping, AClickOnTheBarPicksOutsideTheHook) {
     ASSERT_EQ(sim::HelperBarCandidates(), (std::vector<std::u16string>{kGedara, kGaedara, kGedaraStrict, u"gedara"}));
     // The mouse hook sees the press on the bar first: it keeps the word.
     sim::MouseEvent(true, true);
-    EXPECT_TRUE(PickFromBar(1));
+    EXPECT_TRUE(PickFromBar(1, kGaedara));
     sim::MouseEvent(false, true);
     EXPECT_TEXT(sim::AppText(), kGaedara);
-    EXPECT_FALSE(PickFromBar(0));  // the word is done
+    EXPECT_FALSE(PickFromBar(0, kGedara));  // the word is done
     sim::Type(u" ");
     EXPECT_TEXT(sim::AppText(), kGaedara + u" ");
 
@@ -294,9 +294,34 @@ TEST_F(SmartTyping, AClickOnTheBarPicksOutsideTheHook) {
     sim::Type(u"gedara");
     Pump();
     sim::MouseEvent(true);
-    EXPECT_FALSE(PickFromBar(1));
+    EXPECT_FALSE(PickFromBar(1, kGaedara));
     sim::Type(u" ");
     EXPECT_TEXT(sim::AppText(), kGedaraStrict + u" ");
+}
+
+// The bar lags behind the word (its window is busy): a click on a list that
+// has changed since picks nothing the user did not see. A word still shown
+// where it was is picked.
+TEST_F(SmartTyping, AClickOnAListThatChangedPicksNothingItDidNotShow) {
+    sim::Type(u"gedara");
+    Pump();
+    const std::vector<std::u16string> shown = sim::HelperBarCandidates();
+    ASSERT_EQ(shown.at(1), kGaedara);
+    sim::Type(u"y");  // the word goes on; the bar has not caught up yet
+    const std::u16string typed = sim::AppText();
+    sim::MouseEvent(true, true);
+    EXPECT_FALSE(PickFromBar(1, kGaedara));
+    sim::MouseEvent(false, true);
+    EXPECT_TEXT(sim::AppText(), typed);
+    const std::vector<std::u16string> now = sim::HelperBarCandidates();  // caught up by the click
+    ASSERT_NE(now, shown);
+    ASSERT_FALSE(now.size() > 1 && now[1] == kGaedara);
+
+    // The list as the bar shows it now picks.
+    sim::MouseEvent(true, true);
+    EXPECT_TRUE(PickFromBar(0, now.at(0)));
+    sim::MouseEvent(false, true);
+    EXPECT_TEXT(sim::AppText(), now[0]);
 }
 
 // ---- learning ----

@@ -131,6 +131,49 @@ TEST_F(TextSafety, KeysTypedWhileOurOutputGoesOutComeAfterIt) {
     }
 }
 
+// The user holds Shift for a capital letter and lets go of it while that
+// letter's output goes out (a paste lets go of Shift for the application
+// first): the release is the user's, and the next plain k gives ක්, not ඛ්.
+// The text is the one a release after the letter gives.
+TEST_F(TextSafety, AShiftLetGoOfInsideOurOutputIsLetGoOf) {
+    constexpr std::uint32_t kScanA = 0x1E;
+    const auto shiftedA = [] {
+        sim::Press(sim::kScanLeftShift);
+        sim::Press(kScanA);
+        sim::Release(kScanA);
+    };
+    for (int engine : {1, 2}) {
+        Settings.OutputEngine = engine;
+        sim::SetAppText(u"");
+        shiftedA();
+        sim::Release(sim::kScanLeftShift);
+        sim::Type(u"k");
+        sim::ApplicationCatchesUp();
+        const std::u16string expected = sim::AppText();
+        ASSERT_EQ(expected.substr(expected.size() - 2), Units({0x0D9A, 0x0DCA}));
+        sim::Type(u" ");
+        for (int sendsBefore = 0;; ++sendsBefore) {
+            SCOPED_TRACE(::testing::Message() << "engine " << engine << ", Shift let go of inside send "
+                                              << sendsBefore + 1);
+            sim::SetAppText(u"");
+            sim::Press(sim::kScanLeftShift);
+            sim::KeysDuringSend({{sim::kScanLeftShift, sim::kHookUp}}, sendsBefore);
+            sim::Press(kScanA);
+            sim::Release(kScanA);
+            if (sim::StillToTypeDuringSend()) {
+                sim::KeysDuringSend({});
+                sim::Release(sim::kScanLeftShift);
+                sim::Type(u" ");
+                break;
+            }
+            sim::Type(u"k");
+            sim::ApplicationCatchesUp();
+            EXPECT_TEXT(sim::AppText(), expected);
+            sim::Type(u" ");
+        }
+    }
+}
+
 TEST_F(TextSafety, AMouseMoveKeepsTheSyllable) {
     EXPECT_NE(sim::InstalledMouseHook(), nullptr);
     sim::SetAppText(u"");
