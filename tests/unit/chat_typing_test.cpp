@@ -174,6 +174,8 @@ TEST_F(ChatTyping, APickLeadsForItsLettersAndAfterTheSameWordBefore) {
 TEST_F(ChatTyping, EnglishWordsComeOutAsTheLoansSinhalaWrites) {
     const Typed cases[] = {
         {u"mata phone eka denna ", u"මට ෆෝන් එක දෙන්න "},
+        // The word right before outranks the spoken sentence before it.
+        {u"mama gedara yanawa. mata phone eka denna ", u"මම ගෙදර යනවා. මට ෆෝන් එක දෙන්න "},
         {u"office ekata bus eke ynwa ", u"ඔෆිස් එකට බස් එකේ යනවා "},
         {u"lunch cancel ", u"ලන්ච් කැන්සල් "},
         {u"thanks ", u"තෑන්ක්ස් "},
