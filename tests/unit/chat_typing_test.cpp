@@ -184,6 +184,32 @@ TEST_F(ChatTyping, EnglishWordsComeOutAsTheLoansSinhalaWrites) {
     TypeEach(cases);
 }
 
+// The numbers a user picks by are those the bar showed: until the next word
+// the list keeps its order, and a pick only marks its word, during the word
+// and right after its end alike.
+TEST_F(ChatTyping, PicksByNumberKeepTheNumbersShown) {
+    for (const char16_t* keys : {u"mama gedara yanawa eya", u"mama gedara yanawa eya "}) {
+        SCOPED_TRACE(Utf16ToUtf8(keys));
+        smart::ForgetUserWords();
+        sim::SetAppText(u"");
+        sim::Type(keys);
+        Pump();
+        const std::vector<std::u16string> shown = smart::BarWords();
+        ASSERT_GE(shown.size(), 3u);
+        const std::u16string start = u"මම ගෙදර යනවා ";
+        const std::u16string end = keys[std::char_traits<char16_t>::length(keys) - 1] == u' ' ? u" " : u"";
+        for (const std::size_t number : {2u, 2u, 3u, 1u, 2u}) {
+            CtrlKey(static_cast<char16_t>(u'0' + number));
+            Pump();
+            EXPECT_TEXT(sim::AppText(), start + shown[number - 1] + end) << "Ctrl+" << number;
+            EXPECT_EQ(smart::BarWords(), shown) << "Ctrl+" << number;
+        }
+        sim::Type(end.empty() ? u" ok " : u"ok ");
+        EXPECT_TEXT(sim::AppText(), start + shown[1] + u" ඕකේ ");
+        Key(sim::kScanLeft);
+    }
+}
+
 TEST_F(ChatTyping, ALanguageSwitchEndsTheWordAsASpaceDoes) {
     sim::Type(u"mama gedara");
     Key(sim::kScanScrollLock);  // English: the word is replaced first
