@@ -331,16 +331,20 @@ struct Decoder::Impl {
         std::u16string_view previous;
         bool copulaLetters = false;  // the letters are a lone ya or yi right after a word
     };
-    // A formal verb ending on an earlier word: -මි, -හ and a joined -ේය are
-    // the written register's alone (කළෙමි, ගියහ, කළේය); -ති and -මු only on
-    // words outside the everyday list (යති, කරති), since chat has යමු,
-    // කැමති and ස්තුති.
-    bool FormalEnding(std::u16string_view word, const std::string& packed) const {
-        if (word.size() < 3) return false;
-        if (EndsWith(word, u"\u0DB8\u0DD2") || EndsWith(word, u"\u0DDA\u0DBA") ||
-            (EndsWith(word, u"\u0DC4") && word[word.size() - 2] != u'\u0DCA'))
-            return true;
-        if (!EndsWith(word, u"\u0DAD\u0DD2") && !EndsWith(word, u"\u0DB8\u0DD4")) return false;
+    // A formal ending (in the compact form): -මි, -හ and a joined -ේය are
+    // the written register's alone (කළෙමි, ගියහ, කළේය); -ති, -කි and -මු
+    // only on words outside the everyday list (යති, ගොවියෙකි, කරමු), since
+    // chat has යමු, හැකි, කැමති and ස්තුති; for the bonus a formal writer's
+    // words earn, any word so ending. -මු counts as evidence of the
+    // writer's register but earns no bonus: පළමු ends so too.
+    bool FormalEnding(std::string_view packed, bool asEvidence) const {
+        const auto ends = [&](std::string_view end) {
+            return packed.size() >= end.size() && packed.substr(packed.size() - end.size()) == end;
+        };
+        if (packed.size() < 3) return false;
+        if (ends("\x38\x52") || ends("\x5A\x3A") || (ends("\x45") && packed[packed.size() - 2] != '\x4A')) return true;
+        if (!ends("\x2D\x52") && !ends("\x1A\x52") && !(asEvidence && ends("\x38\x54"))) return false;
+        if (!asEvidence) return true;
         const std::int64_t id = lexicon.Empty() ? -1 : lexicon.Find(packed);
         return id < 0 || (lexicon.Sources(static_cast<std::uint32_t>(id)) & kCommon) == 0;
     }
@@ -358,12 +362,14 @@ struct Decoder::Impl {
         for (const TypedWord& t : context.before.last(read)) {
             if (!PackSinhala(t.word, packed)) continue;
             AddDroppedVowels(packed, t.latin, e);
+            // The written register's grammar (the copula, a formal verb
+            // ending) is the strongest sign of it.
             const auto it = styleOf.find(packed);
-            if (it != styleOf.end()) {
+            if (packed == kCopula || packed == kCopulaYi || (it == styleOf.end() && FormalEnding(packed, true))) {
+                sum += rank.formalGrammar;
+                n += rank.formalGrammar;
+            } else if (it != styleOf.end()) {
                 sum += it->second > 0 ? 1.f : -1.f;
-                n += 1;
-            } else if (FormalEnding(t.word, packed)) {
-                sum += 1;
                 n += 1;
             }
         }
@@ -394,8 +400,13 @@ struct Decoder::Impl {
         float bonus = 0;
         const bool byWordBefore = !writer.previous.empty() && IsAfterWord(packed);
         if (writer.style != 0 && !byWordBefore) {
+            // A word of the table, or a verb with a formal ending (යති).
             const auto it = styleOf.find(std::string(packed));
-            if (it != styleOf.end()) bonus += StyleWeight(writer) * writer.style * it->second;
+            if (it != styleOf.end()) {
+                bonus += StyleWeight(writer) * writer.style * it->second;
+            } else if (writer.style > 0 && FormalEnding(packed, false)) {
+                bonus += StyleWeight(writer) * writer.style;
+            }
         }
         if (byWordBefore) {
             for (const auto& [word, after] : afterWords) {

@@ -139,13 +139,16 @@ struct RankWeights {
     // whose earlier words are all spoken; formalStyle, the same for a writer
     // whose earlier words (and formal verb endings) are all formal. afterWord:
     // a word the reviewed table expects after the word before. copula: the
-    // copula ය or යි for a lone ya or yi right after a word.
+    // copula ය or යි for a lone ya or yi right after a word. formalGrammar:
+    // what the copula or a formal verb ending on an earlier word counts for
+    // as evidence of the written register, in style words.
     float writerDrop = 2.25f;
     float writerEvidence = 4.0f;
     float writerStyle = 1.0f;
     float formalStyle = 2.5f;
     float afterWord = 0.5f;
     float copula = 3.0f;
+    float formalGrammar = 2.0f;
     // An English loan whose English spelling the letters are (`phone` ෆෝන්):
     // `loan` for the commonest class, loanClass less per class after it, and
     // loanSinhalaToo less when the letters also spell a common Sinhala word
