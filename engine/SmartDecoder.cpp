@@ -43,19 +43,27 @@ int BareInside(std::string_view packed) {
 // Words that belong to one way of writing: spoken Sinhala as people chat it
 // (-1) or the formal written language (+1). Reviewed by hand; only words
 // whose style is plain and that are common are listed.
+// A word's style counts in full as evidence of the writer's; its weight in
+// the bonus may be less: ඇය is formal, but a formal writer's `eya` is far
+// more often එය.
 struct StyleWord {
     const char16_t* word;
-    int style;
+    float style;
 };
 constexpr StyleWord kStyleWords[] = {
     {u"එයා", -1}, {u"ඔයා", -1}, {u"මං", -1}, {u"මගෙ", -1}, {u"ඕනෙ", -1}, {u"ඒක", -1}, {u"මේක", -1},
     {u"කරන්නෙ", -1}, {u"යන්නෙ", -1}, {u"එන්නෙ", -1}, {u"හිතන්නෙ", -1}, {u"කියන්නෙ", -1}, {u"නෙ", -1},
     {u"නෑ", -1}, {u"කළා", -1}, {u"ගියා", -1}, {u"ආවා", -1}, {u"කිව්වා", -1}, {u"වෙනවා", -1},
     {u"කරනවා", -1}, {u"තියෙනවා", -1}, {u"යනවා", -1}, {u"එනවා", -1}, {u"එයාලා", -1}, {u"ඔයාලා", -1},
+    {u"එයාගේ", -1}, {u"එයාට", -1}, {u"ඔයාගේ", -1}, {u"ඔයාට", -1}, {u"නැහැ", -1}, {u"වුණා", -1}, {u"කරලා", -1},
     {u"එය", 1}, {u"ඔහු", 1}, {u"ඔවුන්", 1}, {u"මෙය", 1}, {u"මගේ", 1}, {u"ඕනෑ", 1}, {u"වේ", 1},
     {u"ඇත", 1}, {u"නැත", 1}, {u"කළේය", 1}, {u"කරයි", 1}, {u"අප", 1}, {u"මා", 1}, {u"හා", 1}, {u"බව", 1},
     {u"විසින්", 1}, {u"පිළිබඳ", 1}, {u"සඳහා", 1}, {u"නොවේ", 1}, {u"පවතී", 1}, {u"සිටී", 1}, {u"යුතුය", 1},
+    {u"ඇය", 0.5f}, {u"ඇයගේ", 0.5f}, {u"මෙම", 1}, {u"එම", 1}, {u"ඔබ", 1}, {u"ඔබගේ", 1}, {u"ඔහුගේ", 1}, {u"ඔවුහු", 1},
+    {u"අපගේ", 1}, {u"ලදී", 1}, {u"විය", 1}, {u"වූ", 1}, {u"කළේ", 1}, {u"ගියේ", 1}, {u"යුතු", 1}, {u"ය", 1},
+    {u"කළ", 1}, {u"වී", 1}, {u"වූවා", 1}, {u"වූහ", 1}, {u"දී", 1}, {u"සිය", 1}, {u"ලෙස", 1}, {u"සමඟ", 1},
 };
+
 
 // Words whose use depends on the word before. එක, the article, follows a
 // noun (a loan too: මීටින් එක, ෆෝන් එක); ඒක, "that", opens a clause, after
@@ -261,6 +269,11 @@ constexpr Particle kParticles[] = {
     {"tama", "\x27\x38"},         // ටම
 };
 
+// The written copula ය and යි, in the compact form: a lone `ya` or `yi`
+// right after a word is the copula (ගියේ ය, හොඳ ය), for every writer.
+constexpr std::string_view kCopula = "\x3A";
+constexpr std::string_view kCopulaYi = "\x3A\x52";
+
 }  // namespace
 
 
@@ -287,7 +300,7 @@ struct Decoder::Impl {
     static constexpr std::size_t kMaxSessionPicks = 4096;
     std::unordered_map<std::u16string, std::u16string> pickedAfter;
     std::deque<std::u16string> pickedAfterOrder;
-    std::unordered_map<std::string, int> styleOf;                            // compact form -> -1 spoken, +1 formal
+    std::unordered_map<std::string, float> styleOf;                          // compact form -> -1 spoken, +1 formal
     std::vector<std::pair<std::string, After>> afterWords;                   // compact form, what it follows
 
     Impl() {
@@ -316,10 +329,31 @@ struct Decoder::Impl {
         std::size_t level = kDropLevels / 2;  // the spelling table to use
         float style = 0;                      // -1 all spoken ... +1 all formal
         std::u16string_view previous;
+        bool copulaLetters = false;  // the letters are a lone ya or yi right after a word
     };
-    Writer Read(const Context& context) const {
+    // A formal ending (in the compact form): -මි, -හ and a joined -ේය are
+    // the written register's alone (කළෙමි, ගියහ, කළේය); -ති, -කි and -මු
+    // only on words outside the everyday list (යති, ගොවියෙකි, කරමු), since
+    // chat has යමු, හැකි, කැමති and ස්තුති; for the bonus a formal writer's
+    // words earn, any word so ending. -මු counts as evidence of the
+    // writer's register but earns no bonus: පළමු ends so too.
+    bool FormalEnding(std::string_view packed, bool asEvidence) const {
+        const auto ends = [&](std::string_view end) {
+            return packed.size() >= end.size() && packed.substr(packed.size() - end.size()) == end;
+        };
+        if (packed.size() < 3) return false;
+        if (ends("\x38\x52") || ends("\x5A\x3A") || (ends("\x45") && packed[packed.size() - 2] != '\x4A')) return true;
+        if (!ends("\x2D\x52") && !ends("\x1A\x52") && !(asEvidence && ends("\x38\x54"))) return false;
+        if (!asEvidence) return true;
+        const std::int64_t id = lexicon.Empty() ? -1 : lexicon.Find(packed);
+        return id < 0 || (lexicon.Sources(static_cast<std::uint32_t>(id)) & kCommon) == 0;
+    }
+    Writer Read(const Context& context, std::u16string_view latin) const {
         Writer writer;
         writer.previous = context.previousWord;
+        if (!writer.previous.empty() && latin.size() == 2 && (latin[0] == u'y' || latin[0] == u'Y') &&
+            (latin[1] == u'a' || latin[1] == u'i'))
+            writer.copulaLetters = true;
         if (context.before.empty()) return writer;
         VowelEvidence e;
         float sum = 0, n = 0;  // the style words' styles, and how many
@@ -328,10 +362,16 @@ struct Decoder::Impl {
         for (const TypedWord& t : context.before.last(read)) {
             if (!PackSinhala(t.word, packed)) continue;
             AddDroppedVowels(packed, t.latin, e);
+            // The written register's grammar (the copula, a formal verb
+            // ending) is the strongest sign of it.
             const auto it = styleOf.find(packed);
-            if (it == styleOf.end()) continue;
-            sum += static_cast<float>(it->second);
-            n += 1;
+            if (packed == kCopula || packed == kCopulaYi || (it == styleOf.end() && FormalEnding(packed, true))) {
+                sum += rank.formalGrammar;
+                n += rank.formalGrammar;
+            } else if (it != styleOf.end()) {
+                sum += it->second > 0 ? 1.f : -1.f;
+                n += 1;
+            }
         }
         const float k = rank.writerEvidence;
         const float rate = (e.dropped + 0.5f * k) / (e.sounds + k);
@@ -341,25 +381,46 @@ struct Decoder::Impl {
         return writer;
     }
 
+    // How far the writer's style moves a word of one style: the formal side
+    // and the spoken side have their own weights.
+    float StyleWeight(const Writer& writer) const {
+        return writer.style > 0 ? rank.formalStyle : rank.writerStyle;
+    }
+    bool IsAfterWord(std::string_view packed) const {
+        for (const auto& entry : afterWords)
+            if (entry.first == packed) return true;
+        return false;
+    }
+
     // What the writer and the word before add to a word's score: at most
-    // ContextReach() either way.
+    // ContextReach() either way. The word right before outranks the text
+    // so far: a word of the after-word table gets no style bonus where
+    // there is a word before.
     float ContextBonus(std::string_view packed, const Writer& writer) const {
         float bonus = 0;
-        if (writer.style != 0) {
+        const bool byWordBefore = !writer.previous.empty() && IsAfterWord(packed);
+        if (writer.style != 0 && !byWordBefore) {
+            // A word of the table, or a verb with a formal ending (යති).
             const auto it = styleOf.find(std::string(packed));
-            if (it != styleOf.end()) bonus += rank.writerStyle * writer.style * static_cast<float>(it->second);
+            if (it != styleOf.end()) {
+                bonus += StyleWeight(writer) * writer.style * it->second;
+            } else if (writer.style > 0 && FormalEnding(packed, false)) {
+                bonus += StyleWeight(writer) * writer.style;
+            }
         }
-        if (!writer.previous.empty()) {
+        if (byWordBefore) {
             for (const auto& [word, after] : afterWords) {
                 if (word != packed) continue;
                 const bool clause = OpensClause(writer.previous);
                 if ((after == After::ClauseStart) == clause) bonus += rank.afterWord;
             }
         }
+        if (writer.copulaLetters && (packed == kCopula || packed == kCopulaYi)) bonus += rank.copula;
         return bonus;
     }
     float ContextReach(const Writer& writer) const {
-        return std::abs(rank.writerStyle * writer.style) + (writer.previous.empty() ? 0.f : std::abs(rank.afterWord));
+        return std::abs(StyleWeight(writer) * writer.style) + (writer.previous.empty() ? 0.f : std::abs(rank.afterWord)) +
+               (writer.copulaLetters ? std::abs(rank.copula) : 0.f);
     }
 
     // A lexicon word's prior, from its sources and frequency.
@@ -618,7 +679,7 @@ std::vector<Candidate> Decoder::Candidates(std::u16string_view latin, const Cont
     if (d.lexicon.Empty() && d.userWords.empty() && d.chosenFor.empty() && loans.empty())
         return {Candidate{strict.empty() ? std::u16string(latin) : strict, 0}};
     const std::u16string guess = RuleGuess(latin);
-    const Impl::Writer writer = d.Read(context);
+    const Impl::Writer writer = d.Read(context, latin);
     const SpellingTable& table = *d.spelling[writer.level];
     const float reach = d.ContextReach(writer);
 

@@ -20,9 +20,11 @@
 // The text so far moves the ranking towards the writer: a writer who leaves
 // out the short a inside words pays less for each one left out (`mma gedra
 // ynwa`), one who types them all more; a writer of spoken Sinhala gets its
-// words (එයා, මගෙ), a formal one the formal words (එය, මගේ); and a reviewed
+// words (එයා, මගෙ), a formal one the formal words (එය, මගේ), the formal
+// verb endings (කළෙමි, ගියහ) counting as formal words; a lone ya or yi right
+// after a word is the written copula (ගියේ ය); and a reviewed
 // table knows a few words by the word before them (එක after a noun, ඒක
-// after a verb), and there a word of that table chosen after the other kind
+// after a verb), over the writer's style, and there a word of that table chosen after the other kind
 // of word counts as not chosen. All of it is in one function, Candidates,
 // with every number in RankWeights and AlignWeights.
 #pragma once
@@ -134,12 +136,19 @@ struct RankWeights {
     // all (both ways from the cost with no evidence); writerEvidence: the
     // vowels' worth of evidence that counts as much as the starting guess of
     // half dropped. writerStyle: a spoken or formal word's bonus for a writer
-    // whose earlier words are all of its style. afterWord: a word the
-    // reviewed table expects after the word before.
+    // whose earlier words are all spoken; formalStyle, the same for a writer
+    // whose earlier words (and formal verb endings) are all formal. afterWord:
+    // a word the reviewed table expects after the word before. copula: the
+    // copula ය or යි for a lone ya or yi right after a word. formalGrammar:
+    // what the copula or a formal verb ending on an earlier word counts for
+    // as evidence of the written register, in style words.
     float writerDrop = 2.25f;
     float writerEvidence = 4.0f;
     float writerStyle = 1.0f;
+    float formalStyle = 2.5f;
     float afterWord = 0.5f;
+    float copula = 3.0f;
+    float formalGrammar = 2.0f;
     // An English loan whose English spelling the letters are (`phone` ෆෝන්):
     // `loan` for the commonest class, loanClass less per class after it, and
     // loanSinhalaToo less when the letters also spell a common Sinhala word

@@ -300,6 +300,7 @@ std::optional<WordEdit> OnWordEnd(const platform::KeyHookEvent& event, std::uint
     // move on).
     if (oneCharacter) {
         w.replaced.active = true;
+        w.replaced.ended = true;
         w.replaced.latin = f.latin;
         w.replaced.shown = f.shown;
         w.replaced.previous = f.previous;
@@ -319,6 +320,11 @@ BackspaceStep OnBackspace() {
     if (!SmartTypingEnabled) return {};
     WordSession& w = W();
     w.pickEnded = false;
+    if (w.replaced.active && !w.replaced.ended) {
+        // A word picked while it was typed is done: an ordinary Backspace.
+        Break();
+        return {};
+    }
     if (w.replaced.active) {
         // Right after the word's end: the Backspace takes the ending key's
         // character back, as the user meant, and the word opens again as it
@@ -367,6 +373,9 @@ BackspaceStep OnBackspace() {
 
 namespace {
 
+// A pick marks its word and keeps the list as the bar showed it, in its
+// order, until the next key of another kind: a second Ctrl+N picks by the
+// same numbers (Ctrl+2 twice picks the same word).
 std::optional<WordEdit> PickCandidate(std::size_t index) {
     if (!SmartTypingEnabled || !SinhalaMode) return std::nullopt;
     WordSession& w = W();
@@ -391,23 +400,32 @@ std::optional<WordEdit> PickCandidate(std::size_t index) {
         w.pickEnded = true;
         NoteTyped(latin, choice);
         Learn(choice, latin, previous);
+        w.replaced.active = true;
+        w.replaced.ended = false;
+        w.replaced.picked = true;
+        w.replaced.latin = latin;
+        w.replaced.shown = choice;
+        w.replaced.previous = previous;
+        w.replaced.candidates = candidates;
         Notify();
         return edit;
     }
     if (w.replaced.active) {
-        if (index >= w.replaced.candidates.size()) return std::nullopt;
-        const Replaced before = w.replaced;
+        Replaced& before = w.replaced;
+        if (index >= before.candidates.size()) return std::nullopt;
         const std::u16string choice = before.candidates[index];
-        ForgetReplacement();
-        StartAfresh();
+        if (before.picked && choice == before.shown) return edit;  // picked already: nothing to change or learn again
         if (choice != before.shown) {
-            edit = Replacement(before.shown.size() + 1, choice);
-            AddKeyAgain(edit, before.endKey, before.endVirtualKey);
+            edit = Replacement(before.shown.size() + (before.ended ? 1 : 0), choice);
+            if (before.ended) AddKeyAgain(edit, before.endKey, before.endVirtualKey);
             LetGoOfCtrl(edit);
         }
-        w.previousWord = before.endVirtualKey == kVkSpace ? choice : std::u16string();
+        w.previousWord = !before.ended || before.endVirtualKey == kVkSpace ? choice : std::u16string();
+        before.shown = choice;
+        before.picked = true;
         if (!w.textSoFar.empty()) w.textSoFar.back().word = choice;
-        Learn(choice, before.latin, before.previous);
+        const std::u16string latin = before.latin, previous = before.previous;
+        Learn(choice, latin, previous);
         Notify();
         return edit;
     }

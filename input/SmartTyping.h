@@ -17,8 +17,9 @@
 // the last letter back: the application shows what the rules give for the
 // letters left (only the word's own text is erased for it) and the word goes
 // on. Ctrl+1 to Ctrl+6 pick a candidate by its number while a list is up,
-// during the word or right after it (the list stays up until the next key);
-// a click on a candidate in the bar does the same. Only a picked word is
+// during the word or right after it (the list stays up until the next key,
+// in the order shown: a pick only puts its word in place, so a second pick
+// goes by the same numbers); a click on a candidate in the bar does the same. Only a picked word is
 // learned: the store (UserWords) keeps it with its letters, and the word
 // source ranks it first for them from then on; for the rest of the session
 // it also knows the word before the pick, so that a word whose use depends

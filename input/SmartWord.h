@@ -27,10 +27,13 @@ struct Ready {
     std::vector<std::u16string> words;
 };
 
-// The word just ended, whose candidates Ctrl+N can still pick; Backspace
-// takes its ending key back and opens the word again.
+// The word just ended, or just picked, whose candidates Ctrl+N can still
+// pick, by the numbers the bar showed; Backspace takes its ending key back
+// and opens the word again.
 struct Replaced {
     bool active = false;
+    bool ended = true;  // false: picked while it was typed, no ending key after it yet
+    bool picked = false;  // `shown` is a pick
     std::u16string latin;   // the letters typed
     std::u16string shown;   // what replaced it
     std::u16string previous;  // the word before it

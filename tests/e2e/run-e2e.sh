@@ -1027,6 +1027,21 @@ case_smart_typing_loans() {
   expect_target 'මට ෆෝන් එක දෙන්න '
 }
 
+# A formal writer and a chat writer in the same window: the formal sentence
+# gets the written copula (a lone ya after a word) and keeps it, the word right
+# before still decides එක after it; after a caret key (a new text) a chat
+# sentence keeps its spoken forms.
+case_smart_typing_formal() {
+  start_smart_typing 1 || return 1
+  type_text 'ohu gamata giye ya. mata phone eka denna '
+  # ඔහු ගමට ගියේ ය. මට ෆෝන් එක දෙන්න
+  expect_target 'ඔහු ගමට ගියේ ය. මට ෆෝන් එක දෙන්න ' || return 1
+  keys End
+  type_text 'eya gedara giya '
+  # එයා ගෙදර ගියා
+  expect_target 'ඔහු ගමට ගියේ ය. මට ෆෝන් එක දෙන්න එයා ගෙදර ගියා '
+}
+
 # A sentence with marks and digits at xdotool's full speed under the SendInput
 # engine: every word replaced in place, no key lost or out of order.
 case_smart_typing_fast() {
@@ -1358,7 +1373,7 @@ reg_not_there() { ! reg_value "$@" >/dev/null; }
 # The cases that run in a default Wine prefix; they run last, after one switch of the prefix.
 DEFAULT_PREFIX_CASES=(first_key first_key_untimed first_key_busy exit_restart mouse_click ctrl_shortcuts clipboard_copy smart_switch_first_key
   startup_no_language_file startup_bad_smiley startup_text_settings startup_bom startup_random_bytes
-  smart_typing smart_typing_fast smart_typing_loans clipboard_pace
+  smart_typing smart_typing_fast smart_typing_loans smart_typing_formal clipboard_pace
   first_run_then_type first_keys_english return_then_key start_elsewhere read_only_folder start_with_windows installer)
 ALL_CASES=(first_run sendinput_words clipboard_words clipboard_restored scroll_lock shifter_key smiley joiner ctrl_letter
   word_break another_window helper_bar main_window_options second_instance turn_off_on real_data

@@ -174,12 +174,56 @@ TEST_F(ChatTyping, APickLeadsForItsLettersAndAfterTheSameWordBefore) {
 TEST_F(ChatTyping, EnglishWordsComeOutAsTheLoansSinhalaWrites) {
     const Typed cases[] = {
         {u"mata phone eka denna ", u"මට ෆෝන් එක දෙන්න "},
+        // The word right before outranks the spoken sentence before it.
+        {u"mama gedara yanawa. mata phone eka denna ", u"මම ගෙදර යනවා. මට ෆෝන් එක දෙන්න "},
         {u"office ekata bus eke ynwa ", u"ඔෆිස් එකට බස් එකේ යනවා "},
         {u"lunch cancel ", u"ලන්ච් කැන්සල් "},
         {u"thanks ", u"තෑන්ක්ස් "},
         {u"ok ", u"ඕකේ "},
     };
     TypeEach(cases);
+}
+
+// A formal writer gets the written register once the text shows it: a lone
+// ya after a word is the copula ය for everyone, and after a formal word or
+// ending, eya is එය, kala කළ, yathi යති; a chat writer keeps the spoken forms,
+// and the word right before still decides එක after a formal sentence.
+TEST_F(ChatTyping, TheWrittenRegisterTurnsAndChatKeepsItsForms) {
+    const Typed cases[] = {
+        {u"ohu gamata giye ya ", u"ඔහු ගමට ගියේ ය "},
+        {u"mema lipiya kala ya ", u"මෙම ලිපිය කළ ය "},
+        {u"ohuge puthu iskole yathi ", u"ඔහුගේ පුතු ඉස්කෝලේ යති "},
+        {u"mama eya dutuwemi. mama eya dutuwemi ", u"මම එයා දුටුවෙමි. මම එය දුටුවෙමි "},
+        {u"eya gedara giya. eya kiwwa ", u"එයා ගෙදර ගියා. එයා කිව්වා "},
+        {u"ohu gamata giye ya.\nmata phone eka denna ", u"ඔහු ගමට ගියේ ය.\nමට ෆෝන් එක දෙන්න "},
+    };
+    TypeEach(cases);
+}
+
+// The numbers a user picks by are those the bar showed: until the next word
+// the list keeps its order, and a pick only marks its word, during the word
+// and right after its end alike.
+TEST_F(ChatTyping, PicksByNumberKeepTheNumbersShown) {
+    for (const char16_t* keys : {u"mama gedara yanawa eya", u"mama gedara yanawa eya "}) {
+        SCOPED_TRACE(Utf16ToUtf8(keys));
+        smart::ForgetUserWords();
+        sim::SetAppText(u"");
+        sim::Type(keys);
+        Pump();
+        const std::vector<std::u16string> shown = smart::BarWords();
+        ASSERT_GE(shown.size(), 3u);
+        const std::u16string start = u"මම ගෙදර යනවා ";
+        const std::u16string end = keys[std::char_traits<char16_t>::length(keys) - 1] == u' ' ? u" " : u"";
+        for (const std::size_t number : {2u, 2u, 3u, 1u, 2u}) {
+            CtrlKey(static_cast<char16_t>(u'0' + number));
+            Pump();
+            EXPECT_TEXT(sim::AppText(), start + shown[number - 1] + end) << "Ctrl+" << number;
+            EXPECT_EQ(smart::BarWords(), shown) << "Ctrl+" << number;
+        }
+        sim::Type(end.empty() ? u" ok " : u"ok ");
+        EXPECT_TEXT(sim::AppText(), start + shown[1] + u" ඕකේ ");
+        Key(sim::kScanLeft);
+    }
 }
 
 TEST_F(ChatTyping, ALanguageSwitchEndsTheWordAsASpaceDoes) {

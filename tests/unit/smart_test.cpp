@@ -190,6 +190,10 @@ TEST_F(ShippedLexicon, AdHocSpellingsGiveTheWord) {
         {u"hmoma", u"හැමෝම"},
         {u"bha", u"බැහැ"},             // the vowel before හ left out: bh is no aspirate here
         {u"phdili", u"පැහැදිලි"},
+        // Everyday words with a retroflex or a long vowel typed plain.
+        {u"puluwannam", u"පුළුවන්නම්"},
+        {u"karunaki", u"කරුණකි"},
+        {u"enawada", u"එනවාද"},
     };
     for (const auto& [typed, word] : cases) EXPECT_TEXT(Best(typed), std::u16string(word)) << Utf16ToUtf8(typed);
 }

@@ -1,32 +1,38 @@
 #!/usr/bin/env python3
-"""Fits the smart typing decoder's weights on the development set.
+"""Fits the smart typing decoder's weights on the development sets.
 
 Usage: fit.py [--kvlab build/native/kvlab] [--set ../shared/singlish]
-              [--rounds 2] [--only NAME,NAME] [--writer line|file] [--report]
+              [--formal tools/smart/formal-dev.tsv] [--rounds 2]
+              [--only NAME,NAME] [--writer line|file] [--report]
 
-Reads the set at run time (dev.tsv, and its chat-style twin made with the
-set's own chat-style.py) and stores nothing from it: the only output is the
-weights it found, printed as `--set NAME=VALUE` lines to be copied into
-engine/SmartDecoder.h and engine/SmartSpelling.h by hand.
+Reads the chat set at run time (dev.tsv, and its chat-style twin made with
+the set's own chat-style.py) and stores nothing from it: the only output is
+the weights it found, printed as `--set NAME=VALUE` lines to be copied into
+engine/SmartDecoder.h and engine/SmartSpelling.h by hand. The formal set
+(formal-dev.tsv, our own formal sentences) is read word by word and as one
+writer's text.
 
-The objective, lower is better, weighs the ad hoc typist with vowels and the
-one who drops them alike:
+The objective, lower is better, weighs the ad hoc typist with vowels, the one
+who drops them and the formal writer alike:
 
     loss = WER(dev) + WER(twin) + 0.5 * (miss5(dev) + miss5(twin))
+           + WER(formal, word by word) + WER(formal, one writer)
 
 where WER is the corpus word error rate of the first candidates and miss5
 the share of words whose meant word is not among the first five. The search
 is coordinate descent: each weight in turn is moved up and down by its step,
 a move is kept when the loss falls, and the steps halve after each round. A
-move that changes the first word of any letters in GUARDS (words the unit
-tests hold the decoder to), or that puts fewer of the English words of
-english-chat-words.txt right first or among the first five (score-loans.py)
-than the start did, is refused whatever its loss.
+move is refused whatever its loss when it changes the first word of any
+letters in GUARDS (words the unit tests hold the decoder to), puts fewer of
+the English words of english-chat-words.txt right first or among the first
+five (score-loans.py) than LIMITS, makes the dev set or its twin worse than
+LIMITS (the figures before the formal writer was served), or makes the
+formal set worse than the start.
 
 --report only prints the figures for the weights in force. --writer runs
-each file as one writer's text (line: every line's earlier words count as
-the text so far; file: the lines before too), to fit the weights that follow
-the writer.
+the chat files as one writer's text (line: every line's earlier words count
+as the text so far; file: the lines before too), to fit the weights that
+follow the writer.
 """
 import argparse
 import os
@@ -44,11 +50,18 @@ STEPS = {
     'dropInherent': 0.25, 'dropSign': 0.5, 'dropLongSign': 0.5,
     'insertVowel': 0.5, 'otherInherent': 0.5, 'geminate': 0.5, 'dropA': 0.5,
     'dropASign': 0.5, 'dropInherentFinal': 0.25, 'strictLead': 0.25, 'strictBelowGuess': 0.25, 'vowelsBackBelow': 0.5,
-    'writerDrop': 0.25, 'writerEvidence': 2.0, 'writerStyle': 0.25, 'afterWord': 0.25,
+    'writerDrop': 0.25, 'writerEvidence': 2.0, 'writerStyle': 0.25, 'formalStyle': 0.25, 'afterWord': 0.25,
+    'copula': 0.5, 'formalGrammar': 0.5,
     'shortForLong': 0.1, 'finalShortForLong': 0.1, 'vowelShortForLong': 0.1, 'retroflex': 0.1,
     'inherentLong': 0.25, 'viramaA': 0.25, 'viramaVowel': 0.25, 'dropYa': 0.25,
     'insertH': 0.5, 'insertOther': 0.5, 'dropConsonant': 0.5, 'finalOtherInherent': 0.5,
 }
+
+
+# The figures no move may make worse: the dev set's and its twin's WER (as
+# fit.py --report measured them before the formal writer was served, no
+# --writer), and the English words right first and among the first five.
+LIMITS = {'dev': 0.2074, 'twin': 0.2177, 'loans1': 184, 'loans5': 191}
 
 
 # Letters and the word they must give first, as the unit tests expect
@@ -63,7 +76,7 @@ GUARDS = [
     ('hmoma', 'හැමෝම'), ('bha', 'බැහැ'), ('phdili', 'පැහැදිලි'), ('klbla', 'කලබල'),
     ('oyaa', 'ඔයා'), ('gedhara', 'ගෙදර'), ('dhaen', 'දැන්'), ('kaLaa', 'කළා'), ('eeka', 'ඒක'), ('mee', 'මේ'),
     ('kala', 'කල'), ('oyaalaa', 'ඔයාලා'), ('shrii', 'ශ්\u200dරී'), ('laqkaava', 'ලංකාව'), ('yanavaa', 'යනවා'),
-    ('kohomadha', 'කොහොමද'),
+    ('kohomadha', 'කොහොමද'), ('puluwannam', 'පුළුවන්නම්'), ('karunaki', 'කරුණකි'), ('enawada', 'එනවාද'),
 ]
 
 
@@ -122,6 +135,7 @@ def main():
     ap.add_argument('--kvlab', default='build/native/kvlab')
     ap.add_argument('--set', dest='data', default='../shared/singlish')
     ap.add_argument('--lexicon', default='build/lexicon/sinhala.lex')
+    ap.add_argument('--formal', default=os.path.join(os.path.dirname(os.path.abspath(__file__)), 'formal-dev.tsv'))
     ap.add_argument('--rounds', type=int, default=2)
     ap.add_argument('--only', default='')
     ap.add_argument('--start', action='append', default=[], help='NAME=VALUE to start from')
@@ -141,6 +155,13 @@ def main():
         f.write(''.join(r[0] + '\n' for r in rows))
     with open(dev, 'rb') as f, open(twin, 'wb') as g:
         subprocess.run([sys.executable, os.path.join(a.data, 'chat-style.py')], stdin=f, stdout=g, check=True)
+
+    formal_rows = [l.rstrip('\n').split('\t') for l in open(a.formal, encoding='utf-8')]
+    formal_rows = [r for r in formal_rows if len(r) >= 2]
+    formal_refs = [r[1] for r in formal_rows]
+    formal = os.path.join(tmp, 'formal.rom')
+    with open(formal, 'w', encoding='utf-8') as f:
+        f.write(''.join(r[0] + '\n' for r in formal_rows))
 
     guard_file = os.path.join(tmp, 'guards.rom')
     with open(guard_file, 'w', encoding='utf-8') as f:
@@ -166,22 +187,32 @@ def main():
         got = run(a.kvlab, guard_file, settings, None)
         bad = [g[0] for g, line in zip(GUARDS, got) if line.split('|')[0] != g[1]]
         t1, t5 = loans_right(settings)
-        if t1 < loans_start[0] or t5 < loans_start[1]:
+        if t1 < max(loans_start[0], LIMITS['loans1']) or t5 < max(loans_start[1], LIMITS['loans5']):
             bad.append(f'loans {t1}/{t5}')
         return bad
 
+    worst = (1, 0, 0)
+    formal_start = [None, None]
+
     def measure(settings, check=True):
         if check and guarded(settings):
-            return float('inf'), (1, 0, 0), (1, 0, 0)
+            return float('inf'), worst, worst, worst, worst
+        fw = figures(formal_refs, run(a.kvlab, formal, settings, None))
+        ff = figures(formal_refs, run(a.kvlab, formal, settings, 'file'))
+        if check and (fw[0] > formal_start[0][0] + 1e-9 or ff[0] > formal_start[1][0] + 1e-9):
+            return float('inf'), worst, worst, fw, ff
         d = figures(refs, run(a.kvlab, dev, settings, a.writer))
         t = figures(refs, run(a.kvlab, twin, settings, a.writer))
-        loss = d[0] + t[0] + 0.5 * ((1 - d[2]) + (1 - t[2]))
-        return loss, d, t
+        if check and not a.writer and (d[0] > LIMITS['dev'] or t[0] > LIMITS['twin']):
+            return float('inf'), d, t, fw, ff
+        loss = d[0] + t[0] + 0.5 * ((1 - d[2]) + (1 - t[2])) + fw[0] + ff[0]
+        return loss, d, t, fw, ff
 
     def show(tag, m):
-        loss, d, t = m
+        loss, d, t, fw, ff = m
         print(f"{tag}: loss {loss:.4f}  dev WER {d[0]:.4f} top-1 {d[1]:.4f} top-5 {d[2]:.4f}  "
-              f"twin WER {t[0]:.4f} top-1 {t[1]:.4f} top-5 {t[2]:.4f}", flush=True)
+              f"twin WER {t[0]:.4f} top-1 {t[1]:.4f} top-5 {t[2]:.4f}  "
+              f"formal WER {fw[0]:.4f} (one writer {ff[0]:.4f})", flush=True)
 
     values = dict(s.split('=', 1) for s in a.start)
     values = {k: float(v) for k, v in values.items()}
@@ -190,6 +221,7 @@ def main():
     loans_start = loans_right([])  # the weights compiled in
     print(f'loans right: top-1 {loans_start[0]}, top-5 {loans_start[1]} of {len(loans)}')
     best = measure(settings(values), check=False)
+    formal_start[0], formal_start[1] = best[3], best[4]
     show('start', best)
     bad = guarded(settings(values))
     if bad:
