@@ -14,6 +14,7 @@
 #include "input/KeyStep.h"
 #include "input/Output.h"
 #include "input/SmartTyping.h"
+#include "input/Trace.h"
 #include "input/TypingState.h"
 
 namespace {
@@ -111,6 +112,13 @@ void Apply(const KeyEdit& edit) noexcept {
     }
 }
 
+void TraceKey(const platform::KeyHookEvent& event) {
+    const trace::Event kind = event.dwExtraInfo == InjectedMarker ? trace::Event::KeyOurs
+                              : (event.flags & 0x80) != 0     ? trace::Event::KeyUp
+                                                              : trace::Event::KeyDown;
+    trace::Note(kind, event.vkCode, event.flags);
+}
+
 // The edit a key, the tray's switch or a bar's pick gives is applied before
 // the next is decided. One edit serves them all, kept from key to key so that
 // a letter allocates nothing; should the system call the hook again while an
@@ -145,6 +153,7 @@ int KeyboardHookProc(int /*nCode*/, std::uintptr_t /*wParam*/, const platform::K
     try {
         NoteHookEvent();
         if (event != nullptr) {
+            if (trace::Enabled()) TraceKey(*event);
             if (event->dwExtraInfo != InjectedMarker) {
                 const bool swallow = StepAndApply([&](KeyEdit& edit) { StepKey(*event, ReadFacts(*event), edit); });
                 result = swallow ? kSwallow : kPass;
@@ -162,6 +171,7 @@ int KeyboardHookProc(int /*nCode*/, std::uintptr_t /*wParam*/, const platform::K
         CountFailure(Failure::KeyHook);
         result = kPass;  // when in doubt the key goes to the application
     }
+    if (trace::Enabled()) trace::Note(result == kSwallow ? trace::Event::Swallowed : trace::Event::Passed);
     return result;
 }
 
@@ -181,6 +191,7 @@ int MouseHookProc(const platform::MouseHookEvent& event) noexcept {
         // A button event of ours was seen already, when the user made it.
         if (event.dwExtraInfo == InjectedMarker) return DelayMouseButton(event) ? 1 : 0;
         NoteHookEvent();
+        if (trace::Enabled() && event.button) trace::Note(trace::Event::Mouse, 0, event.message);
         const bool onBar = event.onOwnNoFocusWindow;
         // A click may move the caret or the focus anywhere: the next letter's
         // erase and a smiley's erase must not reach the text there. A click

@@ -22,8 +22,7 @@ struct Record {
     char16_t text[kTextKept] = {};
 };
 
-// Read by every note on the hook's thread; set once by start-up before it.
-std::atomic<bool> gEnabled{false};
+// Set once by start-up, before the hook's thread starts.
 bool gLetters = false;
 
 // Written on the hook's thread only; dumped at the end, after it has ended.
@@ -84,13 +83,11 @@ std::string Hex(std::uint32_t value) {
 
 void Enable(bool on, bool letters) {
     gLetters = letters;
-    gEnabled = on;
+    detail::enabled = on;
 }
 
-bool Enabled() { return gEnabled.load(std::memory_order_relaxed); }
-
 void Note(Event event, std::uint32_t vk, std::uint32_t flags, std::int32_t count, std::u16string_view text) {
-    if (!gEnabled.load(std::memory_order_relaxed)) return;
+    if (!Enabled()) return;
     Ring& ring = R();
     Record& r = ring.records[ring.next];
     r.micros = platform::PreciseMicroseconds();

@@ -9,6 +9,7 @@
 // digit key shows as '*' and a text by its length alone.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,9 +37,15 @@ enum class Event : std::uint8_t {
     Mouse,            // a mouse button the hook saw
 };
 
+namespace detail {
+inline std::atomic<bool> enabled{false};
+}
+
 // On or off; off by default. `letters`: keep the letters typed and the text sent.
 void Enable(bool on, bool letters = false);
-bool Enabled();
+// Callers on the hook's path test this first, so that a trace that is off
+// costs them a load and a branch.
+inline bool Enabled() { return detail::enabled.load(std::memory_order_relaxed); }
 
 // Notes an event. `vk` and `flags` for keys, `count` for the rest; `text`
 // (our text, or the key's character) is kept only with letters on.
