@@ -117,13 +117,25 @@ void SetShifterKeyFromText(const std::u16string& keyDisplayText) {
     Settings.ShifterKey = static_cast<std::uint8_t>(value & 0xFF);
 }
 
-void ChooseLanguageFile(const std::u16string& fullPath) {
-    // The characters after the last backslash (the whole text when there is none).
+namespace {
+// The characters after the last backslash (the whole text when there is none).
+std::u16string FileNameOf(const std::u16string& fullPath) {
     const std::int32_t nameLength = PosFrom(ReverseText(fullPath), u"\\", 0);
-    const std::u16string name = nameLength < 0 ? fullPath : RightText(fullPath, nameLength);
+    return nameLength < 0 ? fullPath : RightText(fullPath, nameLength);
+}
+constexpr std::size_t kCapacity = sizeof Settings.LanguageFile.Chars;
+}  // namespace
+
+bool LanguageFileNameFits(const std::u16string& fullPath) {
+    const std::u16string name = FileNameOf(fullPath);
     const std::string bytes = platform::TextToAnsi(name);
-    constexpr std::size_t kCapacity = sizeof Settings.LanguageFile.Chars;
-    if (bytes.size() > kCapacity || platform::AnsiToText(bytes) != name) {
+    return bytes.size() <= kCapacity && platform::AnsiToText(bytes) == name;
+}
+
+void ChooseLanguageFile(const std::u16string& fullPath) {
+    const std::u16string name = FileNameOf(fullPath);
+    const std::string bytes = platform::TextToAnsi(name);
+    if (!LanguageFileNameFits(fullPath)) {
         platform::ShowMessage(u"The file name \"" + name + u"\" cannot be kept in the settings: it must be at most " +
                                   DecimalText(kCapacity) +
                                   u" letters long, in letters of the system's code page. kelvane goes on with \"" +

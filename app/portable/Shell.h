@@ -82,6 +82,10 @@ void SetShifterKeyFromText(const std::u16string& keyDisplayText);
 // character representable there); otherwise says so and keeps the old
 // choice. The file itself is loaded at the next start.
 void ChooseLanguageFile(const std::u16string& fullPath);
+// Whether ChooseLanguageFile would store the name (and show no message). The
+// Windows program stores it on the hook's thread, which owns Settings, and
+// shows the message on the windows' thread.
+bool LanguageFileNameFits(const std::u16string& fullPath);
 // The tray icon's menu picked a language: switched as Scroll Lock would,
 // unless it is the one in force.
 void ChooseLanguage(bool sinhala);

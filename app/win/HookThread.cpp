@@ -23,7 +23,10 @@ constexpr UINT kRunJob = WM_APP + 1;          // lParam: a std::function<void()>
 constexpr UINT kSmartTypingNote = WM_APP + 2; // smart typing's word or learned words changed
 constexpr UINT kStop = WM_APP + 3;            // end the loop
 constexpr UINT_PTR kWatchdogTimer = 1;
-constexpr DWORD kStopWaitMs = 1000;
+// The thread ends within milliseconds as a rule; on a busy machine handing
+// on the learned words and removing the hooks can take longer, and what it
+// hands on must be written before the settings and the end.
+constexpr DWORD kStopWaitMs = 5000;
 
 HANDLE g_thread = nullptr;
 DWORD g_threadId = 0;

@@ -390,9 +390,14 @@ void LanguageFilePicked() {
     std::wstring name(static_cast<std::size_t>(length) + 1, L'\0');
     SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(name.data()));
     name.resize(static_cast<std::size_t>(length));
-    // Here, not on the hook's thread: it may show a message, and the name is
-    // read only at the next start (the hook never reads it).
-    options::ChooseLanguageFile(Text16(g_listDirectory + L"\\" + name));
+    // The hook's thread owns the settings and stores the name (read at the
+    // next start); a name that cannot be kept is said here, with a message.
+    const std::u16string path = Text16(g_listDirectory + L"\\" + name);
+    if (options::LanguageFileNameFits(path)) {
+        RunOnHookThread([path] { options::ChooseLanguageFile(path); });
+    } else {
+        options::ChooseLanguageFile(path);
+    }
 }
 
 void SmartTypingClicked() {

@@ -176,6 +176,12 @@ TEST_F(Shell, LanguageFileChoiceTakesNamesThatFitTheFieldAndSaysSoOtherwise) {
     EXPECT_EQ(SettingsLanguageFileName(), u"code.txt");
     EXPECT_EQ(LanguageFileBytes(), "code.txt34567890.txt");
     EXPECT_EQ(sim::Messages().size(), 2u);
+    // What the choice would do, asked before it is made (the windows ask,
+    // the hook's thread stores).
+    EXPECT_FALSE(options::LanguageFileNameFits(u"C:\\kelvane\\code-for-long-names.txt"));
+    EXPECT_FALSE(options::LanguageFileNameFits(u"C:\\kelvane\\code-\u0DC3\u0DD2.txt"));
+    EXPECT_TRUE(options::LanguageFileNameFits(u"C:\\kelvane\\code-01234567890.txt"));
+    EXPECT_TRUE(options::LanguageFileNameFits(u"code.txt"));
 }
 
 TEST_F(Shell, TrayMenuSwitchesLikeScrollLockOnlyToTheOtherLanguage) {
