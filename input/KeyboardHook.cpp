@@ -148,12 +148,14 @@ bool StepAndApply(Step&& step) {
 
 }  // namespace
 
-int KeyboardHookProc(int /*nCode*/, std::uintptr_t /*wParam*/, const platform::KeyHookEvent* event) noexcept {
+namespace {
+
+// The hook procedure's work for one key.
+inline int HandleKey(const platform::KeyHookEvent* event) noexcept {
     int result = kPass;
     try {
         NoteHookEvent();
         if (event != nullptr) {
-            if (trace::Enabled()) TraceKey(*event);
             if (event->dwExtraInfo != InjectedMarker) {
                 const bool swallow = StepAndApply([&](KeyEdit& edit) { StepKey(*event, ReadFacts(*event), edit); });
                 result = swallow ? kSwallow : kPass;
@@ -171,8 +173,23 @@ int KeyboardHookProc(int /*nCode*/, std::uintptr_t /*wParam*/, const platform::K
         CountFailure(Failure::KeyHook);
         result = kPass;  // when in doubt the key goes to the application
     }
-    if (trace::Enabled()) trace::Note(result == kSwallow ? trace::Event::Swallowed : trace::Event::Passed);
     return result;
+}
+
+// With the trace on, the key and what became of it are noted around the
+// work; off, the hook pays one test for it.
+[[gnu::noinline]] int HandleTracedKey(const platform::KeyHookEvent* event) noexcept {
+    if (event != nullptr) TraceKey(*event);
+    const int result = HandleKey(event);
+    trace::Note(result == kSwallow ? trace::Event::Swallowed : trace::Event::Passed);
+    return result;
+}
+
+}  // namespace
+
+int KeyboardHookProc(int /*nCode*/, std::uintptr_t /*wParam*/, const platform::KeyHookEvent* event) noexcept {
+    if (trace::Enabled()) return HandleTracedKey(event);
+    return HandleKey(event);
 }
 
 std::u16string VirtualKeyToText(std::uint32_t virtualKey) {

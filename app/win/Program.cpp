@@ -106,13 +106,7 @@ std::u16string PictureProblem(const wchar_t* name) {
 // Runs one start-up step; a failure is reported and start-up goes on.
 template <typename Step>
 void StartupStep(Step&& step) {
-    try {
-        step();
-    } catch (const std::exception& error) {
-        ReportError(error);
-    } catch (...) {
-        ReportErrorText(L"Unknown error");
-    }
+    RunHandler(std::forward<Step>(step));
 }
 
 // Runs a step that loads the picture `name`; a failure is noted for the one
