@@ -148,10 +148,7 @@ bool StepAndApply(Step&& step) {
 
 }  // namespace
 
-namespace {
-
-// The hook procedure's work for one key.
-inline int HandleKey(const platform::KeyHookEvent* event) noexcept {
+int KeyboardHookProc(int /*nCode*/, std::uintptr_t /*wParam*/, const platform::KeyHookEvent* event) noexcept {
     int result = kPass;
     try {
         NoteHookEvent();
@@ -176,21 +173,19 @@ inline int HandleKey(const platform::KeyHookEvent* event) noexcept {
     return result;
 }
 
-// With the trace on, the key and what became of it are noted around the
-// work; off, the hook pays one test for it.
-[[gnu::noinline]] int HandleTracedKey(const platform::KeyHookEvent* event) noexcept {
+namespace {
+
+// The hook procedure installed while the trace is on: the key and what
+// became of it are noted around the same work. With the trace off it is not
+// installed, and the hook pays nothing for the trace.
+int TracedKeyboardHookProc(int nCode, std::uintptr_t wParam, const platform::KeyHookEvent* event) noexcept {
     if (event != nullptr) TraceKey(*event);
-    const int result = HandleKey(event);
+    const int result = KeyboardHookProc(nCode, wParam, event);
     trace::Note(result == kSwallow ? trace::Event::Swallowed : trace::Event::Passed);
     return result;
 }
 
 }  // namespace
-
-int KeyboardHookProc(int /*nCode*/, std::uintptr_t /*wParam*/, const platform::KeyHookEvent* event) noexcept {
-    if (trace::Enabled()) return HandleTracedKey(event);
-    return HandleKey(event);
-}
 
 std::u16string VirtualKeyToText(std::uint32_t virtualKey) {
     std::uint8_t state[256] = {};
@@ -235,7 +230,7 @@ void ReinstallHooks() {
 void SetHooks() {
     // Our events sent while no hook was in place never come back through it.
     ForgetEventsOnTheirWay();
-    HookHandle = platform::SetKeyboardHook(KeyboardHookProc);
+    HookHandle = platform::SetKeyboardHook(trace::Enabled() ? TracedKeyboardHookProc : KeyboardHookProc);
     MouseHookHandle = platform::SetMouseHook(MouseHookProc);
 }
 
