@@ -4,8 +4,11 @@
 # edit control; the text that arrives must equal, character for character,
 # what the lab (kvlab type, same rules on the simulated desktop) predicts.
 #
-#   tests/e2e/load-test.sh [--keep] [--runs N] [--engines "1 2"] [--delays "0"]
+#   tests/e2e/load-test.sh [--keep] [--runs N] [--engines "1 2"] [--delays "0"] [--client notepad] [--busy N]
 #
+# --client notepad: types into Wine's notepad, in a default Wine prefix (as a
+# user's Wine is), instead of the bench's own target; --busy N: N busy loops
+# run beside kelvane the whole time (a loaded machine).
 # --engines: settings.ini OutputEngine values (1 SendInput, 2 Clipboard);
 # --delays: xdotool type --delay values in ms (measured: a character every half
 # delay, so --delay 130 types one every 65 ms, 15 a second; 0 is as fast as
@@ -24,13 +27,17 @@ LT_ENGINES="1 2"
 LT_DELAYS="0"
 LT_KEEP=0
 LT_STABLE_MS=${LT_STABLE_MS:-30000}
+LT_CLIENT=target
+LT_BUSY=0
 while [ $# -gt 0 ]; do
   case $1 in
     --keep) LT_KEEP=1 ;;
     --runs) LT_RUNS=$2; shift ;;
     --engines) LT_ENGINES=$2; shift ;;
     --delays) LT_DELAYS=$2; shift ;;
-    -h | --help) sed -n '2,18p' "$0"; exit 0 ;;
+    --client) LT_CLIENT=$2; shift ;;
+    --busy) LT_BUSY=$2; shift ;;
+    -h | --help) sed -n '2,23p' "$0"; exit 0 ;;
     *) echo "load-test: unknown argument '$1'" >&2; exit 2 ;;
   esac
   shift
@@ -93,6 +100,7 @@ load_run() {  # ENGINE DELAY INDEX
   : >"$CASE_LOG"
   new_case_dir "$DIST/code.txt"
   write_settings 0 0 "$engine" 1 144 0
+  use_client "$LT_CLIENT"
   if start_kelvane && start_target; then
     keys Scroll_Lock
     sleep 0.3
@@ -151,6 +159,14 @@ load_run() {  # ENGINE DELAY INDEX
 }
 
 setup || exit 1
+[ "$LT_CLIENT" = target ] || use_prefix_mode default
+LT_BUSY_PIDS=()
+for ((b = 0; b < LT_BUSY; b++)); do
+  (while :; do :; done) &
+  LT_BUSY_PIDS+=($!)
+done
+trap 'kill "${LT_BUSY_PIDS[@]}" 2>/dev/null; cleanup' EXIT
+[ "$LT_BUSY" -gt 0 ] && echo "load-test: $LT_BUSY busy loops beside it"
 for e in $LT_ENGINES; do
   opt=
   [ "$e" = 2 ] && opt=--clipboard
