@@ -1019,6 +1019,21 @@ case_smart_typing() {
   expect_target "මම ගෙදර යනවා $oyata $second $second " || return 1
 }
 
+# A word picked just before Exit is kept: Ctrl+2, then the main window
+# closed at once (as Exit does); userwords.txt holds the pick once the
+# program has ended.
+case_pick_then_exit() {
+  start_smart_typing 1 || return 1
+  local second
+  second=$(lab_smart gedara | sed -n 2p) || return 1
+  type_text 'gedara'
+  keys ctrl+2
+  D close "$MAIN_CLASS" "$MAIN_CAPTION" || { fail "could not close the main window"; return 1; }
+  wait_exit "$KPID" 10000 || { fail "kelvane still runs 10 s after Exit"; return 1; }
+  grep -qs "^$second"$'\t1\tgedara\r*$' "$CASE_DIR/userwords.txt" ||
+    fail "the pick is not in userwords.txt: $(cat -A "$CASE_DIR/userwords.txt" 2>&1)"
+}
+
 # English words typed in chat come out as the loans Sinhala writes.
 case_smart_typing_loans() {
   start_smart_typing 1 || return 1
@@ -1374,7 +1389,8 @@ reg_not_there() { ! reg_value "$@" >/dev/null; }
 DEFAULT_PREFIX_CASES=(first_key first_key_untimed first_key_busy exit_restart mouse_click ctrl_shortcuts clipboard_copy smart_switch_first_key
   startup_no_language_file startup_bad_smiley startup_text_settings startup_bom startup_random_bytes
   smart_typing smart_typing_fast smart_typing_loans smart_typing_formal clipboard_pace
-  first_run_then_type first_keys_english return_then_key start_elsewhere read_only_folder start_with_windows installer)
+  first_run_then_type first_keys_english return_then_key pick_then_exit start_elsewhere read_only_folder start_with_windows
+  installer)
 ALL_CASES=(first_run sendinput_words clipboard_words clipboard_restored scroll_lock shifter_key smiley joiner ctrl_letter
   word_break another_window helper_bar main_window_options second_instance turn_off_on real_data
   "${DEFAULT_PREFIX_CASES[@]}")
