@@ -30,9 +30,11 @@
 //                                                           +------------------+
 //
 //   Sending (over any of them): this thread is inside a call to the system
-//   that sends or uses the clipboard. Keys and clicks the system hands the
-//   hooks meanwhile, and what they give, are held, and join the queue in
-//   order once the edit being sent is out (ReleaseHeldOutput).
+//   that sends or uses the clipboard, or a paste's Ctrl+V is owed until
+//   another program that reads every new clipboard has had its turn. Keys
+//   and clicks the system hands the hooks meanwhile, and what they give, are
+//   held, and join the queue in order once the edit being sent is out
+//   (ReleaseHeldOutput).
 //
 // A paste of ours is never replaced while the window it was meant for has
 // not read it: once it stayed unread past the limit, what follows goes as
@@ -131,9 +133,8 @@ struct SystemCall {
 
 bool Holding() { return gInSystemCall > 0; }
 
-// Output may go out at once: nothing queued and nothing held (a Ctrl+V
-// owed counts as held).
-bool SendsAtOnce() { return gQueue.empty() && !Holding() && !gCtrlVOwed; }
+// Output may go out at once: nothing queued and nothing held.
+bool SendsAtOnce() { return gQueue.empty() && !Holding(); }
 
 // The state as drawn above.
 QueueState CurrentState() { return Holding() ? QueueState::Sending : gState; }
@@ -226,10 +227,23 @@ void Drain();
 void RestoreNow();
 void SendCtrlV();
 
-// The owed Ctrl+V goes out now, and the paste waits for its reading.
-void PayCtrlV() {
+// A paste whose Ctrl+V is owed is still being sent: what comes meanwhile is
+// held behind it, as inside a call to the system.
+void OweCtrlV(const std::u16string& text) {
+    gCtrlVOwed = true;
+    gOwedText = text;
+    ++gInSystemCall;
+}
+
+void Paid() {
     gCtrlVOwed = false;
     gOwedText.clear();
+    --gInSystemCall;
+}
+
+// The owed Ctrl+V goes out now, and the paste waits for its reading.
+void PayCtrlV() {
+    Paid();
     WaitForRead(Reader::OurPaste, kPasteReadTimeoutMs);
     SendCtrlV();
 }
@@ -243,8 +257,7 @@ void OnClipboardNotice(platform::ClipboardNotice notice) {
             // The clipboard lost our text before its Ctrl+V went out: the
             // text goes as key presses instead.
             const std::u16string text = std::move(gOwedText);
-            gCtrlVOwed = false;
-            gOwedText.clear();
+            Paid();
             gState = QueueState::Idle;
             TypeUnicodeUnits(std::u16string_view(text).substr(0, DeliveredLength(text)));
         } else {
@@ -293,8 +306,7 @@ bool StartPaste(const std::u16string& text) {
     if (!KeepUsersClipboard() || !platform::OfferClipboardText(text)) return false;
     PastedClipboardSequence = platform::ClipboardSequenceNumber();
     if (gAnotherReader) {
-        gCtrlVOwed = true;
-        gOwedText = text;
+        OweCtrlV(text);
         WaitForRead(Reader::AnotherProgramFirst, kAnotherReaderWaitMs);
         return true;
     }
