@@ -30,9 +30,11 @@
 //                                                           +------------------+
 //
 //   Sending (over any of them): this thread is inside a call to the system
-//   that sends or uses the clipboard. Keys and clicks the system hands the
-//   hooks meanwhile, and what they give, are held, and join the queue in
-//   order once the edit being sent is out (ReleaseHeldOutput).
+//   that sends or uses the clipboard, or a paste's Ctrl+V is owed until
+//   another program that reads every new clipboard has had its turn. Keys
+//   and clicks the system hands the hooks meanwhile, and what they give, are
+//   held, and join the queue in order once the edit being sent is out
+//   (ReleaseHeldOutput).
 //
 // A paste of ours is never replaced while the window it was meant for has
 // not read it: once it stayed unread past the limit, what follows goes as
@@ -89,12 +91,27 @@ std::deque<Queued> gQueue;
 enum class QueueState { Idle, Sending, WaitingForRead, SendingAsKeys };
 QueueState gState = QueueState::Idle;
 // What WaitingForRead waits for: the application to read our last paste
-// (its Ctrl+V went out), or the user's own paste that went out last.
-enum class Reader { OurPaste, UsersPaste };
+// (its Ctrl+V went out), the user's own paste that went out last, or, before
+// our paste's Ctrl+V goes out, another program that reads every new
+// clipboard (a clipboard manager) to have asked for our text and let go of
+// the clipboard: while it holds the clipboard, the application's paste finds
+// it taken and pastes nothing.
+enum class Reader { OurPaste, UsersPaste, AnotherProgramFirst };
 Reader gReader = Reader::OurPaste;
 // While SendingAsKeys, the user's clipboard cannot be given back over our
 // unread paste: it is given back once that paste is read.
 bool gRestoreWhenRead = false;
+
+// Another program asked for our offered text: from then on each paste's
+// Ctrl+V waits for it (Reader::AnotherProgramFirst), until once it does not
+// come. The Ctrl+V is owed meanwhile, with its text, which goes as key
+// presses should the clipboard lose it first. (The first paste after such a
+// program starts cannot wait for it: it is not known yet.)
+bool gAnotherReader = false;
+bool gCtrlVOwed = false;
+std::u16string gOwedText;
+// How long a paste's Ctrl+V waits for the other program.
+constexpr std::uint32_t kAnotherReaderWaitMs = 300;
 // The sequence number of the user's text as our last giving back left it.
 std::uint32_t gRestoredSequence = 0;
 
@@ -208,9 +225,46 @@ void LeaveAsKeysIfClipboardChanged() {
 
 void Drain();
 void RestoreNow();
+void SendCtrlV();
+
+// A paste whose Ctrl+V is owed is still being sent: what comes meanwhile is
+// held behind it, as inside a call to the system.
+void OweCtrlV(const std::u16string& text) {
+    gCtrlVOwed = true;
+    gOwedText = text;
+    ++gInSystemCall;
+}
+
+void Paid() {
+    gCtrlVOwed = false;
+    gOwedText.clear();
+    --gInSystemCall;
+}
+
+// The owed Ctrl+V goes out now, and the paste waits for its reading.
+void PayCtrlV() {
+    Paid();
+    WaitForRead(Reader::OurPaste, kPasteReadTimeoutMs);
+    SendCtrlV();
+}
 
 void OnClipboardNotice(platform::ClipboardNotice notice) {
-    if (notice == platform::ClipboardNotice::Read) {
+    if (notice == platform::ClipboardNotice::ReadByAnother) {
+        gAnotherReader = true;
+        if (gCtrlVOwed) PayCtrlV();
+    } else if (gCtrlVOwed) {
+        if (notice == platform::ClipboardNotice::Read) {
+            // The clipboard lost our text before its Ctrl+V went out: the
+            // text goes as key presses instead.
+            const std::u16string text = std::move(gOwedText);
+            Paid();
+            gState = QueueState::Idle;
+            TypeUnicodeUnits(std::u16string_view(text).substr(0, DeliveredLength(text)));
+        } else {
+            gAnotherReader = false;  // it did not come: it is gone
+            PayCtrlV();
+        }
+    } else if (notice == platform::ClipboardNotice::Read) {
         if (gState == QueueState::WaitingForRead) platform::StopClipboardTimer();
         gState = QueueState::Idle;
         if (gRestoreWhenRead) {
@@ -233,20 +287,31 @@ void OnClipboardNotice(platform::ClipboardNotice notice) {
     ReleaseHeldOutput();
 }
 
-// Puts the text on the clipboard and sends Ctrl+V, now. False, and nothing
-// sent, when the clipboard cannot be read or taken.
-bool StartPaste(const std::u16string& text) {
+void SendCtrlV() {
     SystemCall call;
-    platform::SetClipboardNoticeCallback(OnClipboardNotice);
-    if (!KeepUsersClipboard() || !platform::OfferClipboardText(text)) return false;
-    PastedClipboardSequence = platform::ClipboardSequenceNumber();
-    WaitForRead(Reader::OurPaste, kPasteReadTimeoutMs);
     const std::uint16_t extended = platform::kKeyEventExtendedKey;
     const std::uint16_t upExtended = platform::kKeyEventKeyUp | platform::kKeyEventExtendedKey;
     KeybdNow(kVkLControl, 0, extended);
     KeybdNow(static_cast<std::uint8_t>(kVkV), 0, 0);
     KeybdNow(static_cast<std::uint8_t>(kVkV), 0, upExtended);
     KeybdNow(kVkLControl, 0, upExtended);
+}
+
+// Puts the text on the clipboard and sends Ctrl+V, now, or once another
+// program that reads every new clipboard has had its turn. False, and
+// nothing sent, when the clipboard cannot be read or taken.
+bool StartPaste(const std::u16string& text) {
+    SystemCall call;
+    platform::SetClipboardNoticeCallback(OnClipboardNotice);
+    if (!KeepUsersClipboard() || !platform::OfferClipboardText(text)) return false;
+    PastedClipboardSequence = platform::ClipboardSequenceNumber();
+    if (gAnotherReader) {
+        OweCtrlV(text);
+        WaitForRead(Reader::AnotherProgramFirst, kAnotherReaderWaitMs);
+        return true;
+    }
+    WaitForRead(Reader::OurPaste, kPasteReadTimeoutMs);
+    SendCtrlV();
     return true;
 }
 
@@ -605,6 +670,9 @@ void ResetOutputEngines() {
     gState = QueueState::Idle;
     gReader = Reader::OurPaste;
     gRestoreWhenRead = false;
+    gAnotherReader = false;
+    gCtrlVOwed = false;
+    gOwedText.clear();
     gRestoredSequence = 0;
     gOnTheirWay = 0;
     gQueueWindow = 0;

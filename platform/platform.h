@@ -145,6 +145,10 @@ bool OfferClipboardText(const std::u16string& text, bool keepOutOfHistory = true
 enum class ClipboardNotice {
     Read,      // a program read the offered text (or it left the clipboard unread), and the clipboard is free again
     TimerDue,  // the clipboard timer ran out
+    // Another program asked for the offered text (and got nothing), and the
+    // clipboard is free again: while it held the clipboard, the target's
+    // paste would have found it taken.
+    ReadByAnother,
 };
 using ClipboardNoticeCallback = void (*)(ClipboardNotice notice);
 // Where the notices go. They arrive on the thread that offered the text or

@@ -64,6 +64,7 @@ struct Desktop {
     bool clipboardKeptOut = false;         // the clipboard carries the no-history formats
     bool otherReader = false;              // another program reads every new clipboard at once
     int otherReads = 0;                    // its reads of our offers
+    bool otherHolds = false;               // it holds the clipboard open, waiting for our answer
     bool readNoticePending = false;        // the program's message loop has a Read notice to deliver
     platform::ClipboardNoticeCallback clipboardNotice = nullptr;
     bool timerOn = false;
@@ -223,6 +224,7 @@ void NoteKeyState(const platform::KeyHookEvent& e) {
 void PasteClipboard() {
     Desktop& d = D();
     if (!d.appPastes) return;
+    if (d.otherHolds) return;  // the clipboard cannot be opened: nothing is pasted
     if (d.offerUnread) {
         d.offerUnread = false;
         d.readNoticePending = true;
@@ -532,8 +534,12 @@ bool OfferClipboardText(const std::u16string& text, bool keepOutOfHistory) {
     D().clipboardKeptOut = keepOutOfHistory;
     D().offerUnread = true;
     // Another program that reads every new clipboard asks for it at once,
-    // and gets nothing (the platform renders only for the target).
-    if (D().otherReader) ++D().otherReads;
+    // and gets nothing (the platform renders only for the target). It holds
+    // the clipboard until the program's message loop has answered it.
+    if (D().otherReader) {
+        ++D().otherReads;
+        D().otherHolds = true;
+    }
     if (!D().typeDuringSend.empty()) TypeIfInsideSend();
     return true;
 }
@@ -774,7 +780,10 @@ void RunMessageLoop() {
     d.inMessageLoop = true;
     for (;;) {
         platform::ClipboardNotice notice;
-        if (d.readNoticePending) {
+        if (d.otherHolds) {
+            d.otherHolds = false;
+            notice = platform::ClipboardNotice::ReadByAnother;
+        } else if (d.readNoticePending) {
             d.readNoticePending = false;
             notice = platform::ClipboardNotice::Read;
         } else if (TimerIsDue()) {

@@ -69,7 +69,9 @@ void SetClipboardFails(bool fails);     // opening the clipboard fails
 // Another program reads the clipboard as soon as it changes (as clipboard
 // history and clipboard managers do): it asks for an offered text at once
 // and, as the platform does for any program but the target, gets nothing
-// and sends no Read notice; the application's own read still shows.
+// and sends no Read notice; the application's own read still shows. It
+// holds the clipboard until the program's message loop has answered it
+// (ReadByAnother): an application's Ctrl+V handled meanwhile pastes nothing.
 void SetOtherClipboardReader(bool reads);
 int OtherClipboardReads();  // its reads of our offered texts
 // The clipboard carries the formats that keep it out of clipboard history

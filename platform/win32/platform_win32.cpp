@@ -106,6 +106,8 @@ struct ClipboardThread {
     UINT offer = 0;             // numbers the offers: a late notice of an older one is dropped
     UINT noticeFor = 0;         // the offer a read notice waits to be delivered for
     UINT freePolls = 0;         // tries to find the clipboard closed again since the reading
+    UINT anotherFor = 0;        // the offer another program asked for, told once the clipboard is free
+    UINT anotherPolls = 0;
     DWORD offeredSequence = 0;  // the sequence number right after the offer
     DWORD renderedSequence = 0; // and right after its rendering, which is no change of ours
     DWORD targetProcess = 0;    // the process of the foreground window the text was offered for
@@ -117,6 +119,8 @@ thread_local ClipboardThread t_clipboard;
 platform::ClipboardNoticeCallback g_clipboardNotice = nullptr;
 
 constexpr UINT kReadNotice = WM_APP + 1;   // wParam: the offer that was read
+constexpr UINT kAnotherNotice = WM_APP + 2;  // wParam: the offer another program asked for
+constexpr UINT_PTR kAnotherFreeTimer = 3;  // waits for that program to close the clipboard
 constexpr UINT_PTR kTimeoutTimer = 1;      // StartClipboardTimer's
 constexpr UINT_PTR kFreeTimer = 2;         // waits for the reader to close the clipboard
 constexpr UINT kFreePollMs = 10;
@@ -216,6 +220,26 @@ void NoteTarget(ClipboardThread& t) {
     }
 }
 
+// Another program asked for the offered text: the engine hears of it once
+// that program has closed the clipboard again.
+void DeliverAnotherNotice(HWND window) {
+    ClipboardThread& t = t_clipboard;
+    if (t.anotherFor == 0 || t.anotherFor != t.offer || !t.unread) {
+        KillTimer(window, kAnotherFreeTimer);
+        t.anotherFor = 0;
+        return;
+    }
+    const bool open = OpenClipboard(window) != FALSE;
+    if (!open && ++t.anotherPolls < kMaxFreePolls) {
+        SetTimer(window, kAnotherFreeTimer, kFreePollMs, nullptr);
+        return;
+    }
+    if (open) CloseClipboard();
+    KillTimer(window, kAnotherFreeTimer);
+    t.anotherFor = 0;
+    Notify(platform::ClipboardNotice::ReadByAnother);
+}
+
 void OfferDone(HWND window) {
     ClipboardThread& t = t_clipboard;
     t.unread = false;
@@ -236,7 +260,15 @@ LRESULT CALLBACK ClipboardOwnerProc(HWND window, UINT message, WPARAM wParam, LP
             // rendered, the text would stay, and the target's own read would
             // never show. Left unrendered, it is asked for again by the next
             // reader, and the target's read is the one that counts.
-            if (wParam == CF_UNICODETEXT && t.unread && !ReadByAnotherProgram()) {
+            if (wParam == CF_UNICODETEXT && t.unread) {
+                if (ReadByAnotherProgram()) {
+                    if (t.anotherFor != t.offer) {
+                        t.anotherFor = t.offer;
+                        t.anotherPolls = 0;
+                        PostMessageW(window, kAnotherNotice, t.offer, 0);
+                    }
+                    return 0;
+                }
                 HGLOBAL block = TextBlock(t.offered);
                 if (block != nullptr && SetClipboardData(CF_UNICODETEXT, block) == nullptr) GlobalFree(block);
                 t.renderedSequence = GetClipboardSequenceNumber();
@@ -262,9 +294,14 @@ LRESULT CALLBACK ClipboardOwnerProc(HWND window, UINT message, WPARAM wParam, LP
         case kReadNotice:
             if (static_cast<UINT>(wParam) == t.offer) DeliverReadNotice(window);
             return 0;
+        case kAnotherNotice:
+            if (static_cast<UINT>(wParam) == t.offer) DeliverAnotherNotice(window);
+            return 0;
         case WM_TIMER:
             if (wParam == kFreeTimer) {
                 DeliverReadNotice(window);
+            } else if (wParam == kAnotherFreeTimer) {
+                DeliverAnotherNotice(window);
             } else if (wParam == kTimeoutTimer) {
                 KillTimer(window, kTimeoutTimer);
                 Notify(platform::ClipboardNotice::TimerDue);

@@ -189,6 +189,56 @@ bool OpenClipboardRetry() {
     return false;
 }
 
+// ---- a clipboard reader -------------------------------------------------------------
+
+// A program that reads the clipboard at every change, as clipboard history
+// and clipboard managers do: a clipboard format listener on a window of its
+// own, which opens the clipboard with that window and reads its Unicode text
+// on every WM_CLIPBOARDUPDATE. It reads whatever is there, marks that ask
+// to be left alone included (the worst such program). After each read it
+// prints "reads N, texts M" (a line, flushed): the reads so far, and how many
+// of them got a text.
+LRESULT CALLBACK ReaderProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    static unsigned reads = 0, texts = 0;
+    if (message != WM_CLIPBOARDUPDATE) return DefWindowProcW(window, message, wParam, lParam);
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        if (OpenClipboard(window)) {
+            ++reads;
+            if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+                if (GlobalLock(data) != nullptr) {
+                    GlobalUnlock(data);
+                    ++texts;
+                }
+            }
+            CloseClipboard();
+            std::printf("reads %u, texts %u\n", reads, texts);
+            std::fflush(stdout);
+            break;
+        }
+        Sleep(2);
+    }
+    return 0;
+}
+
+int CmdClipboardReader() {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = ReaderProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"KelvaneTestClipboardReader";
+    if (!RegisterClassW(&wc)) return 1;
+    HWND window = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance,
+                                  nullptr);
+    if (window == nullptr || !AddClipboardFormatListener(window)) {
+        Err(L"no clipboard listener\n");
+        return 1;
+    }
+    std::printf("listening\n");
+    std::fflush(stdout);
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+    return 0;
+}
+
 // ---- commands ---------------------------------------------------------------------
 
 int Usage() {
@@ -222,6 +272,8 @@ int Usage() {
         L"  send-message CLASS TITLE MSG WPARAM LPARAM\n"
         L"  close CLASS TITLE                        posts WM_CLOSE\n"
         L"  idle                                     does nothing until it is killed\n"
+        L"  clipboard-reader                         reads the clipboard at every change until it is\n"
+        L"                                           killed; prints \"reads N, texts M\" after each\n"
         L"  clipboard-get                            prints the clipboard's Unicode text\n"
         L"  clipboard-set TEXT                       puts TEXT on the clipboard\n");
     return 2;
@@ -504,6 +556,7 @@ int wmain(int argc, wchar_t** argv) {
         Out(text);
         return 0;
     }
+    if (cmd == L"clipboard-reader") return CmdClipboardReader();
     if (cmd == L"clipboard-set" && argc >= 3) {
         std::wstring text;
         if (!ReadArgText(argv[2], text)) return 2;

@@ -1385,10 +1385,50 @@ installer_steps() {
 }
 reg_not_there() { ! reg_value "$@" >/dev/null; }
 
+# The Clipboard engine while another program reads the clipboard at every
+# change, as clipboard history and clipboard managers do (the driver's
+# clipboard-reader, which ignores the marks that ask it not to): its reads
+# are not the application's, and no paste of ours is replaced before
+# notepad has read it. The text is exact; the reader must have read our
+# pastes, or the case shows nothing.
+clipboard_reader_run() {  # DELAY_MS
+  local sentence='api passe kathakaramu eya kiwwa eka hari kiyala ' expected reads
+  local lab=${KELVANE_LAB:-$ROOT/build/native/kvlab}
+  [ -f "$DIST/code.txt" ] || { fail "no code.txt in $DIST"; return 1; }
+  new_case_dir "$DIST/code.txt"
+  write_settings 0 1 2 1 144 0
+  use_client notepad
+  expected=$(cd "$CASE_DIR" && "$lab" -f code.txt type "$sentence") || { fail "kvlab failed"; return 1; }
+  note "$1 ms a key: expected '$expected'"
+  start_kelvane || return 1
+  (cd "$CASE_DIR" && exec wine "$DRIVER" clipboard-reader) >"$CASE_DIR/reader.txt" 2>>"$CASE_LOG" &
+  CASE_PIDS+=("$!")
+  disown "$!"
+  poll 10000 grep -q listening "$CASE_DIR/reader.txt" || { fail "the clipboard reader did not start"; return 1; }
+  start_target || return 1
+  D clipboard-set "the user's text" || { fail "clipboard-set"; return 1; }
+  keys Scroll_Lock
+  TYPE_DELAY=$1 type_text "$sentence"
+  expect_target "$expected" 15000 || return 1
+  keys Scroll_Lock
+  poll_clipboard "the user's text"
+  reads=$(grep -c '^reads' "$CASE_DIR/reader.txt")
+  note "the reader read the clipboard $reads times"
+  [ "$reads" -ge 3 ] || fail "the clipboard reader read only $reads times"
+}
+
+case_clipboard_reader() {
+  local delay
+  for delay in ${CLIPBOARD_READER_DELAYS:-100 30}; do
+    clipboard_reader_run "$delay" || return 1
+    end_case
+  done
+}
+
 # The cases that run in a default Wine prefix; they run last, after one switch of the prefix.
 DEFAULT_PREFIX_CASES=(first_key first_key_untimed first_key_busy exit_restart mouse_click ctrl_shortcuts clipboard_copy smart_switch_first_key
   startup_no_language_file startup_bad_smiley startup_text_settings startup_bom startup_random_bytes
-  smart_typing smart_typing_fast smart_typing_loans smart_typing_formal clipboard_pace
+  smart_typing smart_typing_fast smart_typing_loans smart_typing_formal clipboard_pace clipboard_reader
   first_run_then_type first_keys_english return_then_key pick_then_exit start_elsewhere read_only_folder start_with_windows
   installer)
 ALL_CASES=(first_run sendinput_words clipboard_words clipboard_restored scroll_lock shifter_key smiley joiner ctrl_letter
