@@ -14,7 +14,7 @@
 #include "input/KeyStep.h"
 #include "input/Output.h"
 #include "input/SmartTyping.h"
-#include "input/Trace.h"
+#include "base/Trace.h"
 #include "input/TypingState.h"
 
 namespace {
@@ -222,6 +222,7 @@ int MouseHookProc(const platform::MouseHookEvent& event) noexcept {
 }
 
 void ReinstallHooks() {
+    if (trace::Enabled()) trace::Note(trace::Event::HookSetAgain);
     UnsetHooks();
     SetHooks();
     HooksSetAgain();

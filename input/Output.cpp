@@ -46,6 +46,7 @@
 #include <deque>
 #include <utility>
 
+#include "base/Trace.h"
 #include "engine/Global.h"
 #include "engine/TextHelpers.h"
 #include "input/Settings.h"
@@ -90,6 +91,12 @@ std::deque<Queued> gQueue;
 // count of calls to the system this thread is inside.
 enum class QueueState { Idle, Sending, WaitingForRead, SendingAsKeys };
 QueueState gState = QueueState::Idle;
+// A change of state, noted in the trace (numbered as the enum: 0 Idle,
+// 2 WaitingForRead, 3 SendingAsKeys).
+void SetState(QueueState state) {
+    if (trace::Enabled() && state != gState) trace::Note(trace::Event::QueueState, 0, 0, static_cast<int>(state));
+    gState = state;
+}
 // What WaitingForRead waits for: the application to read our last paste
 // (its Ctrl+V went out), the user's own paste that went out last, or, before
 // our paste's Ctrl+V goes out, another program that reads every new
@@ -180,7 +187,7 @@ void MouseNow(const platform::MouseHookEvent& event) {
 }
 
 void WaitForRead(Reader reader, std::uint32_t milliseconds) {
-    gState = QueueState::WaitingForRead;
+    SetState(QueueState::WaitingForRead);
     gReader = reader;
     platform::StartClipboardTimer(milliseconds);
 }
@@ -220,7 +227,7 @@ bool KeepUsersClipboard() {
 // SendingAsKeys lasts while our unread paste is on the clipboard: once
 // another program replaced it, no text of ours is left to protect.
 void LeaveAsKeysIfClipboardChanged() {
-    if (gState == QueueState::SendingAsKeys && !ClipboardIsOurs()) gState = QueueState::Idle;
+    if (gState == QueueState::SendingAsKeys && !ClipboardIsOurs()) SetState(QueueState::Idle);
 }
 
 void Drain();
@@ -258,7 +265,7 @@ void OnClipboardNotice(platform::ClipboardNotice notice) {
             // text goes as key presses instead.
             const std::u16string text = std::move(gOwedText);
             Paid();
-            gState = QueueState::Idle;
+            SetState(QueueState::Idle);
             TypeUnicodeUnits(std::u16string_view(text).substr(0, DeliveredLength(text)));
         } else {
             gAnotherReader = false;  // it did not come: it is gone
@@ -266,7 +273,7 @@ void OnClipboardNotice(platform::ClipboardNotice notice) {
         }
     } else if (notice == platform::ClipboardNotice::Read) {
         if (gState == QueueState::WaitingForRead) platform::StopClipboardTimer();
-        gState = QueueState::Idle;
+        SetState(QueueState::Idle);
         if (gRestoreWhenRead) {
             gRestoreWhenRead = false;
             if (SendsAtOnce()) {
@@ -281,7 +288,7 @@ void OnClipboardNotice(platform::ClipboardNotice notice) {
         // Our paste stayed unread: it stays on the clipboard, since the
         // application may still get to its Ctrl+V, and what follows goes as
         // key presses. The user's own paste is only waited for a while.
-        gState = gReader == Reader::OurPaste && ClipboardIsOurs() ? QueueState::SendingAsKeys : QueueState::Idle;
+        SetState(gReader == Reader::OurPaste && ClipboardIsOurs() ? QueueState::SendingAsKeys : QueueState::Idle);
     }
     Drain();
     ReleaseHeldOutput();

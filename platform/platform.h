@@ -113,8 +113,6 @@ void BeepError();
 void ShowMessage(const std::u16string& text, const std::u16string& caption);
 void SleepMs(std::uint32_t milliseconds);
 std::uint32_t TickCount();
-// A clock in microseconds for the trace (QueryPerformanceCounter).
-std::uint64_t PreciseMicroseconds();
 // The tick count of the desktop's last input event (GetLastInputInfo).
 std::uint32_t LastInputTick();
 

@@ -21,7 +21,7 @@
 #include "input/KeyboardHook.h"
 #include "input/Settings.h"
 #include "input/SmartTyping.h"
-#include "input/Trace.h"
+#include "base/Trace.h"
 #include "input/TypingState.h"
 #include "platform/platform.h"
 

@@ -509,7 +509,6 @@ void SleepMs(std::uint32_t ms) {
     D().tick += ms;
 }
 std::uint32_t TickCount() { return D().tick; }
-std::uint64_t PreciseMicroseconds() { return static_cast<std::uint64_t>(D().tick) * 1000; }
 std::uint32_t LastInputTick() { return D().lastInputTick; }
 
 bool ReadClipboardText(std::u16string& text) {

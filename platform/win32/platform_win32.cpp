@@ -14,6 +14,7 @@
 #include <string>
 
 #include "base/Errors.h"
+#include "base/Trace.h"
 #include "platform/platform.h"
 #include "platform/win32/SystemMessage.h"
 
@@ -141,6 +142,10 @@ HGLOBAL TextBlock(const std::u16string& text) {
 }
 
 void Notify(platform::ClipboardNotice notice) {
+    if (trace::Enabled())
+        trace::Note(notice == platform::ClipboardNotice::Read       ? trace::Event::ClipboardRead
+                    : notice == platform::ClipboardNotice::TimerDue ? trace::Event::ClipboardTimer
+                                                                    : trace::Event::ClipboardReadByAnother);
     if (g_clipboardNotice != nullptr) g_clipboardNotice(notice);
 }
 
@@ -379,11 +384,23 @@ void SendKeyboardInput(const KeyboardInput& input) {
     record.ki.dwFlags = input.dwFlags;
     record.ki.time = input.time;
     record.ki.dwExtraInfo = static_cast<ULONG_PTR>(input.dwExtraInfo);
-    SendInput(1, &record, sizeof(INPUT));
+    if (!trace::Enabled()) {
+        SendInput(1, &record, sizeof(INPUT));
+        return;
+    }
+    // Traced: how long the system kept us in the call, and a refusal.
+    const std::uint64_t start = trace::Now();
+    const UINT sent = SendInput(1, &record, sizeof(INPUT));
+    const char16_t unit = static_cast<char16_t>(input.wScan);
+    trace::Note(trace::Event::SentKey, input.wVk, input.dwFlags, static_cast<std::int32_t>(trace::Now() - start),
+                (input.dwFlags & kKeyEventUnicode) != 0 ? std::u16string_view(&unit, 1) : std::u16string_view());
+    if (sent != 1) trace::Note(trace::Event::Failure, input.wVk, input.dwFlags, static_cast<std::int32_t>(GetLastError()));
 }
 
 void KeybdEvent(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags, std::uintptr_t extraInfo) {
+    const std::uint64_t start = trace::Enabled() ? trace::Now() : 0;
     keybd_event(vk, scan, flags, static_cast<ULONG_PTR>(extraInfo));
+    if (trace::Enabled()) trace::Note(trace::Event::SentKey, vk, flags, static_cast<std::int32_t>(trace::Now() - start));
 }
 
 void SendMouseInput(const MouseHookEvent& event, std::uintptr_t extraInfo) {
@@ -474,15 +491,6 @@ void ShowMessage(const std::u16string& text, const std::u16string& caption) {
 void SleepMs(std::uint32_t milliseconds) { Sleep(milliseconds); }
 
 std::uint32_t TickCount() { return GetTickCount(); }
-std::uint64_t PreciseMicroseconds() {
-    static const LONGLONG frequency = [] {
-        LARGE_INTEGER f{};
-        return QueryPerformanceFrequency(&f) && f.QuadPart > 0 ? f.QuadPart : 1;
-    }();
-    LARGE_INTEGER now{};
-    QueryPerformanceCounter(&now);
-    return static_cast<std::uint64_t>(now.QuadPart / frequency * 1000000 + now.QuadPart % frequency * 1000000 / frequency);
-}
 
 // ---- clipboard ----
 
@@ -517,6 +525,7 @@ std::uint32_t ClipboardSequenceNumber() {
 }
 
 bool OfferClipboardText(const std::u16string& text, bool keepOutOfHistory) {
+    if (trace::Enabled()) trace::Note(trace::Event::Offered, 0, 0, static_cast<std::int32_t>(text.size()), text);
     HWND owner = ClipboardOwner();
     if (owner == nullptr || !OpenClipboardBriefly()) return false;
     ClipboardThread& t = t_clipboard;

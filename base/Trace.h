@@ -1,4 +1,4 @@
-// The trace: what the hook saw and did, in a fixed ring of the last events
+// The trace: what the hook saw and did and what went out to the system, in a fixed ring of the last events
 // with their times, for finding a lost, late or garbled key on a user's
 // machine. Off unless asked for (the program's /trace switch); when off, a
 // note costs one test of a flag. Nothing of it leaves memory unless the
@@ -24,11 +24,11 @@ enum class Event : std::uint8_t {
     Passed,           // the hook let the key through
     Held,             // the key waits behind our output going out
     Released,         // keys held behind our output join the queue
-    SentText,         // text sent as key presses (count: characters)
-    SentKeys,         // keys of ours (count: key events)
-    Erased,           // Backspaces of ours (count)
-    Pasted,           // text offered on the clipboard and Ctrl+V sent (count: characters)
+    SentKey,          // one key event of ours handed to the system: its virtual key and flags, the
+                      // microseconds the system kept us in the call, a Unicode key's character
+    Offered,          // text of ours put on the clipboard for a paste (count: characters)
     ClipboardRead,    // the clipboard reports our offer read
+    ClipboardReadByAnother,  // another program read the clipboard and let go of it
     ClipboardTimer,   // the clipboard's wait ran out
     QueueState,       // the output queue moved to a state (count: the state's number)
     WordEnd,          // a word ended (count: the reason's number)
@@ -47,6 +47,9 @@ void Enable(bool on, bool letters = false);
 // costs them a load and a branch.
 inline bool Enabled() { return detail::enabled.load(std::memory_order_relaxed); }
 
+// The trace's clock now, in microseconds.
+std::uint64_t Now();
+
 // Notes an event. `vk` and `flags` for keys, `count` for the rest; `text`
 // (our text, or the key's character) is kept only with letters on.
 void Note(Event event, std::uint32_t vk = 0, std::uint32_t flags = 0, std::int32_t count = 0,
@@ -57,5 +60,9 @@ void Note(Event event, std::uint32_t vk = 0, std::uint32_t flags = 0, std::int32
 std::string Dump();
 // Empties the ring (the tests' fresh start).
 void Clear();
+// The clock the times come from, in microseconds (null: the steady clock,
+// which is the performance counter on Windows); tests give the simulated one.
+using Clock = std::uint64_t (*)();
+void SetClock(Clock clock);
 
 }  // namespace trace

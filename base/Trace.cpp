@@ -1,10 +1,11 @@
-#include "input/Trace.h"
+#include "base/Trace.h"
 
 #include <array>
 #include <atomic>
 
+#include <chrono>
+
 #include "base/Utf8.h"
-#include "platform/platform.h"
 
 namespace trace {
 namespace {
@@ -24,6 +25,13 @@ struct Record {
 
 // Set once by start-up, before the hook's thread starts.
 bool gLetters = false;
+
+std::uint64_t SteadyMicroseconds() {
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+}
+Clock gClock = SteadyMicroseconds;
 
 // Written on the hook's thread only; dumped at the end, after it has ended.
 struct Ring {
@@ -45,11 +53,10 @@ const char* Name(Event event) {
         case Event::Passed: return "passed";
         case Event::Held: return "held behind our output";
         case Event::Released: return "held keys released";
-        case Event::SentText: return "sent text";
-        case Event::SentKeys: return "sent keys";
-        case Event::Erased: return "erased";
-        case Event::Pasted: return "pasted";
+        case Event::SentKey: return "sent key";
+        case Event::Offered: return "offered on the clipboard";
         case Event::ClipboardRead: return "clipboard read";
+        case Event::ClipboardReadByAnother: return "clipboard read by another program";
         case Event::ClipboardTimer: return "clipboard timer";
         case Event::QueueState: return "queue state";
         case Event::WordEnd: return "word end";
@@ -60,7 +67,9 @@ const char* Name(Event event) {
     return "?";
 }
 
-bool IsKey(Event event) { return event == Event::KeyDown || event == Event::KeyUp || event == Event::KeyOurs; }
+bool IsKey(Event event) {
+    return event == Event::KeyDown || event == Event::KeyUp || event == Event::KeyOurs || event == Event::SentKey;
+}
 
 // A letter, a digit or a mark key: what a user types. The rest (Space,
 // Return, Backspace, Shift, arrows, F-keys, Scroll Lock) is shown.
@@ -90,7 +99,7 @@ void Note(Event event, std::uint32_t vk, std::uint32_t flags, std::int32_t count
     if (!Enabled()) return;
     Ring& ring = R();
     Record& r = ring.records[ring.next];
-    r.micros = platform::PreciseMicroseconds();
+    r.micros = gClock();
     r.event = event;
     r.vk = static_cast<std::uint16_t>(vk);
     r.flags = flags;
@@ -117,6 +126,7 @@ std::string Dump() {
             out += "  vk ";
             out += !gLetters && TypesCharacter(r.vk) ? std::string("*") : Hex(r.vk);
             out += "  flags " + Hex(r.flags);
+            if (r.event == Event::SentKey) out += "  " + std::to_string(r.count) + " us in the call";
         } else if (r.count != 0 || r.event == Event::QueueState || r.event == Event::WordEnd) {
             out += "  " + std::to_string(r.count);
         }
@@ -125,6 +135,10 @@ std::string Dump() {
     }
     return out;
 }
+
+std::uint64_t Now() { return gClock(); }
+
+void SetClock(Clock clock) { gClock = clock != nullptr ? clock : SteadyMicroseconds; }
 
 void Clear() {
     R().next = 0;
