@@ -47,7 +47,7 @@ struct AlignWeights {
     float dropLongSign = 7.35f;  // a long vowel sign not typed
     float shortForLong = 0.05f;  // a long vowel sign typed short (a for ා, e for ේ) inside a word
     float finalShortForLong = 0.3f;  // ... at the end of a word (yanawa, mage)
-    float vowelShortForLong = 0.25f;  // a long vowel letter typed short (e for ඒ, o for ඕ)
+    float vowelShortForLong = 0.2f;  // a long vowel letter typed short (e for ඒ, o for ඕ)
     float geminate = 4.5f;  // the first of two equal consonants not typed
     float retroflex = 0.15f;  // ට, ඩ, ණ, ළ typed like their dental twins
     float dropConsonant = 4.5f;  // a consonant not typed at all
@@ -55,8 +55,8 @@ struct AlignWeights {
     float finalOtherInherent = 5.75f;  // ... at the end of a word (yanne for යන්න)
     float dropA = 4.0f;  // the vowel letter අ not typed
     float dropYa = 2.25f;  // ය not typed (after a vowel: ඇයි as ai)
-    float viramaA = 2.25f;  // a consonant's virama typed a
-    float viramaVowel = 2.45f;  // ... typed u or i
+    float viramaA = 2.625f;  // a consonant's virama typed a
+    float viramaVowel = 2.7f;  // ... typed u or i
 };
 
 // The cost of typing `latin` (lower-case letters) for the word; 0 for the

@@ -23,7 +23,8 @@ the share of words whose meant word is not among the first five. The search
 is coordinate descent: each weight in turn is moved up and down by its step,
 a move is kept when the loss falls, and the steps halve after each round. A
 move is refused whatever its loss when it changes the first word of any
-letters in GUARDS (words the unit tests hold the decoder to), puts fewer of
+letters in GUARDS (words the unit tests hold the decoder to) or what any
+sentence of SENTENCE_GUARDS gives as one writer's line, puts fewer of
 the English words of english-chat-words.txt right first or among the first
 five (score-loans.py) than LIMITS, makes the dev set or its twin worse than
 LIMITS (the figures before the formal writer was served), or makes the
@@ -79,6 +80,18 @@ GUARDS = [
     ('kohomadha', 'කොහොමද'), ('puluwannam', 'පුළුවන්නම්'), ('karunaki', 'කරුණකි'), ('enawada', 'එනවාද'),
 ]
 
+# Sentences and what they must give as one writer's line (--writer line), as
+# the unit tests expect of the writer's register and the word before
+# (tests/unit/chat_typing_test.cpp).
+SENTENCE_GUARDS = [
+    ('ohu gamata giye ya', 'ඔහු ගමට ගියේ ය'), ('mema lipiya kala ya', 'මෙම ලිපිය කළ ය'),
+    ('ohuge puthu iskole yathi', 'ඔහුගේ පුතු ඉස්කෝලේ යති'),
+    ('mama eya dutuwemi. mama eya dutuwemi', 'මම එයා දුටුවෙමි. මම එය දුටුවෙමි'),
+    ('eya gedara giya. eya kiwwa', 'එයා ගෙදර ගියා. එයා කිව්වා'),
+    ('mama gedara yanawa. mata phone eka denna', 'මම ගෙදර යනවා. මට ෆෝන් එක දෙන්න'),
+    ('ohu gamata giye ya. mata phone eka denna', 'ඔහු ගමට ගියේ ය. මට ෆෝන් එක දෙන්න'),
+]
+
 
 def norm(s):
     s = unicodedata.normalize('NFC', s).replace('\u200d', '').replace('\u200c', '')
@@ -120,8 +133,8 @@ def figures(refs, lines):
 LEXICON = 'build/lexicon/sinhala.lex'
 
 
-def run(kvlab, rom, settings, writer):
-    cmd = [kvlab, '-l', LEXICON, 'smart', '--top', '5']
+def run(kvlab, rom, settings, writer, top=5):
+    cmd = [kvlab, '-l', LEXICON, 'smart', '--top', str(top)]
     if writer:
         cmd += ['--writer', writer]
     for s in settings:
@@ -166,6 +179,9 @@ def main():
     guard_file = os.path.join(tmp, 'guards.rom')
     with open(guard_file, 'w', encoding='utf-8') as f:
         f.write(''.join(g[0] + '\n' for g in GUARDS))
+    sentence_file = os.path.join(tmp, 'sentences.rom')
+    with open(sentence_file, 'w', encoding='utf-8') as f:
+        f.write(''.join(g[0] + '\n' for g in SENTENCE_GUARDS))
 
     loans_list = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'english-chat-words.txt')
     loans = [l.rstrip('\n').split('\t') for l in open(loans_list, encoding='utf-8') if l.strip() and not l.startswith('#')]
@@ -186,6 +202,8 @@ def main():
     def guarded(settings):
         got = run(a.kvlab, guard_file, settings, None)
         bad = [g[0] for g, line in zip(GUARDS, got) if line.split('|')[0] != g[1]]
+        got = run(a.kvlab, sentence_file, settings, 'line', top=1)
+        bad += [g[0] for g, line in zip(SENTENCE_GUARDS, got) if line != g[1]]
         t1, t5 = loans_right(settings)
         if t1 < max(loans_start[0], LIMITS['loans1']) or t5 < max(loans_start[1], LIMITS['loans5']):
             bad.append(f'loans {t1}/{t5}')
