@@ -89,6 +89,13 @@ bool EndsWith(std::u16string_view s, std::u16string_view end) {
     return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
 }
 
+// A word ending in the short vowel sign ෙ or ො (compact form).
+bool ShortFinalEO(std::string_view packed) {
+    if (packed.size() < 2) return false;
+    const auto last = static_cast<std::uint8_t>(packed.back());
+    return last == 0x59 || last == 0x5C;
+}
+
 bool OpensClause(std::u16string_view previous) {
     for (const char16_t* w : kClauseOpeners)
         if (previous == w) return true;
@@ -415,11 +422,15 @@ struct Decoder::Impl {
                 if ((after == After::ClauseStart) == clause) bonus += rank.afterWord;
             }
         }
+        // The written register writes a word's final e and o long (මගේ,
+        // කරන්නේ, ළමයෝ): the short ones are the spoken spelling (මගෙ).
+        if (writer.style > 0 && ShortFinalEO(packed)) bonus -= rank.formalLongFinal * writer.style;
         if (writer.copulaLetters && (packed == kCopula || packed == kCopulaYi)) bonus += rank.copula;
         return bonus;
     }
     float ContextReach(const Writer& writer) const {
         return std::abs(StyleWeight(writer) * writer.style) + (writer.previous.empty() ? 0.f : std::abs(rank.afterWord)) +
+               (writer.style > 0 ? std::abs(rank.formalLongFinal * writer.style) : 0.f) +
                (writer.copulaLetters ? std::abs(rank.copula) : 0.f);
     }
 

@@ -149,6 +149,9 @@ struct RankWeights {
     float afterWord = 0.5f;
     float copula = 3.0f;
     float formalGrammar = 2.0f;
+    // What a word ending in a short ෙ or ො (the spoken spelling of a final
+    // ේ or ෝ) loses for a writer whose earlier words are all formal.
+    float formalLongFinal = 1.0f;
     // An English loan whose English spelling the letters are (`phone` ෆෝන්):
     // `loan` for the commonest class, loanClass less per class after it, and
     // loanSinhalaToo less when the letters also spell a common Sinhala word
