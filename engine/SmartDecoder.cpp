@@ -338,6 +338,16 @@ struct Decoder::Impl {
         std::u16string_view previous;
         bool copulaLetters = false;  // the letters are a lone ya or yi right after a word
     };
+    // The written register's past tense of the third person plural ends in
+    // -හ after a long vowel (ආහ, වූහ, කීහ), a bare consonant (දුන්හ) or a
+    // syllable of its stem (ගියහ, කළහ); a short word ending in හ is mostly
+    // a number or a noun (සහ, මහ, පහ, තිහ).
+    static bool PluralPastEnding(std::string_view packed) {
+        if (packed.size() < 3 || packed.back() != '\x44') return false;
+        const auto before = static_cast<std::uint8_t>(packed[packed.size() - 2]);
+        if (before == 0x4F || before == 0x53 || before == 0x56 || before == 0x4A) return true;
+        return packed.size() >= 4 && before >= 0x1A && before <= 0x46;
+    }
     // A formal ending (in the compact form): -මි, -හ and a joined -ේය are
     // the written register's alone (කළෙමි, ගියහ, කළේය); -ති, -කි and -මු
     // only on words outside the everyday list (යති, ගොවියෙකි, කරමු), since
@@ -349,7 +359,7 @@ struct Decoder::Impl {
             return packed.size() >= end.size() && packed.substr(packed.size() - end.size()) == end;
         };
         if (packed.size() < 3) return false;
-        if (ends("\x38\x52") || ends("\x5A\x3A") || (ends("\x45") && packed[packed.size() - 2] != '\x4A')) return true;
+        if (ends("\x38\x52") || ends("\x5A\x3A") || PluralPastEnding(packed)) return true;
         if (!ends("\x2D\x52") && !ends("\x1A\x52") && !(asEvidence && ends("\x38\x54"))) return false;
         if (!asEvidence) return true;
         const std::int64_t id = lexicon.Empty() ? -1 : lexicon.Find(packed);

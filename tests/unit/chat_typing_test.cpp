@@ -186,9 +186,10 @@ TEST_F(ChatTyping, EnglishWordsComeOutAsTheLoansSinhalaWrites) {
 
 // A formal writer gets the written register once the text shows it: a lone
 // ya after a word is the copula ය for everyone, and after a formal word or
-// ending, eya is එය, kala කළ, yathi යති, and a final e or o is the long ේ or
-// ෝ; a chat writer keeps the spoken forms, and the word right before still
-// decides එක after a formal sentence.
+// ending (දුන්හ), eya is එය, kala කළ, yathi යති, and a final e or o is the
+// long ේ or ෝ, while a word ending in ළ gains nothing (මිල); a chat writer
+// keeps the spoken forms, and the word right before still decides එක after
+// a formal sentence.
 TEST_F(ChatTyping, TheWrittenRegisterTurnsAndChatKeepsItsForms) {
     const Typed cases[] = {
         {u"ohu gamata giye ya ", u"ඔහු ගමට ගියේ ය "},
@@ -197,6 +198,8 @@ TEST_F(ChatTyping, TheWrittenRegisterTurnsAndChatKeepsItsForms) {
         {u"mama eya dutuwemi. mama eya dutuwemi ", u"මම එයා දුටුවෙමි. මම එය දුටුවෙමි "},
         {u"eya gedara giya. eya kiwwa ", u"එයා ගෙදර ගියා. එයා කිව්වා "},
         {u"ohu gamata giye ya. sewakayo daruwange ", u"ඔහු ගමට ගියේ ය. සේවකයෝ දරුවන්ගේ "},
+        {u"lamai pothak dunha. eya ", u"ළමයි පොතක් දුන්හ. එය "},
+        {u"ohu gamata giye ya. mila ", u"ඔහු ගමට ගියේ ය. මිල "},
         {u"ohu gamata giye ya.\nmata phone eka denna ", u"ඔහු ගමට ගියේ ය.\nමට ෆෝන් එක දෙන්න "},
     };
     TypeEach(cases);

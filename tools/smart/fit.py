@@ -91,6 +91,7 @@ SENTENCE_GUARDS = [
     ('mama gedara yanawa. mata phone eka denna', 'මම ගෙදර යනවා. මට ෆෝන් එක දෙන්න'),
     ('ohu gamata giye ya. mata phone eka denna', 'ඔහු ගමට ගියේ ය. මට ෆෝන් එක දෙන්න'),
     ('ohu gamata giye ya. sewakayo daruwange', 'ඔහු ගමට ගියේ ය. සේවකයෝ දරුවන්ගේ'),
+    ('lamai pothak dunha. eya', 'ළමයි පොතක් දුන්හ. එය'), ('ohu gamata giye ya. mila', 'ඔහු ගමට ගියේ ය. මිල'),
 ]
 
 
