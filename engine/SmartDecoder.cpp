@@ -739,6 +739,32 @@ std::vector<Candidate> Decoder::Candidates(std::u16string_view latin, const Cont
     if (reach > 0)
         for (Scored& s : scored) s.score += d.ContextBonus(s.packed, writer);
 
+    // The written register's predicate noun (දිවයිනකි, ගොවියෙකි: "is an
+    // island", "is a farmer") is the indefinite -ක් with ඉ: for letters
+    // ending in ki, the best words ending in ක් give it too, at their prior
+    // less `predicate`, with the formal words' bonus for its ending.
+    std::string predicates[2];
+    if (letters.size() >= 5 && letters.compare(letters.size() - 2, 2, "ki") == 0) {
+        std::pair<float, std::string_view> bases[2] = {{-1e30f, {}}, {-1e30f, {}}};
+        for (const Scored& s : scored) {
+            const std::string_view p = s.packed;
+            if (p.size() < 3 || p.substr(p.size() - 2) != "\x1A\x4A" || p == bases[0].second) continue;
+            if (s.score > bases[0].first) {
+                bases[1] = bases[0];
+                bases[0] = {s.score, p};
+            } else if (s.score > bases[1].first && p != bases[1].second) {
+                bases[1] = {s.score, p};
+            }
+        }
+        for (std::size_t i = 0; i < 2 && !bases[i].second.empty(); ++i) {
+            predicates[i] = std::string(bases[i].second);
+            predicates[i].back() = '\x52';  // ක් -> කි
+            const float prior = d.PriorOf(bases[i].second);
+            scored.push_back({predicates[i], prior - AlignmentCost(letters, predicates[i], table) - w.predicate +
+                                                 (reach > 0 ? d.ContextBonus(predicates[i], writer) : 0.f)});
+        }
+    }
+
     float best = -1e30f;
     for (const Scored& s : scored) best = std::max(best, s.score);
 

@@ -131,6 +131,11 @@ struct RankWeights {
     // on (ඔයාද) is tried; it scores `particle` less than its word.
     float particleBelow = -1.5f;
     float particle = 0.75f;
+    // The predicate noun made from a word ending in ක් (දිවයිනක් ->
+    // දිවයිනකි) for letters ending in ki scores `predicate` less than the
+    // word's prior less its own alignment cost (a formal writer's bonus for
+    // the ending -කි comes on top).
+    float predicate = 2.5f;
     // Following the writer. writerDrop: how far the cost of a dropped vowel
     // moves between a writer who types every vowel and one who drops them
     // all (both ways from the cost with no evidence); writerEvidence: the

@@ -187,9 +187,10 @@ TEST_F(ChatTyping, EnglishWordsComeOutAsTheLoansSinhalaWrites) {
 // A formal writer gets the written register once the text shows it: a lone
 // ya after a word is the copula ය for everyone, and after a formal word or
 // ending (දුන්හ), eya is එය, kala කළ, yathi යති, and a final e or o is the
-// long ේ or ෝ, while a word ending in ළ gains nothing (මිල); a chat writer
-// keeps the spoken forms, and the word right before still decides එක after
-// a formal sentence.
+// long ේ or ෝ, while a word ending in ළ gains nothing (මිල); the final i of
+// a noun in -ක් makes the predicate noun (දිවයිනකි); a chat writer keeps the
+// spoken forms, and the word right before still decides එක after a formal
+// sentence.
 TEST_F(ChatTyping, TheWrittenRegisterTurnsAndChatKeepsItsForms) {
     const Typed cases[] = {
         {u"ohu gamata giye ya ", u"ඔහු ගමට ගියේ ය "},
@@ -200,6 +201,8 @@ TEST_F(ChatTyping, TheWrittenRegisterTurnsAndChatKeepsItsForms) {
         {u"ohu gamata giye ya. sewakayo daruwange ", u"ඔහු ගමට ගියේ ය. සේවකයෝ දරුවන්ගේ "},
         {u"lamai pothak dunha. eya ", u"ළමයි පොතක් දුන්හ. එය "},
         {u"ohu gamata giye ya. mila ", u"ඔහු ගමට ගියේ ය. මිල "},
+        {u"lankawa lassana diwayinaki. ohu gowiyeki. mama gowiyek ",
+         u"ලංකාව ලස්සන දිවයිනකි. ඔහු ගොවියෙකි. මම ගොවියෙක් "},
         {u"ohu gamata giye ya.\nmata phone eka denna ", u"ඔහු ගමට ගියේ ය.\nමට ෆෝන් එක දෙන්න "},
     };
     TypeEach(cases);

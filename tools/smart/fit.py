@@ -47,7 +47,7 @@ import unicodedata
 STEPS = {
     'common': 0.25, 'commonClass': 0.1, 'frequency': 0.01, 'ocr': 0.25, 'hunspell': 0.25,
     'hunspellForm': 0.25, 'guessFloor': 0.25, 'guessBare': 0.25, 'strictBonus': 0.25,
-    'strictMarkedBonus': 0.25, 'particleBelow': 0.25, 'particle': 0.25,
+    'strictMarkedBonus': 0.25, 'particleBelow': 0.25, 'particle': 0.25, 'predicate': 0.25,
     'dropInherent': 0.25, 'dropSign': 0.5, 'dropLongSign': 0.5,
     'insertVowel': 0.5, 'otherInherent': 0.5, 'geminate': 0.5, 'dropA': 0.5,
     'dropASign': 0.5, 'dropInherentFinal': 0.25, 'strictLead': 0.25, 'strictBelowGuess': 0.25, 'vowelsBackBelow': 0.5,
@@ -92,6 +92,7 @@ SENTENCE_GUARDS = [
     ('ohu gamata giye ya. mata phone eka denna', 'ඔහු ගමට ගියේ ය. මට ෆෝන් එක දෙන්න'),
     ('ohu gamata giye ya. sewakayo daruwange', 'ඔහු ගමට ගියේ ය. සේවකයෝ දරුවන්ගේ'),
     ('lamai pothak dunha. eya', 'ළමයි පොතක් දුන්හ. එය'), ('ohu gamata giye ya. mila', 'ඔහු ගමට ගියේ ය. මිල'),
+    ('lankawa lassana diwayinaki. ohu gowiyeki. mama gowiyek', 'ලංකාව ලස්සන දිවයිනකි. ඔහු ගොවියෙකි. මම ගොවියෙක්'),
 ]
 
 
