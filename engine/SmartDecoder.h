@@ -129,7 +129,7 @@ struct RankWeights {
     float vowelsBackBelow = 4.0f;
     // When no whole word scores particleBelow, a word with a particle written
     // on (ඔයාද) is tried; it scores `particle` less than its word.
-    float particleBelow = -1.5f;
+    float particleBelow = -1.75f;
     float particle = 0.75f;
     // The predicate noun made from a word ending in ක් (දිවයිනක් ->
     // දිවයිනකි) for letters ending in ki scores `predicate` less than the
