@@ -56,12 +56,13 @@ constexpr StyleWord kStyleWords[] = {
     {u"නෑ", -1}, {u"කළා", -1}, {u"ගියා", -1}, {u"ආවා", -1}, {u"කිව්වා", -1}, {u"වෙනවා", -1},
     {u"කරනවා", -1}, {u"තියෙනවා", -1}, {u"යනවා", -1}, {u"එනවා", -1}, {u"එයාලා", -1}, {u"ඔයාලා", -1},
     {u"එයාගේ", -1}, {u"එයාට", -1}, {u"ඔයාගේ", -1}, {u"ඔයාට", -1}, {u"නැහැ", -1}, {u"වුණා", -1}, {u"කරලා", -1},
+    {u"මාව", -1},
     {u"එය", 1}, {u"ඔහු", 1}, {u"ඔවුන්", 1}, {u"මෙය", 1}, {u"මගේ", 1}, {u"ඕනෑ", 1}, {u"වේ", 1},
     {u"ඇත", 1}, {u"නැත", 1}, {u"කළේය", 1}, {u"කරයි", 1}, {u"අප", 1}, {u"මා", 1}, {u"හා", 1}, {u"බව", 1},
     {u"විසින්", 1}, {u"පිළිබඳ", 1}, {u"සඳහා", 1}, {u"නොවේ", 1}, {u"පවතී", 1}, {u"සිටී", 1}, {u"යුතුය", 1},
     {u"ඇය", 0.5f}, {u"ඇයගේ", 0.5f}, {u"මෙම", 1}, {u"එම", 1}, {u"ඔබ", 1}, {u"ඔබගේ", 1}, {u"ඔහුගේ", 1}, {u"ඔවුහු", 1},
     {u"අපගේ", 1}, {u"ලදී", 1}, {u"විය", 1}, {u"වූ", 1}, {u"කළේ", 1}, {u"ගියේ", 1}, {u"යුතු", 1}, {u"ය", 1},
-    {u"කළ", 1}, {u"වී", 1}, {u"වූවා", 1}, {u"වූහ", 1}, {u"දී", 1}, {u"සිය", 1}, {u"ලෙස", 1}, {u"සමඟ", 1},
+    {u"කළ", 1}, {u"කියා", 1}, {u"වී", 1}, {u"වූවා", 1}, {u"වූහ", 1}, {u"දී", 1}, {u"සිය", 1}, {u"ලෙස", 1}, {u"සමඟ", 1},
 };
 
 
@@ -87,6 +88,13 @@ constexpr const char16_t* kClauseEndings[] = {u"ා", u"යි", u"නේ", u"�
 
 bool EndsWith(std::u16string_view s, std::u16string_view end) {
     return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
+}
+
+// A word ending in the short vowel sign ෙ or ො (compact form).
+bool ShortFinalEO(std::string_view packed) {
+    if (packed.size() < 2) return false;
+    const auto last = static_cast<std::uint8_t>(packed.back());
+    return last == 0x59 || last == 0x5C;
 }
 
 bool OpensClause(std::u16string_view previous) {
@@ -331,6 +339,16 @@ struct Decoder::Impl {
         std::u16string_view previous;
         bool copulaLetters = false;  // the letters are a lone ya or yi right after a word
     };
+    // The written register's past tense of the third person plural ends in
+    // -හ after a long vowel (ආහ, වූහ, කීහ), a bare consonant (දුන්හ) or a
+    // syllable of its stem (ගියහ, කළහ); a short word ending in හ is mostly
+    // a number or a noun (සහ, මහ, පහ, තිහ).
+    static bool PluralPastEnding(std::string_view packed) {
+        if (packed.size() < 3 || packed.back() != '\x44') return false;
+        const auto before = static_cast<std::uint8_t>(packed[packed.size() - 2]);
+        if (before == 0x4F || before == 0x53 || before == 0x56 || before == 0x4A) return true;
+        return packed.size() >= 4 && before >= 0x1A && before <= 0x46;
+    }
     // A formal ending (in the compact form): -මි, -හ and a joined -ේය are
     // the written register's alone (කළෙමි, ගියහ, කළේය); -ති, -කි and -මු
     // only on words outside the everyday list (යති, ගොවියෙකි, කරමු), since
@@ -342,7 +360,7 @@ struct Decoder::Impl {
             return packed.size() >= end.size() && packed.substr(packed.size() - end.size()) == end;
         };
         if (packed.size() < 3) return false;
-        if (ends("\x38\x52") || ends("\x5A\x3A") || (ends("\x45") && packed[packed.size() - 2] != '\x4A')) return true;
+        if (ends("\x38\x52") || ends("\x5A\x3A") || PluralPastEnding(packed)) return true;
         if (!ends("\x2D\x52") && !ends("\x1A\x52") && !(asEvidence && ends("\x38\x54"))) return false;
         if (!asEvidence) return true;
         const std::int64_t id = lexicon.Empty() ? -1 : lexicon.Find(packed);
@@ -415,11 +433,15 @@ struct Decoder::Impl {
                 if ((after == After::ClauseStart) == clause) bonus += rank.afterWord;
             }
         }
+        // The written register writes a word's final e and o long (මගේ,
+        // කරන්නේ, ළමයෝ): the short ones are the spoken spelling (මගෙ).
+        if (writer.style > 0 && ShortFinalEO(packed)) bonus -= rank.formalLongFinal * writer.style;
         if (writer.copulaLetters && (packed == kCopula || packed == kCopulaYi)) bonus += rank.copula;
         return bonus;
     }
     float ContextReach(const Writer& writer) const {
         return std::abs(StyleWeight(writer) * writer.style) + (writer.previous.empty() ? 0.f : std::abs(rank.afterWord)) +
+               (writer.style > 0 ? std::abs(rank.formalLongFinal * writer.style) : 0.f) +
                (writer.copulaLetters ? std::abs(rank.copula) : 0.f);
     }
 
@@ -717,6 +739,32 @@ std::vector<Candidate> Decoder::Candidates(std::u16string_view latin, const Cont
     }
     if (reach > 0)
         for (Scored& s : scored) s.score += d.ContextBonus(s.packed, writer);
+
+    // The written register's predicate noun (දිවයිනකි, ගොවියෙකි: "is an
+    // island", "is a farmer") is the indefinite -ක් with ඉ: for letters
+    // ending in ki, the best words ending in ක් give it too, at their prior
+    // less `predicate`, with the formal words' bonus for its ending.
+    std::string predicates[2];
+    if (letters.size() >= 5 && letters.compare(letters.size() - 2, 2, "ki") == 0) {
+        std::pair<float, std::string_view> bases[2] = {{-1e30f, {}}, {-1e30f, {}}};
+        for (const Scored& s : scored) {
+            const std::string_view p = s.packed;
+            if (p.size() < 3 || p.substr(p.size() - 2) != "\x1A\x4A" || p == bases[0].second) continue;
+            if (s.score > bases[0].first) {
+                bases[1] = bases[0];
+                bases[0] = {s.score, p};
+            } else if (s.score > bases[1].first && p != bases[1].second) {
+                bases[1] = {s.score, p};
+            }
+        }
+        for (std::size_t i = 0; i < 2 && !bases[i].second.empty(); ++i) {
+            predicates[i] = std::string(bases[i].second);
+            predicates[i].back() = '\x52';  // ක් -> කි
+            const float prior = d.PriorOf(bases[i].second);
+            scored.push_back({predicates[i], prior - AlignmentCost(letters, predicates[i], table) - w.predicate +
+                                                 (reach > 0 ? d.ContextBonus(predicates[i], writer) : 0.f)});
+        }
+    }
 
     float best = -1e30f;
     for (const Scored& s : scored) best = std::max(best, s.score);

@@ -129,8 +129,13 @@ struct RankWeights {
     float vowelsBackBelow = 4.0f;
     // When no whole word scores particleBelow, a word with a particle written
     // on (ඔයාද) is tried; it scores `particle` less than its word.
-    float particleBelow = -1.5f;
+    float particleBelow = -1.75f;
     float particle = 0.75f;
+    // The predicate noun made from a word ending in ක් (දිවයිනක් ->
+    // දිවයිනකි) for letters ending in ki scores `predicate` less than the
+    // word's prior less its own alignment cost (a formal writer's bonus for
+    // the ending -කි comes on top).
+    float predicate = 2.5f;
     // Following the writer. writerDrop: how far the cost of a dropped vowel
     // moves between a writer who types every vowel and one who drops them
     // all (both ways from the cost with no evidence); writerEvidence: the
@@ -149,6 +154,9 @@ struct RankWeights {
     float afterWord = 0.5f;
     float copula = 3.0f;
     float formalGrammar = 2.0f;
+    // What a word ending in a short ෙ or ො (the spoken spelling of a final
+    // ේ or ෝ) loses for a writer whose earlier words are all formal.
+    float formalLongFinal = 1.0f;
     // An English loan whose English spelling the letters are (`phone` ෆෝන්):
     // `loan` for the commonest class, loanClass less per class after it, and
     // loanSinhalaToo less when the letters also spell a common Sinhala word

@@ -38,7 +38,7 @@ std::vector<std::string> SinhalaSkeletons(std::string_view packed, std::size_t m
 struct AlignWeights {
     float insertVowel = 7.2f;  // a typed vowel letter the word has no place for
     float insertH = 6.4f;  // a typed h the word has no place for
-    float insertOther = 8.7f;  // any other typed letter the word has no place for
+    float insertOther = 9.2f;  // any other typed letter the word has no place for
     float dropInherent = 1.125f;  // the vowel of a consonant inside the word not typed (mma, gedra)
     float dropInherentFinal = 2.75f;  // ... at the end of the word
     float inherentLong = 1.0f;  // the vowel of a bare consonant typed aa
@@ -47,16 +47,16 @@ struct AlignWeights {
     float dropLongSign = 7.35f;  // a long vowel sign not typed
     float shortForLong = 0.05f;  // a long vowel sign typed short (a for ා, e for ේ) inside a word
     float finalShortForLong = 0.3f;  // ... at the end of a word (yanawa, mage)
-    float vowelShortForLong = 0.25f;  // a long vowel letter typed short (e for ඒ, o for ඕ)
+    float vowelShortForLong = 0.1f;  // a long vowel letter typed short (e for ඒ, o for ඕ)
     float geminate = 4.5f;  // the first of two equal consonants not typed
     float retroflex = 0.15f;  // ට, ඩ, ණ, ළ typed like their dental twins
     float dropConsonant = 4.5f;  // a consonant not typed at all
     float otherInherent = 6.5f;  // the vowel of a bare consonant typed e, u or o inside a word
     float finalOtherInherent = 5.75f;  // ... at the end of a word (yanne for යන්න)
-    float dropA = 4.0f;  // the vowel letter අ not typed
+    float dropA = 4.5f;  // the vowel letter අ not typed
     float dropYa = 2.25f;  // ය not typed (after a vowel: ඇයි as ai)
-    float viramaA = 2.25f;  // a consonant's virama typed a
-    float viramaVowel = 2.45f;  // ... typed u or i
+    float viramaA = 2.875f;  // a consonant's virama typed a
+    float viramaVowel = 2.95f;  // ... typed u or i
 };
 
 // The cost of typing `latin` (lower-case letters) for the word; 0 for the

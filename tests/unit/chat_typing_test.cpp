@@ -186,8 +186,11 @@ TEST_F(ChatTyping, EnglishWordsComeOutAsTheLoansSinhalaWrites) {
 
 // A formal writer gets the written register once the text shows it: a lone
 // ya after a word is the copula ය for everyone, and after a formal word or
-// ending, eya is එය, kala කළ, yathi යති; a chat writer keeps the spoken forms,
-// and the word right before still decides එක after a formal sentence.
+// ending (දුන්හ), eya is එය, kala කළ, yathi යති, and a final e or o is the
+// long ේ or ෝ, while a word ending in ළ gains nothing (මිල); the final i of
+// a noun in -ක් makes the predicate noun (දිවයිනකි); a chat writer keeps the
+// spoken forms, and the word right before still decides එක after a formal
+// sentence.
 TEST_F(ChatTyping, TheWrittenRegisterTurnsAndChatKeepsItsForms) {
     const Typed cases[] = {
         {u"ohu gamata giye ya ", u"ඔහු ගමට ගියේ ය "},
@@ -195,6 +198,11 @@ TEST_F(ChatTyping, TheWrittenRegisterTurnsAndChatKeepsItsForms) {
         {u"ohuge puthu iskole yathi ", u"ඔහුගේ පුතු ඉස්කෝලේ යති "},
         {u"mama eya dutuwemi. mama eya dutuwemi ", u"මම එයා දුටුවෙමි. මම එය දුටුවෙමි "},
         {u"eya gedara giya. eya kiwwa ", u"එයා ගෙදර ගියා. එයා කිව්වා "},
+        {u"ohu gamata giye ya. sewakayo daruwange ", u"ඔහු ගමට ගියේ ය. සේවකයෝ දරුවන්ගේ "},
+        {u"lamai pothak dunha. eya ", u"ළමයි පොතක් දුන්හ. එය "},
+        {u"ohu gamata giye ya. mila ", u"ඔහු ගමට ගියේ ය. මිල "},
+        {u"lankawa lassana diwayinaki. ohu gowiyeki. mama gowiyek ",
+         u"ලංකාව ලස්සන දිවයිනකි. ඔහු ගොවියෙකි. මම ගොවියෙක් "},
         {u"ohu gamata giye ya.\nmata phone eka denna ", u"ඔහු ගමට ගියේ ය.\nමට ෆෝන් එක දෙන්න "},
     };
     TypeEach(cases);

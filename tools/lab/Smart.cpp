@@ -72,7 +72,7 @@ std::vector<std::pair<const char*, float*>> WeightNames(smart::RankWeights& rank
         {"strictBelowGuess", &rank.strictBelowGuess}, {"vowelsBackBelow", &rank.vowelsBackBelow}, {"particleBelow", &rank.particleBelow},
         {"particle", &rank.particle}, {"writerDrop", &rank.writerDrop}, {"writerEvidence", &rank.writerEvidence},
         {"writerStyle", &rank.writerStyle}, {"formalStyle", &rank.formalStyle}, {"afterWord", &rank.afterWord},
-        {"copula", &rank.copula}, {"formalGrammar", &rank.formalGrammar}, {"pickedLetters", &rank.pickedLetters},
+        {"copula", &rank.copula}, {"formalGrammar", &rank.formalGrammar}, {"formalLongFinal", &rank.formalLongFinal}, {"predicate", &rank.predicate}, {"pickedLetters", &rank.pickedLetters},
         {"pickedCount", &rank.pickedCount},
         {"pickedCostCap", &rank.pickedCostCap}, {"pickedAgainstTable", &rank.pickedAgainstTable},
         {"pickedAfter", &rank.pickedAfter},

@@ -23,7 +23,8 @@ the share of words whose meant word is not among the first five. The search
 is coordinate descent: each weight in turn is moved up and down by its step,
 a move is kept when the loss falls, and the steps halve after each round. A
 move is refused whatever its loss when it changes the first word of any
-letters in GUARDS (words the unit tests hold the decoder to), puts fewer of
+letters in GUARDS (words the unit tests hold the decoder to) or what any
+sentence of SENTENCE_GUARDS gives as one writer's line, puts fewer of
 the English words of english-chat-words.txt right first or among the first
 five (score-loans.py) than LIMITS, makes the dev set or its twin worse than
 LIMITS (the figures before the formal writer was served), or makes the
@@ -46,12 +47,12 @@ import unicodedata
 STEPS = {
     'common': 0.25, 'commonClass': 0.1, 'frequency': 0.01, 'ocr': 0.25, 'hunspell': 0.25,
     'hunspellForm': 0.25, 'guessFloor': 0.25, 'guessBare': 0.25, 'strictBonus': 0.25,
-    'strictMarkedBonus': 0.25, 'particleBelow': 0.25, 'particle': 0.25,
+    'strictMarkedBonus': 0.25, 'particleBelow': 0.25, 'particle': 0.25, 'predicate': 0.25,
     'dropInherent': 0.25, 'dropSign': 0.5, 'dropLongSign': 0.5,
     'insertVowel': 0.5, 'otherInherent': 0.5, 'geminate': 0.5, 'dropA': 0.5,
     'dropASign': 0.5, 'dropInherentFinal': 0.25, 'strictLead': 0.25, 'strictBelowGuess': 0.25, 'vowelsBackBelow': 0.5,
     'writerDrop': 0.25, 'writerEvidence': 2.0, 'writerStyle': 0.25, 'formalStyle': 0.25, 'afterWord': 0.25,
-    'copula': 0.5, 'formalGrammar': 0.5,
+    'copula': 0.5, 'formalGrammar': 0.5, 'formalLongFinal': 0.25,
     'shortForLong': 0.1, 'finalShortForLong': 0.1, 'vowelShortForLong': 0.1, 'retroflex': 0.1,
     'inherentLong': 0.25, 'viramaA': 0.25, 'viramaVowel': 0.25, 'dropYa': 0.25,
     'insertH': 0.5, 'insertOther': 0.5, 'dropConsonant': 0.5, 'finalOtherInherent': 0.5,
@@ -77,6 +78,21 @@ GUARDS = [
     ('oyaa', 'ඔයා'), ('gedhara', 'ගෙදර'), ('dhaen', 'දැන්'), ('kaLaa', 'කළා'), ('eeka', 'ඒක'), ('mee', 'මේ'),
     ('kala', 'කල'), ('oyaalaa', 'ඔයාලා'), ('shrii', 'ශ්\u200dරී'), ('laqkaava', 'ලංකාව'), ('yanavaa', 'යනවා'),
     ('kohomadha', 'කොහොමද'), ('puluwannam', 'පුළුවන්නම්'), ('karunaki', 'කරුණකි'), ('enawada', 'එනවාද'),
+]
+
+# Sentences and what they must give as one writer's line (--writer line), as
+# the unit tests expect of the writer's register and the word before
+# (tests/unit/chat_typing_test.cpp).
+SENTENCE_GUARDS = [
+    ('ohu gamata giye ya', 'ඔහු ගමට ගියේ ය'), ('mema lipiya kala ya', 'මෙම ලිපිය කළ ය'),
+    ('ohuge puthu iskole yathi', 'ඔහුගේ පුතු ඉස්කෝලේ යති'),
+    ('mama eya dutuwemi. mama eya dutuwemi', 'මම එයා දුටුවෙමි. මම එය දුටුවෙමි'),
+    ('eya gedara giya. eya kiwwa', 'එයා ගෙදර ගියා. එයා කිව්වා'),
+    ('mama gedara yanawa. mata phone eka denna', 'මම ගෙදර යනවා. මට ෆෝන් එක දෙන්න'),
+    ('ohu gamata giye ya. mata phone eka denna', 'ඔහු ගමට ගියේ ය. මට ෆෝන් එක දෙන්න'),
+    ('ohu gamata giye ya. sewakayo daruwange', 'ඔහු ගමට ගියේ ය. සේවකයෝ දරුවන්ගේ'),
+    ('lamai pothak dunha. eya', 'ළමයි පොතක් දුන්හ. එය'), ('ohu gamata giye ya. mila', 'ඔහු ගමට ගියේ ය. මිල'),
+    ('lankawa lassana diwayinaki. ohu gowiyeki. mama gowiyek', 'ලංකාව ලස්සන දිවයිනකි. ඔහු ගොවියෙකි. මම ගොවියෙක්'),
 ]
 
 
@@ -120,8 +136,8 @@ def figures(refs, lines):
 LEXICON = 'build/lexicon/sinhala.lex'
 
 
-def run(kvlab, rom, settings, writer):
-    cmd = [kvlab, '-l', LEXICON, 'smart', '--top', '5']
+def run(kvlab, rom, settings, writer, top=5):
+    cmd = [kvlab, '-l', LEXICON, 'smart', '--top', str(top)]
     if writer:
         cmd += ['--writer', writer]
     for s in settings:
@@ -166,6 +182,9 @@ def main():
     guard_file = os.path.join(tmp, 'guards.rom')
     with open(guard_file, 'w', encoding='utf-8') as f:
         f.write(''.join(g[0] + '\n' for g in GUARDS))
+    sentence_file = os.path.join(tmp, 'sentences.rom')
+    with open(sentence_file, 'w', encoding='utf-8') as f:
+        f.write(''.join(g[0] + '\n' for g in SENTENCE_GUARDS))
 
     loans_list = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'english-chat-words.txt')
     loans = [l.rstrip('\n').split('\t') for l in open(loans_list, encoding='utf-8') if l.strip() and not l.startswith('#')]
@@ -186,6 +205,8 @@ def main():
     def guarded(settings):
         got = run(a.kvlab, guard_file, settings, None)
         bad = [g[0] for g, line in zip(GUARDS, got) if line.split('|')[0] != g[1]]
+        got = run(a.kvlab, sentence_file, settings, 'line', top=1)
+        bad += [g[0] for g, line in zip(SENTENCE_GUARDS, got) if line != g[1]]
         t1, t5 = loans_right(settings)
         if t1 < max(loans_start[0], LIMITS['loans1']) or t5 < max(loans_start[1], LIMITS['loans5']):
             bad.append(f'loans {t1}/{t5}')
