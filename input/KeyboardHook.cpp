@@ -98,6 +98,9 @@ void Apply(const KeyEdit& edit) noexcept {
         try {
             if (!Send(step)) {
                 NoteRefusedText(step);
+                // Keys handled inside that send were decided on the text
+                // being there too.
+                ForgetHeldErases(step.counted);
                 return;
             }
         } catch (...) {

@@ -605,6 +605,18 @@ void RestoreClipboardText() {
 
 bool OutputQueued() { return !gQueue.empty() || !gHeld.empty(); }
 
+void ForgetHeldErases(std::int32_t count) {
+    for (auto it = gHeld.begin(); count > 0 && it != gHeld.end();) {
+        if (!it->users && it->kind == Queued::Kind::Record && it->record.wVk == kVkBack) {
+            const bool release = (it->record.dwFlags & platform::kKeyEventKeyUp) != 0;
+            it = gHeld.erase(it);
+            if (release) --count;  // a press and its release make one erase
+        } else {
+            ++it;
+        }
+    }
+}
+
 void ReleaseHeldOutput() {
     // Sending what was held may hold more: keys the user typed meanwhile.
     while (!Holding() && !gHeld.empty()) {

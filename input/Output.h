@@ -57,6 +57,11 @@ bool OutputQueued();
 // and the tray's switch call this when they are done (it does nothing while
 // still inside such a call).
 void ReleaseHeldOutput();
+// A text the output held meanwhile was decided on never arrived (a paste the
+// clipboard refused): the held erases would take `count` characters before
+// it that are not ours. Drops that many of them (each a Backspace's press and
+// release), the first first.
+void ForgetHeldErases(std::int32_t count);
 // Some of our output has not reached the application yet: a paste of ours is
 // unread, or output waits behind one.
 bool OutputOnItsWay();

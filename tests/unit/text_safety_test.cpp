@@ -131,6 +131,36 @@ TEST_F(TextSafety, KeysTypedWhileOurOutputGoesOutComeAfterIt) {
     }
 }
 
+// A key typed while the program is inside a paste that the clipboard then
+// refuses: the key's output was decided with the pasted text counted as
+// there, and its erases (a word's replacement erases the word's text) must
+// not take the user's text before the word instead. "user" stays, and
+// nothing before it is erased, with smart typing off and on.
+TEST_F(TextSafety, AKeyTypedInsideARefusedPasteErasesNothingBeforeIt) {
+    smart::SetWordSource(
+        [](std::u16string_view latin, const smart::Context&, std::size_t) {
+            return latin == u"ka" ? std::vector<smart::Candidate>{{Units({0x0D9A, 0x0DCF}), 1}}
+                                  : std::vector<smart::Candidate>{};
+        },
+        [](std::vector<smart::UserChoice>) {});
+    for (bool smart : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << "smart typing " << smart);
+        SmartTypingEnabled = smart;
+        Settings.OutputEngine = 2;
+        sim::SetClipboardFails(false);
+        sim::SetAppText(u"user ");
+        sim::Type(u"k");  // ක් pasted
+        sim::SetClipboardFails(true);
+        sim::TypeDuringSend(u" ", 0);
+        sim::Type(u"a");  // ක refused; the Space comes inside that paste
+        sim::TypeDuringSend(u"");
+        sim::SetClipboardFails(false);
+        sim::ApplicationCatchesUp();
+        EXPECT_EQ(sim::AppText().rfind(u"user ", 0), 0u) << testing_support::CodePoints(sim::AppText());
+        sim::Type(u"\n");
+    }
+}
+
 // The user holds Shift for a capital letter and lets go of it while that
 // letter's output goes out (a paste lets go of Shift for the application
 // first): the release is the user's, and the next plain k gives ක්, not ඛ්.
