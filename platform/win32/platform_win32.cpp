@@ -152,19 +152,27 @@ void Notify(platform::ClipboardNotice notice) {
 // The offered text was read (or left the clipboard unread): the engine hears
 // of it once the reader has closed the clipboard again, so that its next
 // paste can take the clipboard at once.
+// True once the reader has closed the clipboard again (or has kept it open
+// past kMaxFreePolls tries, counted in `polls`); otherwise `timer` is set to
+// try again.
+bool ClipboardFreeAgain(HWND window, UINT_PTR timer, UINT& polls) {
+    const bool open = OpenClipboard(window) != FALSE;
+    if (!open && ++polls < kMaxFreePolls) {
+        SetTimer(window, timer, kFreePollMs, nullptr);
+        return false;
+    }
+    if (open) CloseClipboard();
+    KillTimer(window, timer);
+    return true;
+}
+
 void DeliverReadNotice(HWND window) {
     ClipboardThread& t = t_clipboard;
     if (t.noticeFor == 0 || t.noticeFor != t.offer) {  // none, or a newer offer is on the clipboard
         KillTimer(window, kFreeTimer);
         return;
     }
-    const bool open = OpenClipboard(window) != FALSE;
-    if (!open && ++t.freePolls < kMaxFreePolls) {
-        SetTimer(window, kFreeTimer, kFreePollMs, nullptr);
-        return;
-    }
-    if (open) CloseClipboard();
-    KillTimer(window, kFreeTimer);
+    if (!ClipboardFreeAgain(window, kFreeTimer, t.freePolls)) return;
     t.noticeFor = 0;
     Notify(platform::ClipboardNotice::Read);
 }
@@ -234,13 +242,7 @@ void DeliverAnotherNotice(HWND window) {
         t.anotherFor = 0;
         return;
     }
-    const bool open = OpenClipboard(window) != FALSE;
-    if (!open && ++t.anotherPolls < kMaxFreePolls) {
-        SetTimer(window, kAnotherFreeTimer, kFreePollMs, nullptr);
-        return;
-    }
-    if (open) CloseClipboard();
-    KillTimer(window, kAnotherFreeTimer);
+    if (!ClipboardFreeAgain(window, kAnotherFreeTimer, t.anotherPolls)) return;
     t.anotherFor = 0;
     Notify(platform::ClipboardNotice::ReadByAnother);
 }
