@@ -176,10 +176,12 @@ FileFolders ChooseFileFolders() {
     // Bare names lead to the program's folder from here on.
     const std::u16string profile = platform::ProfileFolder();
     const bool writable = platform::FolderIsWritable(folders.program);
-    const bool inProfile =
-        !profile.empty() && (!writable || HoldsFile(profile, kSettingsFileName)) && platform::MakeFolder(profile);
+    const bool usedBefore = !profile.empty() && HoldsFile(profile, kSettingsFileName);
+    const bool inProfile = !profile.empty() && (!writable || usedBefore) && platform::MakeFolder(profile);
     if (inProfile) {
-        CopyUserFiles(folders.program, profile);
+        // Only the first move copies: later, a file gone from the profile
+        // ("Forget my words") must not come back from the folder.
+        if (!usedBefore) CopyUserFiles(folders.program, profile);
         folders.user = profile;
         SetUserFilesFolder(profile);
     } else {

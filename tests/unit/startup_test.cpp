@@ -254,8 +254,10 @@ TEST_F(Startup, TheProgramsFilesAreFoundFromAnyFolderAndTheUsersFilesKeptWhereTh
             EXPECT_FALSE(fs::exists(start / "settings.ini"));
         }
         EXPECT_TRUE(fs::exists(root / c.user / "settings.ini"));
-        if (std::string(c.user) == "profile" && !c.profileHoldsSettings) {
-            EXPECT_TRUE(fs::exists(profile / "userwords.txt"));
+        if (std::string(c.user) == "profile") {
+            // Copied on the first move only: a profile used before keeps
+            // what it holds (words forgotten there stay forgotten).
+            EXPECT_EQ(fs::exists(profile / "userwords.txt"), !c.profileHoldsSettings);
         }
         EXPECT_EQ(UserFilesLine(folders), u"Your settings and learned words are kept in " + named(c.user));
     }
