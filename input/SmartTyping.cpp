@@ -19,7 +19,9 @@ namespace {
 struct State {
     std::vector<std::u16string> barWords;
     bool barInUse = false;
-    bool barPressSeen = false;  // the last press the mouse hook saw was on the bar
+    // The last press the hooks saw was a mouse press on the bar: no key was
+    // pressed and no other button since.
+    bool barPressSeen = false;
     bool learnedChanged = false;
     UserWords store;
     CandidateSource source;
@@ -441,9 +443,12 @@ std::optional<WordEdit> OnPickKey(std::uint32_t virtualKey) {
 
 void NoteMousePress(bool onBar) { S().barPressSeen = onBar; }
 
+void NoteKeyPress() { S().barPressSeen = false; }
+
 std::optional<WordEdit> Pick(std::size_t index) {
-    // Only a press the mouse hook saw on the bar: a click it missed (its hook
-    // dropped by the system) may have moved the caret anywhere.
+    // Only right after a press the mouse hook saw on the bar: a click it
+    // missed (its hook dropped by the system) may have moved the caret
+    // anywhere, and so may one missed after keys it saw.
     if (!std::exchange(S().barPressSeen, false)) return std::nullopt;
     return PickCandidate(index);
 }

@@ -160,10 +160,12 @@ void NoteErased(std::int32_t count);
 void Refresh();
 // A click on the bar: picks candidate `index` (0-based) of the list the bar
 // shows; nothing when there is no such candidate, or when the last press the
-// mouse hook saw was not on the bar.
+// hooks saw was not the mouse's on the bar.
 std::optional<WordEdit> Pick(std::size_t index);
 // The mouse hook saw a button press, on the bar or elsewhere.
 void NoteMousePress(bool onBar);
+// The keyboard hook saw a key pressed.
+void NoteKeyPress();
 // The words the bar lists now (empty: none).
 const std::vector<std::u16string>& BarWords();
 

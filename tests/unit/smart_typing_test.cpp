@@ -297,6 +297,20 @@ TEST_F(SmartTyping, AClickOnTheBarPicksOutsideTheHook) {
     EXPECT_FALSE(PickFromBar(1, kGaedara));
     sim::Type(u" ");
     EXPECT_TEXT(sim::AppText(), kGedaraStrict + u" ");
+
+    // A press on the bar, then keys: a click after them that the dropped
+    // hooks never saw may have moved the caret, and the bar's next click
+    // (unseen too) picks nothing.
+    sim::SetAppText(u"");
+    sim::MouseEvent(true, true);
+    sim::MouseEvent(false, true);
+    sim::Type(u"gedara");
+    Pump();
+    const std::u16string typed = sim::AppText();
+    sim::DropHook();
+    sim::Click(0);
+    EXPECT_FALSE(PickFromBar(1, sim::HelperBarCandidates().at(1)));
+    EXPECT_TEXT(sim::AppText(), typed);
 }
 
 // The bar lags behind the word (its window is busy): a click on a list that
