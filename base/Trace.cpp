@@ -127,6 +127,7 @@ std::string Dump() {
             out += !gLetters && TypesCharacter(r.vk) ? std::string("*") : Hex(r.vk);
             out += "  flags " + Hex(r.flags);
             if (r.event == Event::SentKey) out += "  " + std::to_string(r.count) + " us in the call";
+            else if (r.count != 0) out += "  " + std::to_string(r.count) + " ms after it was made";
         } else if (r.count != 0 || r.event == Event::QueueState || r.event == Event::WordEnd) {
             out += "  " + std::to_string(r.count);
         }

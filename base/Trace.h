@@ -17,7 +17,8 @@
 namespace trace {
 
 enum class Event : std::uint8_t {
-    KeyDown,          // a key the hook was given: its virtual key and flags
+    KeyDown,          // a key the hook was given: its virtual key and flags, and the
+                      // milliseconds since the system made it (count)
     KeyUp,
     KeyOurs,          // an event of ours come back through the hook
     Swallowed,        // the hook kept the key (its edit goes out instead)

@@ -119,7 +119,10 @@ void TraceKey(const platform::KeyHookEvent& event) {
     const trace::Event kind = event.dwExtraInfo == InjectedMarker ? trace::Event::KeyOurs
                               : (event.flags & 0x80) != 0     ? trace::Event::KeyUp
                                                               : trace::Event::KeyDown;
-    trace::Note(kind, event.vkCode, event.flags);
+    // How long the system took to hand the key over: its time is the
+    // system's tick when the key was made.
+    const auto late = static_cast<std::int32_t>(platform::TickCount() - event.time);
+    trace::Note(kind, event.vkCode, event.flags, late);
 }
 
 // The edit a key, the tray's switch or a bar's pick gives is applied before

@@ -5,10 +5,14 @@
 # what the lab (kvlab type, same rules on the simulated desktop) predicts.
 #
 #   tests/e2e/load-test.sh [--keep] [--runs N] [--engines "1 2"] [--delays "0"] [--client notepad] [--busy N]
+#                          [--chars N] [--trace DIR]
 #
 # --client notepad: types into Wine's notepad, in a default Wine prefix (as a
 # user's Wine is), instead of the bench's own target; --busy N: N busy loops
-# run beside kelvane the whole time (a loaded machine).
+# run beside kelvane the whole time (a loaded machine); --chars N: only the
+# text's first N characters; --trace DIR: kelvane runs with /trace, is closed
+# by its Exit after each run, and its trace goes to DIR/trace-RUN.txt, with
+# the run's times (xdotool's start and end, the final text) in DIR/times-RUN.txt.
 # --engines: settings.ini OutputEngine values (1 SendInput, 2 Clipboard);
 # --delays: xdotool type --delay values in ms (measured: a character every half
 # delay, so --delay 130 types one every 65 ms, 15 a second; 0 is as fast as
@@ -29,6 +33,8 @@ LT_KEEP=0
 LT_STABLE_MS=${LT_STABLE_MS:-30000}
 LT_CLIENT=target
 LT_BUSY=0
+LT_CHARS=2000
+LT_TRACE=
 while [ $# -gt 0 ]; do
   case $1 in
     --keep) LT_KEEP=1 ;;
@@ -37,7 +43,9 @@ while [ $# -gt 0 ]; do
     --delays) LT_DELAYS=$2; shift ;;
     --client) LT_CLIENT=$2; shift ;;
     --busy) LT_BUSY=$2; shift ;;
-    -h | --help) sed -n '2,23p' "$0"; exit 0 ;;
+    --chars) LT_CHARS=$2; shift ;;
+    --trace) LT_TRACE=$(mkdir -p "$2" && cd "$2" && pwd) || exit 2; shift ;;
+    -h | --help) sed -n '2,27p' "$0"; exit 0 ;;
     *) echo "load-test: unknown argument '$1'" >&2; exit 2 ;;
   esac
   shift
@@ -47,6 +55,12 @@ set --
 # shellcheck source=run-e2e.sh
 source "$LT_HERE/run-e2e.sh"
 KEEP=$LT_KEEP
+if [ -n "$LT_TRACE" ]; then
+  launch_kelvane() {
+    spawn "$CASE_DIR" wine kelvane.exe /trace trace.txt
+    KPID=$SPAWNED
+  }
+fi
 LAB=${KELVANE_LAB:-$ROOT/build/native/kvlab}
 [ -x "$LAB" ] || { echo "load-test: missing $LAB (build with scripts/build.sh native)" >&2; exit 2; }
 [ -f "$DIST/code.txt" ] || { echo "load-test: missing $DIST/code.txt" >&2; exit 2; }
@@ -62,7 +76,7 @@ while [ ${#TEXT} -lt 2000 ]; do
   seed=$(((seed * 1103515245 + 12345) % 2147483648))
   TEXT+="${WORDS[$(((seed >> 16) % ${#WORDS[@]}))]} "
 done
-TEXT=${TEXT:0:2000}
+TEXT=${TEXT:0:$LT_CHARS}
 printf '%s' "$TEXT" >"$WORK/romanized.txt"
 
 # Reads the edit control's text into FILE.
@@ -150,6 +164,14 @@ load_run() {  # ENGINE DELAY INDEX
     fi
     printf 'engine %s delay %2s run %s: %5d ms xdotool, %6d ms to final text, %s; %s\n' \
       "$engine" "$delay" "$3" $((t1 - t0)) "$ms" "$rate" "$result"
+    if [ -n "$LT_TRACE" ]; then
+      printf 'xdotool start 0 ms\nxdotool end %d ms\nfinal text %d ms\n' $((t1 - t0)) "$ms" >"$LT_TRACE/times-$CASE_NAME.txt"
+      if D close "$MAIN_CLASS" "$MAIN_CAPTION" && wait_exit "$KPID" 20000 && [ -f "$CASE_DIR/trace.txt" ]; then
+        cp "$CASE_DIR/trace.txt" "$LT_TRACE/trace-$CASE_NAME.txt"
+      else
+        echo "load-test: no trace from $CASE_NAME" >&2
+      fi
+    fi
   else
     printf 'engine %s delay %2s run %s: ERROR %s\n' "$engine" "$delay" "$3" "$CASE_ERROR"
     grep -v '^FAIL: ' "$CASE_LOG" | tail -n 6 | sed 's/^/     | /'

@@ -36,11 +36,11 @@ TEST_F(Trace, OffByDefaultAndLettersMaskedUnlessAsked) {
     trace::Enable(true);
     trace::Note(trace::Event::KeyDown, 'K', 0);
     sim::AdvanceTime(2);
-    trace::Note(trace::Event::KeyDown, 0x20, 0);  // Space shows
+    trace::Note(trace::Event::KeyDown, 0x20, 0, 35);  // Space shows
     trace::Note(trace::Event::Offered, 0, 0, 2, u"\u0D9A\u0DCF");
     EXPECT_EQ(trace::Dump(),
               "0 us  key down  vk *  flags 0\n"
-              "2000 us  key down  vk 20  flags 0\n"
+              "2000 us  key down  vk 20  flags 0  35 ms after it was made\n"
               "2000 us  offered on the clipboard  2\n");
 
     trace::Clear();
