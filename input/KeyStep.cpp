@@ -325,7 +325,7 @@ bool Decide(const platform::KeyHookEvent& event, const KeyFacts& facts, KeyEdit&
     const std::uint32_t flags = event.flags;
     const std::uint32_t vk = facts.virtualKey;
     const bool goesDown = (flags & kFlagUp) == 0;
-    if (goesDown) smart::NoteKeyPress();
+    if (goesDown) Session.barPressSeen = false;
 
     if (KeyCaptureMode) Reported([&] { CurrentHookReports().KeyCodeCaptured(static_cast<std::int32_t>(vk)); });
 

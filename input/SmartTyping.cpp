@@ -19,9 +19,6 @@ namespace {
 struct State {
     std::vector<std::u16string> barWords;
     bool barInUse = false;
-    // The last press the hooks saw was a mouse press on the bar: no key was
-    // pressed and no other button since.
-    bool barPressSeen = false;
     bool learnedChanged = false;
     UserWords store;
     CandidateSource source;
@@ -441,15 +438,13 @@ std::optional<WordEdit> OnPickKey(std::uint32_t virtualKey) {
     return PickCandidate(virtualKey - '1');
 }
 
-void NoteMousePress(bool onBar) { S().barPressSeen = onBar; }
-
-void NoteKeyPress() { S().barPressSeen = false; }
+void NoteMousePress(bool onBar) { Session.barPressSeen = onBar; }
 
 std::optional<WordEdit> Pick(std::size_t index) {
     // Only right after a press the mouse hook saw on the bar: a click it
     // missed (its hook dropped by the system) may have moved the caret
     // anywhere, and so may one missed after keys it saw.
-    if (!std::exchange(S().barPressSeen, false)) return std::nullopt;
+    if (!std::exchange(Session.barPressSeen, false)) return std::nullopt;
     return PickCandidate(index);
 }
 

@@ -164,8 +164,6 @@ void Refresh();
 std::optional<WordEdit> Pick(std::size_t index);
 // The mouse hook saw a button press, on the bar or elsewhere.
 void NoteMousePress(bool onBar);
-// The keyboard hook saw a key pressed.
-void NoteKeyPress();
 // The words the bar lists now (empty: none).
 const std::vector<std::u16string>& BarWords();
 

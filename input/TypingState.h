@@ -52,6 +52,11 @@ struct TypingSession {
     // A Windows key is held: the keys pressed with it are the system's shortcuts.
     bool windowsKeyDown = false;
 
+    // The last press the hooks saw was the mouse's on smart typing's bar: no
+    // key was pressed and no other button since. Only then does a click on
+    // the bar pick; one the hooks missed may have moved the caret.
+    bool barPressSeen = false;
+
     // The main window's "press a key" capture is on: each key's code goes to it.
     bool keyCaptureMode = false;
     // The foreground window of the last plain press (the smart switch's).

@@ -157,7 +157,7 @@ load_run() {  # ENGINE DELAY INDEX
     fi
     local rate
     if result=$(compare_files "$predicted" "$got"); then
-      rate="$(awk -v ms="$ms" 'BEGIN { printf "%.1f", 2000000 / ms }') chars/s"
+      rate="$(awk -v ms="$ms" -v chars="${#TEXT}" 'BEGIN { printf "%.1f", chars * 1000 / ms }') chars/s"
     else
       LT_DIVERGED=$((LT_DIVERGED + 1))
       rate="no rate (the text stopped changing)"
