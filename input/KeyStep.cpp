@@ -141,8 +141,8 @@ bool gBackspaceEditsWord = false;
 // The one place where a syllable ends: the next letter starts a new match
 // and erases nothing.
 void EndSyllable() {
-    LatinBuffer.clear();
-    PendingOutputLength = 0;
+    Session.syllable.letters.clear();
+    Session.syllable.pending = 0;
 }
 
 // How much of a text the chosen engine delivers: none without an engine.
@@ -156,7 +156,7 @@ std::int32_t EngineDelivers(std::u16string_view text) {
 void AddErase(KeyEdit& edit, std::int32_t count, bool ofSmartWord) {
     if (count <= 0) return;
     edit.Add(OutputStep::Kind::Erase).count = count;
-    OwnTextLength = std::max(0, OwnTextLength - count);
+    Session.ownTextLength = std::max(0, Session.ownTextLength - count);
     if (ofSmartWord) smart::NoteErased(count);
 }
 
@@ -166,7 +166,7 @@ OutputStep& AddText(KeyEdit& edit, OutputStep::Kind kind, std::u16string_view te
     step.text = text;
     step.counted = counted;
     step.ofSmartWord = ofSmartWord;
-    OwnTextLength += counted;
+    Session.ownTextLength += counted;
     if (ofSmartWord && counted > 0) smart::NoteSent(text.substr(0, static_cast<std::size_t>(counted)));
     return step;
 }
@@ -190,7 +190,7 @@ void AddWordEdit(KeyEdit& edit, smart::WordEdit word) {
     if (word.keyAgain) {
         // A paste lets go of Shift for the application; the user still holds
         // it, and the key must come out as typed (! and not 1).
-        if (ShiftDown) addKey(kVkLeftShift, 0);
+        if (Session.shiftDown) addKey(kVkLeftShift, 0);
         OutputStep& step = edit.Add(OutputStep::Kind::KeyAgain);
         step.event = *word.keyAgain;
         step.virtualKey = word.keyAgainVirtualKey;
@@ -214,8 +214,8 @@ void SetLanguage(bool sinhala, const KeyFacts& facts) {
     EndWord(WordEnd::LanguageSwitch);
     // Modifiers are followed only in Sinhala mode: a switch into it reads
     // them afresh, so that a Ctrl let go meanwhile does not keep typing Latin.
-    if (sinhala && !SinhalaMode && facts.keyIsDown != nullptr) ReadModifiers(facts.keyIsDown);
-    SinhalaMode = sinhala;
+    if (sinhala && !Session.sinhalaMode && facts.keyIsDown != nullptr) ReadModifiers(facts.keyIsDown);
+    Session.sinhalaMode = sinhala;
     Reported([&] { CurrentHookReports().LanguageChanged(sinhala); });
 }
 
@@ -227,14 +227,14 @@ void ReportHelperVisibility() {
 void ReportSuggestions() {
     if (Settings.HelperEnabled != 1) return;
     Reported([] {
-        if (!TrimText(LatinBuffer).empty()) CurrentHookReports().SuggestionsText(BuildSuggestionList(LatinBuffer));
+        if (!TrimText(Session.syllable.letters).empty()) CurrentHookReports().SuggestionsText(BuildSuggestionList(Session.syllable.letters));
     });
 }
 
 // Scroll Lock or the shifter key: switch the language and remember the
 // foreground window's choice.
 void ToggleLanguage(const KeyFacts& facts, KeyEdit& edit) {
-    if (SinhalaMode) {
+    if (Session.sinhalaMode) {
         // The word ends as at a Space: its replacement goes first.
         AddedWordEdit(edit, smart::OnLanguageOff());
         SetLanguage(false, facts);
@@ -259,7 +259,7 @@ void FollowForegroundWindow(const KeyFacts& facts) {
     const bool sinhala =
         ContainsWindow(facts.window) || (StartedInSinhala && !ContainsEnglishWindow(facts.window));
     SetLanguage(sinhala, facts);
-    LastForegroundWindow = facts.window;
+    Session.lastForegroundWindow = facts.window;
     ReportHelperVisibility();
 }
 
@@ -268,21 +268,21 @@ void FollowForegroundWindow(const KeyFacts& facts) {
 // what they copied, not our last letter.
 void BeforeUsersPaste(std::uint32_t vk, std::uint32_t flags, KeyEdit& edit) {
     const bool ctrlV = vk == kVkV && CtrlAltDown() && flags == kPlainPress;  // Alt would set flags
-    const bool shiftInsert = vk == kVkInsert && ShiftDown && !CtrlAltDown() && IsPress(flags);
+    const bool shiftInsert = vk == kVkInsert && Session.shiftDown && !CtrlAltDown() && IsPress(flags);
     if (ctrlV || shiftInsert) edit.Add(OutputStep::Kind::RestoreClipboard);
 }
 
 // The key's text joins the smiley history as ApplyShiftMap gives it.
 void AddToSymbolHistory(const std::u16string& keyText) {
-    if (ShiftDown && keyText.size() == 1) {
+    if (Session.shiftDown && keyText.size() == 1) {
         for (const auto& [typed, shiftedChar] : kShiftMap) {
             if (keyText[0] == typed) {
-                SymbolHistory += shiftedChar;
+                Session.smileyHistory += shiftedChar;
                 return;
             }
         }
     }
-    SymbolHistory += keyText;
+    Session.smileyHistory += keyText;
 }
 
 // One letter key's text joins the syllable; the matcher's edit goes into the
@@ -291,21 +291,21 @@ void AddToSymbolHistory(const std::u16string& keyText) {
 // leaves only its first part. (A clipboard that refuses the text is the
 // applier's to correct.)
 void MatchTypedLetters(const std::u16string& typed, KeyEdit& edit) {
-    const std::optional<TextEdit> match = MatchLetters(CurrentSyllable, typed);
+    const std::optional<TextEdit> match = MatchLetters(Session.syllable, typed);
     if (!match) return;
     const bool smartWord = SmartTypingEnabled;
     AddErase(edit, match->erase, smartWord);
     const std::int32_t arrives = EngineDelivers(match->insert);
     AddText(edit, OutputStep::Kind::Text, match->insert, arrives, smartWord).ofSyllable = true;
-    if (PendingOutputLength > 0) PendingOutputLength = arrives;
+    if (Session.syllable.pending > 0) Session.syllable.pending = arrives;
 }
 
-// A smiley that ends SymbolHistory replaces what its keys left: erased, and
-// the symbol pasted. The word ends there, its syllable too: a letter typed
+// A smiley that ends the smiley history replaces what its keys left: erased,
+// and the symbol pasted. The word ends there, its syllable too: a letter typed
 // next starts afresh rather than with the smiley's last letter. True on a
 // hit, whether or not the paste gets through.
 bool DetectSmileyInto(KeyEdit& edit) {
-    const std::optional<TextEdit> smiley = DetectSmiley(SymbolHistory, OwnTextLength);
+    const std::optional<TextEdit> smiley = DetectSmiley(Session.smileyHistory, Session.ownTextLength);
     if (!smiley) return false;
     AddErase(edit, smiley->erase, SmartTypingEnabled);
     AddText(edit, OutputStep::Kind::Paste, smiley->insert, static_cast<std::int32_t>(DeliveredLength(smiley->insert)),
@@ -314,8 +314,8 @@ bool DetectSmileyInto(KeyEdit& edit) {
     return true;
 }
 
-// The decision for one event. The final cut of SymbolHistory is left to the
-// caller, which runs it for every event.
+// The decision for one event. The final cut of the smiley history is left to
+// the caller, which runs it for every event.
 bool Decide(const platform::KeyHookEvent& event, const KeyFacts& facts, KeyEdit& edit) {
     constexpr bool kPass = false;
     constexpr bool kSwallow = true;
@@ -327,34 +327,34 @@ bool Decide(const platform::KeyHookEvent& event, const KeyFacts& facts, KeyEdit&
     const bool goesDown = (flags & kFlagUp) == 0;
     if (goesDown) Session.barPressSeen = false;
 
-    if (KeyCaptureMode) Reported([&] { CurrentHookReports().KeyCodeCaptured(static_cast<std::int32_t>(vk)); });
+    if (Session.keyCaptureMode) Reported([&] { CurrentHookReports().KeyCodeCaptured(static_cast<std::int32_t>(vk)); });
 
     // With the smart switch, the first plain press in another window takes
     // that window's language first: Scroll Lock pressed there toggles it.
-    if (Settings.SmartSwitch == 1 && flags == kPlainPress && facts.window != LastForegroundWindow) {
+    if (Settings.SmartSwitch == 1 && flags == kPlainPress && facts.window != Session.lastForegroundWindow) {
         FollowForegroundWindow(facts);
     }
     // A press in another window than the syllable's (Alt+Tab, a click, a
     // window that came up) starts afresh: the next letter's erase and a
     // smiley's erase must not reach into that window's text, and neither
     // may the replacement a switch to English gives the word.
-    if (IsKeyDown(flags) && facts.window != SyllableWindow) {
+    if (IsKeyDown(flags) && facts.window != Session.window) {
         EndWord(WordEnd::WindowChange);
-        SyllableWindow = facts.window;
+        Session.window = facts.window;
     }
     if ((vk == kVkScrollLock || vk == Settings.ShifterKey) && flags == kPlainPress) ToggleLanguage(facts, edit);
 
-    if (!SinhalaMode) return kPass;
+    if (!Session.sinhalaMode) return kPass;
 
     const bool isShiftKey = vk == kVkShift || scanCode == kScanLeftShift || scanCode == kScanRightShift;
     // Held as the application sees them: down whoever sent the key.
-    if (isShiftKey) ShiftDown = goesDown;
+    if (isShiftKey) Session.shiftDown = goesDown;
     // Each Ctrl key on its own: the right one's events are extended.
     if (vk == kVkControl) ((flags & kFlagExtended) != 0 ? Session.rightCtrlDown : Session.leftCtrlDown) = goesDown;
-    if (vk == kVkMenu) AltKeyDown = goesDown;
+    if (vk == kVkMenu) Session.altKeyDown = goesDown;
     // The Windows keys by the key the event names: their scan codes need the
     // extended prefix to map.
-    if (event.vkCode == kVkLeftWindows || event.vkCode == kVkRightWindows) WindowsKeyDown = goesDown;
+    if (event.vkCode == kVkLeftWindows || event.vkCode == kVkRightWindows) Session.windowsKeyDown = goesDown;
     const bool isModifier = isShiftKey || IsModifierOrLock(vk);
 
     BeforeUsersPaste(vk, flags, edit);
@@ -364,10 +364,10 @@ bool Decide(const platform::KeyHookEvent& event, const KeyFacts& facts, KeyEdit&
     // so any key but a modifier that goes down with Ctrl, Alt or a Windows key
     // held ends the word. With smart typing, Ctrl+1 to Ctrl+6 pick a
     // candidate while there is a list, and go no further.
-    if (CtrlAltDown() || WindowsKeyDown || (flags & kFlagAltDown) != 0) {
+    if (CtrlAltDown() || Session.windowsKeyDown || (flags & kFlagAltDown) != 0) {
         bool picked = false;
         if (goesDown && !isModifier) {
-            if ((flags & kFlagAltDown) == 0 && !WindowsKeyDown) {
+            if ((flags & kFlagAltDown) == 0 && !Session.windowsKeyDown) {
                 picked = AddedWordEdit(edit, smart::OnPickKey(vk));
             }
             EndWord(picked ? WordEnd::Finished : WordEnd::Shortcut);
@@ -381,7 +381,7 @@ bool Decide(const platform::KeyHookEvent& event, const KeyFacts& facts, KeyEdit&
     if (vk == kVkX && flags == kPlainPress) {
         edit.Add(OutputStep::Kind::Joiner);
         static constexpr char16_t kJoiner[] = u"\u200D";
-        OwnTextLength += 1;
+        Session.ownTextLength += 1;
         smart::NoteSent(std::u16string_view(kJoiner, 1));
         EndWord(WordEnd::Joiner);
         smart::OnJoiner();
@@ -422,7 +422,7 @@ bool Decide(const platform::KeyHookEvent& event, const KeyFacts& facts, KeyEdit&
     const bool isLetter = vk >= kVkA && vk <= kVkZ;
     if (isLetter && flags == kPlainPress) {
         // Only Shift makes a capital: Caps Lock is ignored in Sinhala mode.
-        keyText = ShiftDown ? UpperCaseText(std::move(keyText)) : LowerCaseText(std::move(keyText));
+        keyText = Session.shiftDown ? UpperCaseText(std::move(keyText)) : LowerCaseText(std::move(keyText));
         AddToSymbolHistory(keyText);
         MatchTypedLetters(keyText, edit);
         if (!DetectSmileyInto(edit) && SmartTypingEnabled) {
@@ -446,7 +446,7 @@ bool Decide(const platform::KeyHookEvent& event, const KeyFacts& facts, KeyEdit&
         swallowed = AddedWordEdit(edit, smart::OnWordEnd(event, vk, typedMark && keyText.size() == 1));
         // The smiley history starts again at the key: the word before it is
         // no longer the one the history saw.
-        if (swallowed && typedMark) SymbolHistory = ApplyShiftMap(keyText, ShiftDown);
+        if (swallowed && typedMark) Session.smileyHistory = ApplyShiftMap(keyText, Session.shiftDown);
     }
     // Any other key that goes down and is no modifier ends the syllable: the
     // next letter's erase must neither take that key's character with it
@@ -456,7 +456,7 @@ bool Decide(const platform::KeyHookEvent& event, const KeyFacts& facts, KeyEdit&
     // key another program synthesized) ends the word.
     if (IsKeyDown(flags) && !isModifier) {
         if (typedMark) {
-            OwnTextLength += static_cast<std::int32_t>(keyText.size());
+            Session.ownTextLength += static_cast<std::int32_t>(keyText.size());
             EndSyllable();
         } else {
             EndWord(typedEnd ? WordEnd::Finished : WordEnd::OtherKey);
@@ -465,13 +465,13 @@ bool Decide(const platform::KeyHookEvent& event, const KeyFacts& facts, KeyEdit&
     return swallowed ? kSwallow : kPass;
 }
 
-// Keeps SymbolHistory to the longest smiley.
+// Keeps the smiley history to the longest smiley.
 void CutSymbolHistory() noexcept {
     try {
-        if (SymbolHistory.size() > MaxSmileyLength) SymbolHistory.erase(0, SymbolHistory.size() - MaxSmileyLength);
+        if (Session.smileyHistory.size() > MaxSmileyLength) Session.smileyHistory.erase(0, Session.smileyHistory.size() - MaxSmileyLength);
     } catch (...) {
         CountFailure(Failure::KeyStepPart);
-        SymbolHistory.clear();  // a shorter history only misses a smiley
+        Session.smileyHistory.clear();  // a shorter history only misses a smiley
     }
 }
 
@@ -505,8 +505,8 @@ void KeyEdit::Clear() noexcept {
 void EndWord(WordEnd reason) {
     EndSyllable();
     if (reason != WordEnd::Joiner) {
-        SymbolHistory.clear();
-        OwnTextLength = 0;
+        Session.smileyHistory.clear();
+        Session.ownTextLength = 0;
     }
     if (reason != WordEnd::Finished) smart::Break();
 }
@@ -524,8 +524,8 @@ void StepFailed(KeyEdit& edit) noexcept {
         EndWord(WordEnd::OtherKey);
     } catch (...) {
         // The word's own counts at least: no erase may reach back.
-        OwnTextLength = 0;
-        PendingOutputLength = 0;
+        Session.ownTextLength = 0;
+        Session.syllable.pending = 0;
     }
 }
 
@@ -561,20 +561,20 @@ bool StepBarPick(std::size_t index, KeyEdit& edit) noexcept {
 }
 
 void NoteRefusedText(const OutputStep& step) {
-    OwnTextLength = std::max(0, OwnTextLength - step.counted);
-    if (step.ofSyllable) PendingOutputLength = 0;
+    Session.ownTextLength = std::max(0, Session.ownTextLength - step.counted);
+    if (step.ofSyllable) Session.syllable.pending = 0;
     if (step.ofSmartWord) smart::NoteErased(step.counted);
 }
 
 void ReadModifiers(bool (*keyIsDown)(std::uint32_t virtualKey)) {
-    ShiftDown = keyIsDown(kVkShift);
+    Session.shiftDown = keyIsDown(kVkShift);
     Session.leftCtrlDown = keyIsDown(kVkLeftControl);
     Session.rightCtrlDown = keyIsDown(kVkRightControl);
-    AltKeyDown = keyIsDown(kVkMenu);
-    WindowsKeyDown = keyIsDown(kVkLeftWindows) || keyIsDown(kVkRightWindows);
+    Session.altKeyDown = keyIsDown(kVkMenu);
+    Session.windowsKeyDown = keyIsDown(kVkLeftWindows) || keyIsDown(kVkRightWindows);
 }
 
-bool HelperBarWanted() { return SinhalaMode && Settings.HelperEnabled == 1; }
+bool HelperBarWanted() { return Session.sinhalaMode && Settings.HelperEnabled == 1; }
 
 std::u16string ApplyShiftMap(const std::u16string& text, bool shifted) {
     if (!shifted || text.size() != 1) return text;

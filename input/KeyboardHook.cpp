@@ -5,8 +5,8 @@
 // applies the step's edit through the output engines. It does no window
 // work: what the program's windows should show is reported through
 // HookReports, and the program does it after the hook has returned. Keys are
-// kept only in the in-memory typing state (LatinBuffer, SymbolHistory) and
-// are never written anywhere else.
+// kept only in the in-memory typing state (the letters of the syllable, the
+// smiley history) and are never written anywhere else.
 #include "input/KeyboardHook.h"
 #include "input/HookWatchdog.h"
 

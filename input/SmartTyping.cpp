@@ -358,14 +358,14 @@ BackspaceStep OnBackspace() {
     ForgetReplacement();
     if (latin.empty()) {
         StartAfresh();
-        LatinBuffer.clear();
-        PendingOutputLength = 0;
+        Session.syllable.letters.clear();
+        Session.syllable.pending = 0;
     } else {
         edit.wordGoesOn = true;
         w.word.latin = latin;
-        CurrentSyllable = std::move(now.syllable);
+        Session.syllable = std::move(now.syllable);
     }
-    SymbolHistory.clear();
+    Session.smileyHistory.clear();
     Notify();
     return {latin.empty() ? BackspaceResult::Emptied : BackspaceResult::Edited, std::move(edit)};
 }
@@ -376,7 +376,7 @@ namespace {
 // order, until the next key of another kind: a second Ctrl+N picks by the
 // same numbers (Ctrl+2 twice picks the same word).
 std::optional<WordEdit> PickCandidate(std::size_t index) {
-    if (!SmartTypingEnabled || !SinhalaMode) return std::nullopt;
+    if (!SmartTypingEnabled || !Session.sinhalaMode) return std::nullopt;
     WordSession& w = W();
     WordEdit edit;
     if (WordReplaceable()) {
@@ -389,8 +389,8 @@ std::optional<WordEdit> PickCandidate(std::size_t index) {
         ForgetReplacement();
         StartAfresh();
         // The pick ends the syllable: the next letter starts a new word.
-        LatinBuffer.clear();
-        PendingOutputLength = 0;
+        Session.syllable.letters.clear();
+        Session.syllable.pending = 0;
         if (choice != strict) {
             edit = Replacement(strict.size(), choice);
             LetGoOfCtrl(edit);
@@ -505,7 +505,7 @@ void Refresh() {
         return;
     }
     std::vector<std::u16string> show;
-    if (SinhalaMode) {
+    if (Session.sinhalaMode) {
         if (w.word.open && w.word.usable) {
             show = CandidatesFor(w.word.latin, w.previousWord);
         } else if (w.replaced.active) {

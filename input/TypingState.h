@@ -64,20 +64,6 @@ struct TypingSession {
 };
 extern TypingSession Session;
 
-// The names the code uses for the session's parts.
-extern bool& SinhalaMode;
-extern Syllable& CurrentSyllable;
-extern std::u16string& LatinBuffer;
-extern std::int32_t& PendingOutputLength;
-extern std::u16string& SymbolHistory;
-extern std::int32_t& OwnTextLength;
-extern platform::WindowHandle& SyllableWindow;
-extern bool& ShiftDown;
-extern bool& AltKeyDown;
-extern bool& WindowsKeyDown;
-extern bool& KeyCaptureMode;
-extern platform::WindowHandle& LastForegroundWindow;
-
 // Either Ctrl or Alt is held.
 inline bool CtrlAltDown() { return Session.leftCtrlDown || Session.rightCtrlDown || Session.altKeyDown; }
 

@@ -50,22 +50,22 @@ HookReports& WindowWork() {
 void SetTrayIcon(const std::u16string& name) { platform::SetTrayIconFile(name); }
 
 void SetInitialLanguage() {
-    SinhalaMode = Settings.StartInSinhala == 1;
-    StartedInSinhala = SinhalaMode;
+    Session.sinhalaMode = Settings.StartInSinhala == 1;
+    StartedInSinhala = Session.sinhalaMode;
     // Sinhala from the start shows the helper bar at once, as a switch would.
     UpdateHelperBarVisibility();
-    SetTrayIcon(SinhalaMode ? u"si" : u"en");
+    SetTrayIcon(Session.sinhalaMode ? u"si" : u"en");
 }
 
 void ShowKeyCode(std::int32_t code) { platform::SetKeyDisplayText(DecimalText(code)); }
 
-void xKeyClick() { KeyCaptureMode = !KeyCaptureMode; }
+void xKeyClick() { Session.keyCaptureMode = !Session.keyCaptureMode; }
 
 void UpdateHelperBarVisibility() { platform::SetHelperBarVisible(HelperBarWanted()); }
 
 void ShowSuggestions() {
-    if (Settings.HelperEnabled != 1 || TrimText(LatinBuffer).empty()) return;
-    platform::SetHelperBarText(BuildSuggestionList(LatinBuffer));
+    if (Settings.HelperEnabled != 1 || TrimText(Session.syllable.letters).empty()) return;
+    platform::SetHelperBarText(BuildSuggestionList(Session.syllable.letters));
 }
 
 namespace options {
@@ -95,7 +95,7 @@ ControlStates ControlStatesFromSettings() {
 // A change of engine while Sinhala mode is on keeps or gives back the
 // user's clipboard as switching Sinhala mode off and on again would.
 static void ChooseOutputEngine(std::uint8_t engine) {
-    if (SinhalaMode && engine != Settings.OutputEngine) {
+    if (Session.sinhalaMode && engine != Settings.OutputEngine) {
         if (Settings.OutputEngine == 2) RestoreClipboardText();
         if (engine == 2) SaveClipboardText();
     }
@@ -148,7 +148,7 @@ void ChooseLanguageFile(const std::u16string& fullPath) {
 }
 
 void ChooseLanguage(bool sinhala) {
-    if (sinhala != SinhalaMode) SwitchLanguage();
+    if (sinhala != Session.sinhalaMode) SwitchLanguage();
 }
 
 std::u16string TurnHooksOffOrOn(const std::u16string& caption) {

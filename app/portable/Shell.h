@@ -20,7 +20,7 @@ void SetTrayIcon(const std::u16string& name);
 void SetInitialLanguage();
 // The key display shows `code` in decimal.
 void ShowKeyCode(std::int32_t code);
-// A click on the key display switches KeyCaptureMode.
+// A click on the key display switches the session's key capture on or off.
 void xKeyClick();
 
 // ---- what the keyboard hook reports ----
@@ -37,8 +37,8 @@ HookReports& WindowWork();
 // Shown (and brought to the front) in Sinhala mode with the helper on,
 // hidden otherwise.
 void UpdateHelperBarVisibility();
-// With the helper on and a non-blank LatinBuffer, the bar's text becomes the
-// suggestion list for LatinBuffer; otherwise the text stays.
+// With the helper on and letters being typed (not blank), the bar's text
+// becomes the suggestion list for those letters; otherwise the text stays.
 void ShowSuggestions();
 
 // ---- the main window's option controls ----

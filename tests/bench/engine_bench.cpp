@@ -77,7 +77,7 @@ public:
         SetDefaultSettings();
         LoadLanguageFile(u"code.txt");
         LoadSmileyTable();
-        SinhalaMode = true;
+        Session.sinhalaMode = true;
     }
     void TearDown(const benchmark::State&) override {
         std::filesystem::current_path(previous_);
@@ -101,9 +101,9 @@ std::u16string gText;
 // What a space does to the typing state, and an empty window again, so that
 // the simulated desktop's records stay small.
 void EndWord() {
-    LatinBuffer.clear();
-    PendingOutputLength = 0;
-    SymbolHistory.clear();
+    Session.syllable.letters.clear();
+    Session.syllable.pending = 0;
+    Session.smileyHistory.clear();
     sim::ClearEvents();
     sim::SetAppText(u"");
     gText.clear();
@@ -129,7 +129,7 @@ void TypeStream(benchmark::State& state, Letter&& letter) {
 // The matcher's step for a letter, its edit applied to a local text.
 BENCHMARK_DEFINE_F(Rules, MatcherPerLetter)(benchmark::State& state) {
     TypeStream(state, [](char16_t c) {
-        if (const auto edit = MatchLetters(CurrentSyllable, std::u16string_view(&c, 1))) ApplyEdit(gText, *edit);
+        if (const auto edit = MatchLetters(Session.syllable, std::u16string_view(&c, 1))) ApplyEdit(gText, *edit);
     });
 }
 
@@ -137,11 +137,11 @@ BENCHMARK_DEFINE_F(Rules, MatcherPerLetter)(benchmark::State& state) {
 // smiley detection and the helper bar's suggestion text.
 BENCHMARK_DEFINE_F(Rules, FullLetterWork)(benchmark::State& state) {
     TypeStream(state, [](char16_t c) {
-        SymbolHistory.push_back(c);
-        if (const auto edit = MatchLetters(CurrentSyllable, std::u16string_view(&c, 1))) ApplyEdit(gText, *edit);
-        benchmark::DoNotOptimize(DetectSmiley(SymbolHistory, 3));
-        if (!LatinBuffer.empty()) benchmark::DoNotOptimize(BuildSuggestionList(LatinBuffer));
-        if (SymbolHistory.size() > MaxSmileyLength) SymbolHistory.erase(0, SymbolHistory.size() - MaxSmileyLength);
+        Session.smileyHistory.push_back(c);
+        if (const auto edit = MatchLetters(Session.syllable, std::u16string_view(&c, 1))) ApplyEdit(gText, *edit);
+        benchmark::DoNotOptimize(DetectSmiley(Session.smileyHistory, 3));
+        if (!Session.syllable.letters.empty()) benchmark::DoNotOptimize(BuildSuggestionList(Session.syllable.letters));
+        if (Session.smileyHistory.size() > MaxSmileyLength) Session.smileyHistory.erase(0, Session.smileyHistory.size() - MaxSmileyLength);
     });
 }
 

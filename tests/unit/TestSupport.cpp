@@ -66,7 +66,7 @@ void FreshDesktop::TypeWithRules(const std::string& codeTxt) {
     InstallHookWithRules(codeTxt);
     sim::Press(sim::kScanScrollLock);
     sim::Release(sim::kScanScrollLock);
-    ASSERT_TRUE(SinhalaMode);
+    ASSERT_TRUE(Session.sinhalaMode);
 }
 
 std::string ReadPath(const std::string& path) {

@@ -32,7 +32,7 @@ protected:
 
 // A letter whose text never reached the application (no output engine in a
 // damaged settings file, or a clipboard that refused the text) left
-// PendingOutputLength at the text's length, and the next letter erased that
+// the syllable's pending count at the text's length, and the next letter erased that
 // many characters of the user's own text.
 TEST_F(FuzzRegression, TextThatNeverReachedTheApplicationIsNotErasedLater) {
     const struct {

@@ -33,10 +33,10 @@ TEST_F(Shell, InitialLanguageFollowsOnlyAStoredOne) {
         SCOPED_TRACE(int(c.stored));
         Settings.StartInSinhala = c.stored;
         Settings.HelperEnabled = c.helper;
-        SinhalaMode = !c.sinhala;
+        Session.sinhalaMode = !c.sinhala;
         platform::SetHelperBarVisible(!c.helperBar);
         SetInitialLanguage();
-        EXPECT_EQ(SinhalaMode, c.sinhala);
+        EXPECT_EQ(Session.sinhalaMode, c.sinhala);
         EXPECT_EQ(sim::TrayIcon(), c.icon);
         EXPECT_EQ(sim::HelperBarVisible(), c.helperBar);
     }
@@ -60,10 +60,10 @@ TEST_F(Shell, KeyDisplayShowsDecimalCodes) {
         EXPECT_EQ(sim::KeyDisplay(), text);
     }
     xKeyClick();
-    EXPECT_TRUE(KeyCaptureMode);
+    EXPECT_TRUE(Session.keyCaptureMode);
     EXPECT_EQ(sim::KeyDisplay(), u"255");  // the click leaves the text alone
     xKeyClick();
-    EXPECT_FALSE(KeyCaptureMode);
+    EXPECT_FALSE(Session.keyCaptureMode);
 }
 
 TEST_F(Shell, HelperBarShowsOnlyInSinhalaWithTheHelperOn) {
@@ -74,7 +74,7 @@ TEST_F(Shell, HelperBarShowsOnlyInSinhalaWithTheHelperOn) {
     } cases[] = {{true, 1, true}, {true, 0, false}, {true, 2, false}, {false, 1, false}, {false, 0, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.sinhala << " helper " << int(c.helper));
-        SinhalaMode = c.sinhala;
+        Session.sinhalaMode = c.sinhala;
         Settings.HelperEnabled = c.helper;
         platform::SetHelperBarVisible(!c.visible);
         UpdateHelperBarVisibility();
@@ -87,11 +87,11 @@ TEST_F(Shell, SuggestionsReplaceTheTextOnlyForANonBlankBuffer) {
     LoadLanguageFile(u"code.txt");
     platform::SetHelperBarText(u"before");
 
-    LatinBuffer = u" \t";
+    Session.syllable.letters = u" \t";
     ShowSuggestions();
     EXPECT_EQ(sim::HelperBarText(), u"before");
 
-    LatinBuffer = u"k";
+    Session.syllable.letters = u"k";
     Settings.HelperEnabled = 0;
     ShowSuggestions();
     EXPECT_EQ(sim::HelperBarText(), u"before");
@@ -189,16 +189,16 @@ TEST_F(Shell, TrayMenuSwitchesLikeScrollLockOnlyToTheOtherLanguage) {
     Settings.OutputEngine = 2;
     sim::SetClipboard(u"mine");
     options::ChooseLanguage(false);
-    EXPECT_FALSE(SinhalaMode);
+    EXPECT_FALSE(Session.sinhalaMode);
     options::ChooseLanguage(true);
-    EXPECT_TRUE(SinhalaMode);
+    EXPECT_TRUE(Session.sinhalaMode);
     EXPECT_EQ(sim::TrayIcon(), u"si");
     EXPECT_TRUE(sim::HelperBarVisible());
     sim::Type(u"k");  // no rules: nothing pasted, the clipboard stays the user's
     options::ChooseLanguage(true);
-    EXPECT_TRUE(SinhalaMode);
+    EXPECT_TRUE(Session.sinhalaMode);
     options::ChooseLanguage(false);
-    EXPECT_FALSE(SinhalaMode);
+    EXPECT_FALSE(Session.sinhalaMode);
     EXPECT_EQ(sim::TrayIcon(), u"en");
     EXPECT_EQ(sim::Clipboard(), u"mine");
 }
