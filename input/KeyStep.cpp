@@ -140,9 +140,9 @@ bool gBackspaceEditsWord = false;
 
 // The one place where a syllable ends: the next letter starts a new match
 // and erases nothing.
-void EndSyllable() {
-    Session.syllable.letters.clear();
-    Session.syllable.pending = 0;
+void EndSyllable(TypingSession& session) {
+    session.syllable.letters.clear();
+    session.syllable.pending = 0;
 }
 
 // How much of a text the chosen engine delivers: none without an engine.
@@ -153,27 +153,27 @@ std::int32_t EngineDelivers(std::u16string_view text) {
 
 // The count of our text follows each erase and text of the edit as the step
 // writes it; smart typing's view of the word follows those of the word.
-void AddErase(KeyEdit& edit, std::int32_t count, bool ofSmartWord) {
+void AddErase(TypingSession& session, KeyEdit& edit, std::int32_t count, bool ofSmartWord) {
     if (count <= 0) return;
     edit.Add(OutputStep::Kind::Erase).count = count;
-    Session.ownTextLength = std::max(0, Session.ownTextLength - count);
+    session.ownTextLength = std::max(0, session.ownTextLength - count);
     if (ofSmartWord) smart::NoteErased(count);
 }
 
-OutputStep& AddText(KeyEdit& edit, OutputStep::Kind kind, std::u16string_view text, std::int32_t counted,
-                    bool ofSmartWord) {
+OutputStep& AddText(TypingSession& session, KeyEdit& edit, OutputStep::Kind kind, std::u16string_view text,
+                    std::int32_t counted, bool ofSmartWord) {
     OutputStep& step = edit.Add(kind);
     step.text = text;
     step.counted = counted;
     step.ofSmartWord = ofSmartWord;
-    Session.ownTextLength += counted;
+    session.ownTextLength += counted;
     if (ofSmartWord && counted > 0) smart::NoteSent(text.substr(0, static_cast<std::size_t>(counted)));
     return step;
 }
 
 // A smart typing edit, in the order WordEdit gives. A word's replacement
 // always arrives: a text the engine refuses goes as key presses.
-void AddWordEdit(KeyEdit& edit, smart::WordEdit word) {
+void AddWordEdit(TypingSession& session, KeyEdit& edit, smart::WordEdit word) {
     const auto addKey = [&](std::uint32_t vk, std::uint16_t flags) {
         OutputStep& step = edit.Add(OutputStep::Kind::Key);
         step.virtualKey = vk;
@@ -181,16 +181,16 @@ void AddWordEdit(KeyEdit& edit, smart::WordEdit word) {
     };
     if (word.letGoOfLeftCtrl) addKey(kVkLeftControl, platform::kKeyEventKeyUp);
     if (word.letGoOfRightCtrl) addKey(kVkRightControl, platform::kKeyEventKeyUp | platform::kKeyEventExtendedKey);
-    AddErase(edit, word.erase, word.wordGoesOn);
+    AddErase(session, edit, word.erase, word.wordGoesOn);
     if (!word.text.empty()) {
         const std::u16string_view text = edit.Keep(std::move(word.text));
-        AddText(edit, OutputStep::Kind::Text, text, static_cast<std::int32_t>(DeliveredLength(text)), word.wordGoesOn)
-            .orAsKeys = true;
+        const auto counted = static_cast<std::int32_t>(DeliveredLength(text));
+        AddText(session, edit, OutputStep::Kind::Text, text, counted, word.wordGoesOn).orAsKeys = true;
     }
     if (word.keyAgain) {
         // A paste lets go of Shift for the application; the user still holds
         // it, and the key must come out as typed (! and not 1).
-        if (Session.shiftDown) addKey(kVkLeftShift, 0);
+        if (session.shiftDown) addKey(kVkLeftShift, 0);
         OutputStep& step = edit.Add(OutputStep::Kind::KeyAgain);
         step.event = *word.keyAgain;
         step.virtualKey = word.keyAgainVirtualKey;
@@ -201,88 +201,89 @@ void AddWordEdit(KeyEdit& edit, smart::WordEdit word) {
 
 // Smart typing's answer to a key: true when it took the key (an edit came
 // back, perhaps an empty one), which then goes out.
-bool AddedWordEdit(KeyEdit& edit, std::optional<smart::WordEdit> word) {
+bool AddedWordEdit(TypingSession& session, KeyEdit& edit, std::optional<smart::WordEdit> word) {
     if (!word) return false;
-    AddWordEdit(edit, std::move(*word));
+    AddWordEdit(session, edit, std::move(*word));
     return true;
 }
 
-void SetLanguage(bool sinhala, const KeyFacts& facts) {
+void SetLanguage(TypingSession& session, bool sinhala, const KeyFacts& facts) {
     // A switch (or the smart switch's first key in another window) ends the
     // word: what was sent for it may next be edited in English or lie in
     // another window, and the next letter must not erase anything of that.
-    EndWord(WordEnd::LanguageSwitch);
+    EndWord(session, WordEnd::LanguageSwitch);
     // Modifiers are followed only in Sinhala mode: a switch into it reads
     // them afresh, so that a Ctrl let go meanwhile does not keep typing Latin.
-    if (sinhala && !Session.sinhalaMode && facts.keyIsDown != nullptr) ReadModifiers(facts.keyIsDown);
-    Session.sinhalaMode = sinhala;
+    if (sinhala && !session.sinhalaMode && facts.keyIsDown != nullptr) ReadModifiers(session, facts.keyIsDown);
+    session.sinhalaMode = sinhala;
     Reported([&] { CurrentHookReports().LanguageChanged(sinhala); });
 }
 
-void ReportHelperVisibility() {
-    Reported([] { CurrentHookReports().HelperVisibilityChanged(HelperBarWanted()); });
+void ReportHelperVisibility(const TypingSession& session) {
+    Reported([&] { CurrentHookReports().HelperVisibilityChanged(HelperBarWanted(session)); });
 }
 
 // With the helper on, the helper bar lists what the typed letters may become.
-void ReportSuggestions() {
+void ReportSuggestions(const TypingSession& session) {
     if (Settings.HelperEnabled != 1) return;
-    Reported([] {
-        if (!TrimText(Session.syllable.letters).empty()) CurrentHookReports().SuggestionsText(BuildSuggestionList(Session.syllable.letters));
+    Reported([&] {
+        const std::u16string& letters = session.syllable.letters;
+        if (!TrimText(letters).empty()) CurrentHookReports().SuggestionsText(BuildSuggestionList(letters));
     });
 }
 
 // Scroll Lock or the shifter key: switch the language and remember the
 // foreground window's choice.
-void ToggleLanguage(const KeyFacts& facts, KeyEdit& edit) {
-    if (Session.sinhalaMode) {
+void ToggleLanguage(TypingSession& session, const KeyFacts& facts, KeyEdit& edit) {
+    if (session.sinhalaMode) {
         // The word ends as at a Space: its replacement goes first.
-        AddedWordEdit(edit, smart::OnLanguageOff());
-        SetLanguage(false, facts);
+        AddedWordEdit(session, edit, smart::OnLanguageOff());
+        SetLanguage(session, false, facts);
         // Under either engine: a smiley pastes too, and only a clipboard
         // still holding our paste is given back.
         edit.Add(OutputStep::Kind::RestoreClipboard);
         RemoveWindow(facts.window);
         AddEnglishWindow(facts.window);
     } else {
-        SetLanguage(true, facts);
+        SetLanguage(session, true, facts);
         if (Settings.OutputEngine == 2) edit.Add(OutputStep::Kind::SaveClipboard);
         AddWindowOnce(facts.window);
         RemoveEnglishWindow(facts.window);
     }
-    ReportHelperVisibility();
+    ReportHelperVisibility(session);
 }
 
 // Smart switch: the first plain press in another window takes that
 // window's language; a window the user never switched takes the start-up
 // language.
-void FollowForegroundWindow(const KeyFacts& facts) {
+void FollowForegroundWindow(TypingSession& session, const KeyFacts& facts) {
     const bool sinhala =
         ContainsWindow(facts.window) || (StartedInSinhala && !ContainsEnglishWindow(facts.window));
-    SetLanguage(sinhala, facts);
-    Session.lastForegroundWindow = facts.window;
-    ReportHelperVisibility();
+    SetLanguage(session, sinhala, facts);
+    session.lastForegroundWindow = facts.window;
+    ReportHelperVisibility(session);
 }
 
 // The user pastes (Ctrl+V, Shift+Insert) while our last paste is still on
 // the clipboard: their own text goes back there first, so that they paste
 // what they copied, not our last letter.
-void BeforeUsersPaste(std::uint32_t vk, std::uint32_t flags, KeyEdit& edit) {
-    const bool ctrlV = vk == kVkV && CtrlAltDown() && flags == kPlainPress;  // Alt would set flags
-    const bool shiftInsert = vk == kVkInsert && Session.shiftDown && !CtrlAltDown() && IsPress(flags);
+void BeforeUsersPaste(const TypingSession& session, std::uint32_t vk, std::uint32_t flags, KeyEdit& edit) {
+    const bool ctrlV = vk == kVkV && CtrlAltDown(session) && flags == kPlainPress;  // Alt would set flags
+    const bool shiftInsert = vk == kVkInsert && session.shiftDown && !CtrlAltDown(session) && IsPress(flags);
     if (ctrlV || shiftInsert) edit.Add(OutputStep::Kind::RestoreClipboard);
 }
 
 // The key's text joins the smiley history as ApplyShiftMap gives it.
-void AddToSymbolHistory(const std::u16string& keyText) {
-    if (Session.shiftDown && keyText.size() == 1) {
+void AddToSymbolHistory(TypingSession& session, const std::u16string& keyText) {
+    if (session.shiftDown && keyText.size() == 1) {
         for (const auto& [typed, shiftedChar] : kShiftMap) {
             if (keyText[0] == typed) {
-                Session.smileyHistory += shiftedChar;
+                session.smileyHistory += shiftedChar;
                 return;
             }
         }
     }
-    Session.smileyHistory += keyText;
+    session.smileyHistory += keyText;
 }
 
 // One letter key's text joins the syllable; the matcher's edit goes into the
@@ -290,33 +291,33 @@ void AddToSymbolHistory(const std::u16string& keyText) {
 // letter: with no engine nothing does; a text cut short by the clipboard
 // leaves only its first part. (A clipboard that refuses the text is the
 // applier's to correct.)
-void MatchTypedLetters(const std::u16string& typed, KeyEdit& edit) {
-    const std::optional<TextEdit> match = MatchLetters(Session.syllable, typed);
+void MatchTypedLetters(TypingSession& session, const std::u16string& typed, KeyEdit& edit) {
+    const std::optional<TextEdit> match = MatchLetters(session.syllable, typed);
     if (!match) return;
     const bool smartWord = SmartTypingEnabled;
-    AddErase(edit, match->erase, smartWord);
+    AddErase(session, edit, match->erase, smartWord);
     const std::int32_t arrives = EngineDelivers(match->insert);
-    AddText(edit, OutputStep::Kind::Text, match->insert, arrives, smartWord).ofSyllable = true;
-    if (Session.syllable.pending > 0) Session.syllable.pending = arrives;
+    AddText(session, edit, OutputStep::Kind::Text, match->insert, arrives, smartWord).ofSyllable = true;
+    if (session.syllable.pending > 0) session.syllable.pending = arrives;
 }
 
 // A smiley that ends the smiley history replaces what its keys left: erased,
 // and the symbol pasted. The word ends there, its syllable too: a letter typed
 // next starts afresh rather than with the smiley's last letter. True on a
 // hit, whether or not the paste gets through.
-bool DetectSmileyInto(KeyEdit& edit) {
-    const std::optional<TextEdit> smiley = DetectSmiley(Session.smileyHistory, Session.ownTextLength);
+bool DetectSmileyInto(TypingSession& session, KeyEdit& edit) {
+    const std::optional<TextEdit> smiley = DetectSmiley(session.smileyHistory, session.ownTextLength);
     if (!smiley) return false;
-    AddErase(edit, smiley->erase, SmartTypingEnabled);
-    AddText(edit, OutputStep::Kind::Paste, smiley->insert, static_cast<std::int32_t>(DeliveredLength(smiley->insert)),
-            SmartTypingEnabled);
-    EndWord(WordEnd::Smiley);
+    AddErase(session, edit, smiley->erase, SmartTypingEnabled);
+    AddText(session, edit, OutputStep::Kind::Paste, smiley->insert,
+            static_cast<std::int32_t>(DeliveredLength(smiley->insert)), SmartTypingEnabled);
+    EndWord(session, WordEnd::Smiley);
     return true;
 }
 
 // The decision for one event. The final cut of the smiley history is left to
 // the caller, which runs it for every event.
-bool Decide(const platform::KeyHookEvent& event, const KeyFacts& facts, KeyEdit& edit) {
+bool Decide(TypingSession& session, const platform::KeyHookEvent& event, const KeyFacts& facts, KeyEdit& edit) {
     constexpr bool kPass = false;
     constexpr bool kSwallow = true;
     if (event.dwExtraInfo == InjectedMarker) return kPass;  // our own output
@@ -325,52 +326,54 @@ bool Decide(const platform::KeyHookEvent& event, const KeyFacts& facts, KeyEdit&
     const std::uint32_t flags = event.flags;
     const std::uint32_t vk = facts.virtualKey;
     const bool goesDown = (flags & kFlagUp) == 0;
-    if (goesDown) Session.barPressSeen = false;
+    if (goesDown) session.barPressSeen = false;
 
-    if (Session.keyCaptureMode) Reported([&] { CurrentHookReports().KeyCodeCaptured(static_cast<std::int32_t>(vk)); });
+    if (session.keyCaptureMode) Reported([&] { CurrentHookReports().KeyCodeCaptured(static_cast<std::int32_t>(vk)); });
 
     // With the smart switch, the first plain press in another window takes
     // that window's language first: Scroll Lock pressed there toggles it.
-    if (Settings.SmartSwitch == 1 && flags == kPlainPress && facts.window != Session.lastForegroundWindow) {
-        FollowForegroundWindow(facts);
+    if (Settings.SmartSwitch == 1 && flags == kPlainPress && facts.window != session.lastForegroundWindow) {
+        FollowForegroundWindow(session, facts);
     }
     // A press in another window than the syllable's (Alt+Tab, a click, a
     // window that came up) starts afresh: the next letter's erase and a
     // smiley's erase must not reach into that window's text, and neither
     // may the replacement a switch to English gives the word.
-    if (IsKeyDown(flags) && facts.window != Session.window) {
-        EndWord(WordEnd::WindowChange);
-        Session.window = facts.window;
+    if (IsKeyDown(flags) && facts.window != session.window) {
+        EndWord(session, WordEnd::WindowChange);
+        session.window = facts.window;
     }
-    if ((vk == kVkScrollLock || vk == Settings.ShifterKey) && flags == kPlainPress) ToggleLanguage(facts, edit);
+    if ((vk == kVkScrollLock || vk == Settings.ShifterKey) && flags == kPlainPress) {
+        ToggleLanguage(session, facts, edit);
+    }
 
-    if (!Session.sinhalaMode) return kPass;
+    if (!session.sinhalaMode) return kPass;
 
     const bool isShiftKey = vk == kVkShift || scanCode == kScanLeftShift || scanCode == kScanRightShift;
     // Held as the application sees them: down whoever sent the key.
-    if (isShiftKey) Session.shiftDown = goesDown;
+    if (isShiftKey) session.shiftDown = goesDown;
     // Each Ctrl key on its own: the right one's events are extended.
-    if (vk == kVkControl) ((flags & kFlagExtended) != 0 ? Session.rightCtrlDown : Session.leftCtrlDown) = goesDown;
-    if (vk == kVkMenu) Session.altKeyDown = goesDown;
+    if (vk == kVkControl) ((flags & kFlagExtended) != 0 ? session.rightCtrlDown : session.leftCtrlDown) = goesDown;
+    if (vk == kVkMenu) session.altKeyDown = goesDown;
     // The Windows keys by the key the event names: their scan codes need the
     // extended prefix to map.
-    if (event.vkCode == kVkLeftWindows || event.vkCode == kVkRightWindows) Session.windowsKeyDown = goesDown;
+    if (event.vkCode == kVkLeftWindows || event.vkCode == kVkRightWindows) session.windowsKeyDown = goesDown;
     const bool isModifier = isShiftKey || IsModifierOrLock(vk);
 
-    BeforeUsersPaste(vk, flags, edit);
+    BeforeUsersPaste(session, vk, flags, edit);
 
     // A shortcut reaches the application (or, with a Windows key, the
     // system) untouched. It may paste, undo, delete a word or move the caret,
     // so any key but a modifier that goes down with Ctrl, Alt or a Windows key
     // held ends the word. With smart typing, Ctrl+1 to Ctrl+6 pick a
     // candidate while there is a list, and go no further.
-    if (CtrlAltDown() || Session.windowsKeyDown || (flags & kFlagAltDown) != 0) {
+    if (CtrlAltDown(session) || session.windowsKeyDown || (flags & kFlagAltDown) != 0) {
         bool picked = false;
         if (goesDown && !isModifier) {
-            if ((flags & kFlagAltDown) == 0 && !Session.windowsKeyDown) {
-                picked = AddedWordEdit(edit, smart::OnPickKey(vk));
+            if ((flags & kFlagAltDown) == 0 && !session.windowsKeyDown) {
+                picked = AddedWordEdit(session, edit, smart::OnPickKey(vk));
             }
-            EndWord(picked ? WordEnd::Finished : WordEnd::Shortcut);
+            EndWord(session, picked ? WordEnd::Finished : WordEnd::Shortcut);
         }
         return picked ? kSwallow : kPass;
     }
@@ -381,9 +384,9 @@ bool Decide(const platform::KeyHookEvent& event, const KeyFacts& facts, KeyEdit&
     if (vk == kVkX && flags == kPlainPress) {
         edit.Add(OutputStep::Kind::Joiner);
         static constexpr char16_t kJoiner[] = u"\u200D";
-        Session.ownTextLength += 1;
+        session.ownTextLength += 1;
         smart::NoteSent(std::u16string_view(kJoiner, 1));
-        EndWord(WordEnd::Joiner);
+        EndWord(session, WordEnd::Joiner);
         smart::OnJoiner();
         return kSwallow;
     }
@@ -395,7 +398,7 @@ bool Decide(const platform::KeyHookEvent& event, const KeyFacts& facts, KeyEdit&
             auto result = smart::BackspaceResult::Ends;
             smart::BackspaceStep step = smart::OnBackspace();
             result = step.result;
-            AddWordEdit(edit, std::move(step.edit));
+            AddWordEdit(session, edit, std::move(step.edit));
             gBackspaceEditsWord = result == smart::BackspaceResult::Edited;
             if (gBackspaceEditsWord || result == smart::BackspaceResult::Emptied) return kSwallow;
         } else if (gBackspaceEditsWord && (flags & kFlagUp) != 0) {
@@ -410,9 +413,9 @@ bool Decide(const platform::KeyHookEvent& event, const KeyFacts& facts, KeyEdit&
         // Smart typing: the word's replacement goes before the key (a
         // Backspace has had its turn above).
         if (IsKeyDown(flags) && vk != kVkBack) {
-            swallowed = AddedWordEdit(edit, smart::OnWordEnd(event, vk, vk == kVkSpace));
+            swallowed = AddedWordEdit(session, edit, smart::OnWordEnd(event, vk, vk == kVkSpace));
         }
-        EndWord(WordEnd::Finished);
+        EndWord(session, WordEnd::Finished);
         return swallowed ? kSwallow : kPass;
     }
 
@@ -422,31 +425,31 @@ bool Decide(const platform::KeyHookEvent& event, const KeyFacts& facts, KeyEdit&
     const bool isLetter = vk >= kVkA && vk <= kVkZ;
     if (isLetter && flags == kPlainPress) {
         // Only Shift makes a capital: Caps Lock is ignored in Sinhala mode.
-        keyText = Session.shiftDown ? UpperCaseText(std::move(keyText)) : LowerCaseText(std::move(keyText));
-        AddToSymbolHistory(keyText);
-        MatchTypedLetters(keyText, edit);
-        if (!DetectSmileyInto(edit) && SmartTypingEnabled) {
+        keyText = session.shiftDown ? UpperCaseText(std::move(keyText)) : LowerCaseText(std::move(keyText));
+        AddToSymbolHistory(session, keyText);
+        MatchTypedLetters(session, keyText, edit);
+        if (!DetectSmileyInto(session, edit) && SmartTypingEnabled) {
             smart::OnLetter(keyText);
         }
         // With smart typing the bar lists the word's candidates instead.
-        if (!SmartTypingEnabled) ReportSuggestions();
+        if (!SmartTypingEnabled) ReportSuggestions(session);
         return kSwallow;
     }
 
     const bool typedMark = !isLetter && flags == kPlainPress && !isShiftKey && TypesACharacter(keyText);
     if (typedMark) {
-        AddToSymbolHistory(keyText);
-        if (DetectSmileyInto(edit)) return kSwallow;
+        AddToSymbolHistory(session, keyText);
+        if (DetectSmileyInto(session, edit)) return kSwallow;
     }
     // A key that types (a digit, a mark, Tab) ends the smart word: its
     // replacement goes first, then the key, sent again as ours.
     bool swallowed = false;
     const bool typedEnd = typedMark || (vk == kVkTab && flags == kPlainPress);
     if (typedEnd) {
-        swallowed = AddedWordEdit(edit, smart::OnWordEnd(event, vk, typedMark && keyText.size() == 1));
+        swallowed = AddedWordEdit(session, edit, smart::OnWordEnd(event, vk, typedMark && keyText.size() == 1));
         // The smiley history starts again at the key: the word before it is
         // no longer the one the history saw.
-        if (swallowed && typedMark) Session.smileyHistory = ApplyShiftMap(keyText, Session.shiftDown);
+        if (swallowed && typedMark) session.smileyHistory = ApplyShiftMap(keyText, session.shiftDown);
     }
     // Any other key that goes down and is no modifier ends the syllable: the
     // next letter's erase must neither take that key's character with it
@@ -456,22 +459,23 @@ bool Decide(const platform::KeyHookEvent& event, const KeyFacts& facts, KeyEdit&
     // key another program synthesized) ends the word.
     if (IsKeyDown(flags) && !isModifier) {
         if (typedMark) {
-            Session.ownTextLength += static_cast<std::int32_t>(keyText.size());
-            EndSyllable();
+            session.ownTextLength += static_cast<std::int32_t>(keyText.size());
+            EndSyllable(session);
         } else {
-            EndWord(typedEnd ? WordEnd::Finished : WordEnd::OtherKey);
+            EndWord(session, typedEnd ? WordEnd::Finished : WordEnd::OtherKey);
         }
     }
     return swallowed ? kSwallow : kPass;
 }
 
 // Keeps the smiley history to the longest smiley.
-void CutSymbolHistory() noexcept {
+void CutSymbolHistory(TypingSession& session) noexcept {
     try {
-        if (Session.smileyHistory.size() > MaxSmileyLength) Session.smileyHistory.erase(0, Session.smileyHistory.size() - MaxSmileyLength);
+        std::u16string& history = session.smileyHistory;
+        if (history.size() > MaxSmileyLength) history.erase(0, history.size() - MaxSmileyLength);
     } catch (...) {
         CountFailure(Failure::KeyStepPart);
-        Session.smileyHistory.clear();  // a shorter history only misses a smiley
+        session.smileyHistory.clear();  // a shorter history only misses a smiley
     }
 }
 
@@ -502,11 +506,11 @@ void KeyEdit::Clear() noexcept {
     textCount = 0;
 }
 
-void EndWord(WordEnd reason) {
-    EndSyllable();
+void EndWord(TypingSession& session, WordEnd reason) {
+    EndSyllable(session);
     if (reason != WordEnd::Joiner) {
-        Session.smileyHistory.clear();
-        Session.ownTextLength = 0;
+        session.smileyHistory.clear();
+        session.ownTextLength = 0;
     }
     if (reason != WordEnd::Finished) smart::Break();
 }
@@ -517,64 +521,65 @@ namespace {
 // an erase without the text it makes room for. The count of our text may
 // hold text that will not arrive, so the word ends (nothing later erases
 // further back), and the failure is counted.
-void StepFailed(KeyEdit& edit) noexcept {
+void StepFailed(TypingSession& session, KeyEdit& edit) noexcept {
     edit.Clear();
     CountFailure(Failure::KeyStep);
     try {
-        EndWord(WordEnd::OtherKey);
+        EndWord(session, WordEnd::OtherKey);
     } catch (...) {
         // The word's own counts at least: no erase may reach back.
-        Session.ownTextLength = 0;
-        Session.syllable.pending = 0;
+        session.ownTextLength = 0;
+        session.syllable.pending = 0;
     }
 }
 
 }  // namespace
 
-void StepKey(const platform::KeyHookEvent& event, const KeyFacts& facts, KeyEdit& edit) noexcept {
+void StepKey(TypingSession& session, const platform::KeyHookEvent& event, const KeyFacts& facts,
+             KeyEdit& edit) noexcept {
     edit.Clear();
     try {
-        edit.swallow = Decide(event, facts, edit);
+        edit.swallow = Decide(session, event, facts, edit);
     } catch (...) {
-        StepFailed(edit);  // swallow stays false: when in doubt the key goes to the application
+        StepFailed(session, edit);  // swallow stays false: when in doubt the key goes to the application
     }
-    CutSymbolHistory();
+    CutSymbolHistory(session);
 }
 
-void StepLanguageSwitch(const KeyFacts& facts, KeyEdit& edit) noexcept {
+void StepLanguageSwitch(TypingSession& session, const KeyFacts& facts, KeyEdit& edit) noexcept {
     edit.Clear();
     try {
-        ToggleLanguage(facts, edit);
+        ToggleLanguage(session, facts, edit);
     } catch (...) {
-        StepFailed(edit);
+        StepFailed(session, edit);
     }
 }
 
-bool StepBarPick(std::size_t index, KeyEdit& edit) noexcept {
+bool StepBarPick(TypingSession& session, std::size_t index, KeyEdit& edit) noexcept {
     edit.Clear();
     try {
-        return AddedWordEdit(edit, smart::Pick(index));
+        return AddedWordEdit(session, edit, smart::Pick(index));
     } catch (...) {
-        StepFailed(edit);
+        StepFailed(session, edit);
         return false;
     }
 }
 
-void NoteRefusedText(const OutputStep& step) {
-    Session.ownTextLength = std::max(0, Session.ownTextLength - step.counted);
-    if (step.ofSyllable) Session.syllable.pending = 0;
+void NoteRefusedText(TypingSession& session, const OutputStep& step) {
+    session.ownTextLength = std::max(0, session.ownTextLength - step.counted);
+    if (step.ofSyllable) session.syllable.pending = 0;
     if (step.ofSmartWord) smart::NoteErased(step.counted);
 }
 
-void ReadModifiers(bool (*keyIsDown)(std::uint32_t virtualKey)) {
-    Session.shiftDown = keyIsDown(kVkShift);
-    Session.leftCtrlDown = keyIsDown(kVkLeftControl);
-    Session.rightCtrlDown = keyIsDown(kVkRightControl);
-    Session.altKeyDown = keyIsDown(kVkMenu);
-    Session.windowsKeyDown = keyIsDown(kVkLeftWindows) || keyIsDown(kVkRightWindows);
+void ReadModifiers(TypingSession& session, bool (*keyIsDown)(std::uint32_t virtualKey)) {
+    session.shiftDown = keyIsDown(kVkShift);
+    session.leftCtrlDown = keyIsDown(kVkLeftControl);
+    session.rightCtrlDown = keyIsDown(kVkRightControl);
+    session.altKeyDown = keyIsDown(kVkMenu);
+    session.windowsKeyDown = keyIsDown(kVkLeftWindows) || keyIsDown(kVkRightWindows);
 }
 
-bool HelperBarWanted() { return Session.sinhalaMode && Settings.HelperEnabled == 1; }
+bool HelperBarWanted(const TypingSession& session) { return session.sinhalaMode && Settings.HelperEnabled == 1; }
 
 std::u16string ApplyShiftMap(const std::u16string& text, bool shifted) {
     if (!shifted || text.size() != 1) return text;

@@ -25,6 +25,8 @@
 #include "input/SmartTyping.h"
 #include "platform/platform.h"
 
+struct TypingSession;
+
 // What the desktop says about a key, read by the hook before the step. The
 // two readers are asked only when the step needs them: reading a key's text
 // changes the desktop's dead-key state, so it is read only for keys that may
@@ -107,32 +109,34 @@ enum class WordEnd {
     Joiner,
 };
 
-// The one place where a word ends: the syllable, the smiley history and the
-// count of what the word's keys left in the application. No later erase, of
-// a letter or of a smiley, reaches the text before this point.
-void EndWord(WordEnd reason);
+// The one place where a word ends: the session's syllable, smiley history
+// and count of what the word's keys left in the application. No later erase,
+// of a letter or of a smiley, reaches the text before this point.
+void EndWord(TypingSession& session, WordEnd reason);
 
-// The step for one key event of the desktop; `edit` is cleared first. The
-// edit is whole or empty: a step that fails halfway (it threw) leaves it
-// empty, lets the key through, ends the word and counts the failure
-// (Failure::KeyStep). The same holds for the switch and a pick.
-void StepKey(const platform::KeyHookEvent& event, const KeyFacts& facts, KeyEdit& edit) noexcept;
+// The step for one key event of the desktop, in `session`, which it keeps;
+// `edit` is cleared first. The edit is whole or empty: a step that fails
+// halfway (it threw) leaves it empty, lets the key through, ends the word
+// and counts the failure (Failure::KeyStep). The same holds for the switch
+// and a pick.
+void StepKey(TypingSession& session, const platform::KeyHookEvent& event, const KeyFacts& facts,
+             KeyEdit& edit) noexcept;
 // Scroll Lock's switch, from the tray icon's menu.
-void StepLanguageSwitch(const KeyFacts& facts, KeyEdit& edit) noexcept;
+void StepLanguageSwitch(TypingSession& session, const KeyFacts& facts, KeyEdit& edit) noexcept;
 // A click on the helper bar's candidate `index` (0-based), as Ctrl+1 to
 // Ctrl+6 pick; false when it picked nothing (see smart::Pick).
-bool StepBarPick(std::size_t index, KeyEdit& edit) noexcept;
+bool StepBarPick(TypingSession& session, std::size_t index, KeyEdit& edit) noexcept;
 
 // A paste of `counted` characters the step counted fell short: nothing of it
-// arrived. The count of our text and the syllable forget it.
-void NoteRefusedText(const OutputStep& step);
+// arrived. The session's count of our text and its syllable forget it.
+void NoteRefusedText(TypingSession& session, const OutputStep& step);
 
 // Shift, Ctrl, Alt and the Windows keys as the desktop has them now, for when
-// the hook may have missed their presses or releases.
-void ReadModifiers(bool (*keyIsDown)(std::uint32_t virtualKey));
+// the hook may have missed their presses or releases, into the session.
+void ReadModifiers(TypingSession& session, bool (*keyIsDown)(std::uint32_t virtualKey));
 
 // Sinhala mode with the helper on: the helper bar shows.
-bool HelperBarWanted();
+bool HelperBarWanted(const TypingSession& session);
 
 // With `shifted` set, a one-character text that is one of the unshifted
 // punctuation keys (and 6, 0) becomes its shifted character; anything else

@@ -19,6 +19,17 @@
 
 namespace {
 
+// The hook thread's typing session. The system calls the hook procedures with
+// nothing of ours but the event, so they reach the session here, through
+// HookSession() below; the step and everything under it are given it.
+TypingSession gHookSession;
+
+}  // namespace
+
+TypingSession& HookSession() noexcept { return gHookSession; }
+
+namespace {
+
 constexpr std::uint32_t kFlagExtended = 0x01;
 
 // ZERO WIDTH JOINER, sent for the X key.
@@ -86,6 +97,24 @@ bool Send(const OutputStep& step) {
     return true;
 }
 
+// Every edit applied here is one of the hook thread's session: a text that
+// never arrived and a send that failed are corrected there. (Out of line, so
+// that the loop below keeps nothing of the session at hand.)
+[[gnu::cold, gnu::noinline]] void TextRefused(const OutputStep& step) {
+    NoteRefusedText(HookSession(), step);
+    // Keys handled inside that send were decided on the text being there too.
+    ForgetHeldErases(step.counted);
+}
+
+[[gnu::cold, gnu::noinline]] void SendFailed() noexcept {
+    CountFailure(Failure::EditApply);
+    try {
+        EndWord(HookSession(), WordEnd::OtherKey);
+    } catch (...) {
+        CountFailure(Failure::EditApply);
+    }
+}
+
 // The step's edit goes out in order. Should a text the step counted on not
 // arrive, its count is taken back and the rest of the edit, decided on that
 // text being there, is dropped. A step whose sending throws (memory for the
@@ -97,19 +126,11 @@ void Apply(const KeyEdit& edit) noexcept {
         const OutputStep& step = edit.steps[i];
         try {
             if (!Send(step)) {
-                NoteRefusedText(step);
-                // Keys handled inside that send were decided on the text
-                // being there too.
-                ForgetHeldErases(step.counted);
+                TextRefused(step);
                 return;
             }
         } catch (...) {
-            CountFailure(Failure::EditApply);
-            try {
-                EndWord(WordEnd::OtherKey);
-            } catch (...) {
-                CountFailure(Failure::EditApply);
-            }
+            SendFailed();
             return;
         }
     }
@@ -160,7 +181,8 @@ int KeyboardHookProc(int /*nCode*/, std::uintptr_t /*wParam*/, const platform::K
         NoteHookEvent();
         if (event != nullptr) {
             if (event->dwExtraInfo != InjectedMarker) {
-                const bool swallow = StepAndApply([&](KeyEdit& edit) { StepKey(*event, ReadFacts(*event), edit); });
+                const bool swallow =
+                    StepAndApply([&](KeyEdit& edit) { StepKey(HookSession(), *event, ReadFacts(*event), edit); });
                 result = swallow ? kSwallow : kPass;
             }
             // While our output waits for the application, or is still on its
@@ -215,7 +237,7 @@ int MouseHookProc(const platform::MouseHookEvent& event) noexcept {
         // erase and a smiley's erase must not reach the text there. A click
         // on the helper bar moves neither (it picks a candidate of the word).
         if (event.buttonDown) smart::NoteMousePress(onBar);
-        if (event.buttonDown && !onBar) EndWord(WordEnd::Click);
+        if (event.buttonDown && !onBar) EndWord(HookSession(), WordEnd::Click);
         // Behind output that waits, a click waits too: what was typed before
         // it must reach the text where the caret was.
         const bool delayed = event.button && !onBar && DelayMouseButton(event);
@@ -249,8 +271,8 @@ void UnsetHooks() {
 void HooksSetAgain() {
     // Keys went by unseen: they may have moved the caret, typed or let go of
     // a modifier.
-    EndWord(WordEnd::HookReinstall);
-    ReadModifiers(KeyIsDown);
+    EndWord(HookSession(), WordEnd::HookReinstall);
+    ReadModifiers(HookSession(), KeyIsDown);
 }
 
 void InstallKeyboardHook() {
@@ -267,7 +289,7 @@ void SwitchLanguage() {
     KeyFacts facts;
     facts.window = platform::ForegroundWindow();
     facts.keyIsDown = KeyIsDown;
-    StepAndApply([&](KeyEdit& edit) { StepLanguageSwitch(facts, edit); });
+    StepAndApply([&](KeyEdit& edit) { StepLanguageSwitch(HookSession(), facts, edit); });
     ReleaseHeldOutput();
 }
 
@@ -278,7 +300,7 @@ bool PickFromBar(std::size_t index, const std::u16string& shown) {
     const std::vector<std::u16string>& words = smart::BarWords();
     if (index >= words.size() || words[index] != shown) return false;
     bool picked = false;
-    StepAndApply([&](KeyEdit& edit) { picked = StepBarPick(index, edit); });
+    StepAndApply([&](KeyEdit& edit) { picked = StepBarPick(HookSession(), index, edit); });
     ReleaseHeldOutput();
     return picked;
 }

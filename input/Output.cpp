@@ -373,7 +373,9 @@ void UsersPasteGoesOut() {
 
 bool IsUsersPasteKey(const platform::KeyHookEvent& event) {
     const bool press = (event.flags & ~kHookExtended) == 0;
-    return press && ((event.vkCode == kVkV && CtrlAltDown()) || (event.vkCode == kVkInsert && Session.shiftDown && !CtrlAltDown()));
+    const TypingSession& session = HookSession();
+    return press && ((event.vkCode == kVkV && CtrlAltDown(session)) ||
+                     (event.vkCode == kVkInsert && session.shiftDown && !CtrlAltDown(session)));
 }
 
 UsersKeyWatcher gUsersKeyWatcher = nullptr;
@@ -553,7 +555,7 @@ bool PasteText(std::u16string_view text) {
         TypeText(text);  // behind our unread paste, which keeps the clipboard
         return true;
     }
-    if (Session.shiftDown) {
+    if (HookSession().shiftDown) {
         // A held Shift would turn the paste into Ctrl+Shift+V: the
         // application sees it let go of. The user still holds it: the
         // session's Shift is the user's, and a release the user makes
@@ -639,7 +641,7 @@ bool DelayPassedKey(const platform::KeyHookEvent& event, bool passed) {
     if (gState == QueueState::WaitingForRead && gReader == Reader::OurPaste)
         platform::StartClipboardTimer(kPasteReadTimeoutMs);
     if (!passed) return false;
-    const bool usersPaste = Session.sinhalaMode && IsUsersPasteKey(event);
+    const bool usersPaste = HookSession().sinhalaMode && IsUsersPasteKey(event);
     if (SendsAtOnce() && !OursOnTheirWay()) {
         if (usersPaste) UsersPasteGoesOut();
         return false;

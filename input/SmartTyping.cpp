@@ -33,8 +33,9 @@ State& S() {
     return state;
 }
 
-// The word, as part of the typing session.
-WordSession& W() { return Session.smart; }
+// The word, as part of the hook thread's typing session: smart typing
+// reaches the session through HookSession().
+WordSession& W() { return HookSession().smart; }
 
 constexpr std::uint32_t kVkSpace = 32;
 constexpr std::size_t kMaxTrail = 256;
@@ -160,8 +161,8 @@ void AddKeyAgain(WordEdit& edit, const platform::KeyHookEvent& event, std::uint3
 // must not see it, or Backspace would be Ctrl+Backspace, which erases whole
 // words.
 void LetGoOfCtrl(WordEdit& edit) {
-    edit.letGoOfLeftCtrl = Session.leftCtrlDown;
-    edit.letGoOfRightCtrl = Session.rightCtrlDown;
+    edit.letGoOfLeftCtrl = HookSession().leftCtrlDown;
+    edit.letGoOfRightCtrl = HookSession().rightCtrlDown;
 }
 
 // A pick: into the store, and to the word source at once, with the word
@@ -317,7 +318,8 @@ std::optional<WordEdit> OnLanguageOff() {
 
 BackspaceStep OnBackspace() {
     if (!SmartTypingEnabled) return {};
-    WordSession& w = W();
+    TypingSession& session = HookSession();
+    WordSession& w = session.smart;
     w.pickEnded = false;
     if (w.replaced.active && !w.replaced.ended) {
         // A word picked while it was typed is done: an ordinary Backspace.
@@ -358,14 +360,14 @@ BackspaceStep OnBackspace() {
     ForgetReplacement();
     if (latin.empty()) {
         StartAfresh();
-        Session.syllable.letters.clear();
-        Session.syllable.pending = 0;
+        session.syllable.letters.clear();
+        session.syllable.pending = 0;
     } else {
         edit.wordGoesOn = true;
         w.word.latin = latin;
-        Session.syllable = std::move(now.syllable);
+        session.syllable = std::move(now.syllable);
     }
-    Session.smileyHistory.clear();
+    session.smileyHistory.clear();
     Notify();
     return {latin.empty() ? BackspaceResult::Emptied : BackspaceResult::Edited, std::move(edit)};
 }
@@ -376,7 +378,7 @@ namespace {
 // order, until the next key of another kind: a second Ctrl+N picks by the
 // same numbers (Ctrl+2 twice picks the same word).
 std::optional<WordEdit> PickCandidate(std::size_t index) {
-    if (!SmartTypingEnabled || !Session.sinhalaMode) return std::nullopt;
+    if (!SmartTypingEnabled || !HookSession().sinhalaMode) return std::nullopt;
     WordSession& w = W();
     WordEdit edit;
     if (WordReplaceable()) {
@@ -389,8 +391,8 @@ std::optional<WordEdit> PickCandidate(std::size_t index) {
         ForgetReplacement();
         StartAfresh();
         // The pick ends the syllable: the next letter starts a new word.
-        Session.syllable.letters.clear();
-        Session.syllable.pending = 0;
+        HookSession().syllable.letters.clear();
+        HookSession().syllable.pending = 0;
         if (choice != strict) {
             edit = Replacement(strict.size(), choice);
             LetGoOfCtrl(edit);
@@ -438,13 +440,13 @@ std::optional<WordEdit> OnPickKey(std::uint32_t virtualKey) {
     return PickCandidate(virtualKey - '1');
 }
 
-void NoteMousePress(bool onBar) { Session.barPressSeen = onBar; }
+void NoteMousePress(bool onBar) { HookSession().barPressSeen = onBar; }
 
 std::optional<WordEdit> Pick(std::size_t index) {
     // Only right after a press the mouse hook saw on the bar: a click it
     // missed (its hook dropped by the system) may have moved the caret
     // anywhere, and so may one missed after keys it saw.
-    if (!std::exchange(Session.barPressSeen, false)) return std::nullopt;
+    if (!std::exchange(HookSession().barPressSeen, false)) return std::nullopt;
     return PickCandidate(index);
 }
 
@@ -505,7 +507,7 @@ void Refresh() {
         return;
     }
     std::vector<std::u16string> show;
-    if (Session.sinhalaMode) {
+    if (HookSession().sinhalaMode) {
         if (w.word.open && w.word.usable) {
             show = CandidatesFor(w.word.latin, w.previousWord);
         } else if (w.replaced.active) {

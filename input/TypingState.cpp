@@ -3,7 +3,6 @@
 #include "engine/Global.h"
 #include "input/WindowLanguages.h"
 
-TypingSession Session;
 bool StartedInSinhala = false;
 std::u16string SavedClipboardText;
 std::uint32_t PastedClipboardSequence = 0;
@@ -11,15 +10,16 @@ platform::HookHandle HookHandle = 0;
 platform::HookHandle MouseHookHandle = 0;
 
 void ResetTypingState() {
-    const platform::WindowHandle last = Session.lastForegroundWindow;
-    Session = TypingSession{};
-    Session.lastForegroundWindow = last;
+    TypingSession& session = HookSession();
+    const platform::WindowHandle last = session.lastForegroundWindow;
+    session = TypingSession{};
+    session.lastForegroundWindow = last;
 }
 
 void ResetGlobalState() {
     ClearLoadedTables();
     ResetTypingState();
-    Session.lastForegroundWindow = 0;
+    HookSession().lastForegroundWindow = 0;
     StartedInSinhala = false;
     ForgetWindowLanguages();
     SavedClipboardText.clear();

@@ -62,10 +62,16 @@ struct TypingSession {
     // The foreground window of the last plain press (the smart switch's).
     platform::WindowHandle lastForegroundWindow = 0;
 };
-extern TypingSession Session;
+
+// The session the hook's thread works on (KeyboardHook.cpp). The step and
+// what it calls are given their session; this is for the system's callbacks
+// and for what they call outside the step.
+TypingSession& HookSession() noexcept;
 
 // Either Ctrl or Alt is held.
-inline bool CtrlAltDown() { return Session.leftCtrlDown || Session.rightCtrlDown || Session.altKeyDown; }
+inline bool CtrlAltDown(const TypingSession& session) {
+    return session.leftCtrlDown || session.rightCtrlDown || session.altKeyDown;
+}
 
 // The language the program started in: under the smart switch, a window the
 // user never switched takes it.
@@ -77,9 +83,9 @@ extern std::uint32_t PastedClipboardSequence;
 extern platform::HookHandle HookHandle;
 extern platform::HookHandle MouseHookHandle;
 
-// Empties the typing session but for the smart switch's last window: Sinhala
-// mode off, no letters pending, no smiley history, no modifiers held, key
-// capture off.
+// Empties the hook's typing session but for the smart switch's last window:
+// Sinhala mode off, no letters pending, no smiley history, no modifiers held,
+// key capture off.
 void ResetTypingState();
 
 // Puts every table and state variable back to its start-of-process value

@@ -50,22 +50,27 @@ HookReports& WindowWork() {
 void SetTrayIcon(const std::u16string& name) { platform::SetTrayIconFile(name); }
 
 void SetInitialLanguage() {
-    Session.sinhalaMode = Settings.StartInSinhala == 1;
-    StartedInSinhala = Session.sinhalaMode;
+    TypingSession& session = HookSession();
+    session.sinhalaMode = Settings.StartInSinhala == 1;
+    StartedInSinhala = session.sinhalaMode;
     // Sinhala from the start shows the helper bar at once, as a switch would.
     UpdateHelperBarVisibility();
-    SetTrayIcon(Session.sinhalaMode ? u"si" : u"en");
+    SetTrayIcon(session.sinhalaMode ? u"si" : u"en");
 }
 
 void ShowKeyCode(std::int32_t code) { platform::SetKeyDisplayText(DecimalText(code)); }
 
-void xKeyClick() { Session.keyCaptureMode = !Session.keyCaptureMode; }
+void xKeyClick() {
+    bool& capture = HookSession().keyCaptureMode;
+    capture = !capture;
+}
 
-void UpdateHelperBarVisibility() { platform::SetHelperBarVisible(HelperBarWanted()); }
+void UpdateHelperBarVisibility() { platform::SetHelperBarVisible(HelperBarWanted(HookSession())); }
 
 void ShowSuggestions() {
-    if (Settings.HelperEnabled != 1 || TrimText(Session.syllable.letters).empty()) return;
-    platform::SetHelperBarText(BuildSuggestionList(Session.syllable.letters));
+    const std::u16string& letters = HookSession().syllable.letters;
+    if (Settings.HelperEnabled != 1 || TrimText(letters).empty()) return;
+    platform::SetHelperBarText(BuildSuggestionList(letters));
 }
 
 namespace options {
@@ -95,7 +100,7 @@ ControlStates ControlStatesFromSettings() {
 // A change of engine while Sinhala mode is on keeps or gives back the
 // user's clipboard as switching Sinhala mode off and on again would.
 static void ChooseOutputEngine(std::uint8_t engine) {
-    if (Session.sinhalaMode && engine != Settings.OutputEngine) {
+    if (HookSession().sinhalaMode && engine != Settings.OutputEngine) {
         if (Settings.OutputEngine == 2) RestoreClipboardText();
         if (engine == 2) SaveClipboardText();
     }
@@ -148,7 +153,7 @@ void ChooseLanguageFile(const std::u16string& fullPath) {
 }
 
 void ChooseLanguage(bool sinhala) {
-    if (sinhala != Session.sinhalaMode) SwitchLanguage();
+    if (sinhala != HookSession().sinhalaMode) SwitchLanguage();
 }
 
 std::u16string TurnHooksOffOrOn(const std::u16string& caption) {

@@ -129,7 +129,7 @@ bool StartProgram(PictureProblems& pictures) {
     // 2. The helper bar with its loading text.
     StartupStep(BeginHelperBarSplash);
     // 3.
-    Session.syllable.pending = 0;
+    HookSession().syllable.pending = 0;
     // 4. Settings: defaults, then the file (or a first run); problems are
     // reported and the settings in memory are used.
     LoadStartupSettings();

@@ -77,7 +77,7 @@ public:
         SetDefaultSettings();
         LoadLanguageFile(u"code.txt");
         LoadSmileyTable();
-        Session.sinhalaMode = true;
+        HookSession().sinhalaMode = true;
     }
     void TearDown(const benchmark::State&) override {
         std::filesystem::current_path(previous_);
@@ -101,9 +101,10 @@ std::u16string gText;
 // What a space does to the typing state, and an empty window again, so that
 // the simulated desktop's records stay small.
 void EndWord() {
-    Session.syllable.letters.clear();
-    Session.syllable.pending = 0;
-    Session.smileyHistory.clear();
+    TypingSession& session = HookSession();
+    session.syllable.letters.clear();
+    session.syllable.pending = 0;
+    session.smileyHistory.clear();
     sim::ClearEvents();
     sim::SetAppText(u"");
     gText.clear();
@@ -129,7 +130,7 @@ void TypeStream(benchmark::State& state, Letter&& letter) {
 // The matcher's step for a letter, its edit applied to a local text.
 BENCHMARK_DEFINE_F(Rules, MatcherPerLetter)(benchmark::State& state) {
     TypeStream(state, [](char16_t c) {
-        if (const auto edit = MatchLetters(Session.syllable, std::u16string_view(&c, 1))) ApplyEdit(gText, *edit);
+        if (const auto edit = MatchLetters(HookSession().syllable, std::u16string_view(&c, 1))) ApplyEdit(gText, *edit);
     });
 }
 
@@ -137,11 +138,13 @@ BENCHMARK_DEFINE_F(Rules, MatcherPerLetter)(benchmark::State& state) {
 // smiley detection and the helper bar's suggestion text.
 BENCHMARK_DEFINE_F(Rules, FullLetterWork)(benchmark::State& state) {
     TypeStream(state, [](char16_t c) {
-        Session.smileyHistory.push_back(c);
-        if (const auto edit = MatchLetters(Session.syllable, std::u16string_view(&c, 1))) ApplyEdit(gText, *edit);
-        benchmark::DoNotOptimize(DetectSmiley(Session.smileyHistory, 3));
-        if (!Session.syllable.letters.empty()) benchmark::DoNotOptimize(BuildSuggestionList(Session.syllable.letters));
-        if (Session.smileyHistory.size() > MaxSmileyLength) Session.smileyHistory.erase(0, Session.smileyHistory.size() - MaxSmileyLength);
+        TypingSession& session = HookSession();
+        std::u16string& history = session.smileyHistory;
+        history.push_back(c);
+        if (const auto edit = MatchLetters(session.syllable, std::u16string_view(&c, 1))) ApplyEdit(gText, *edit);
+        benchmark::DoNotOptimize(DetectSmiley(history, 3));
+        if (!session.syllable.letters.empty()) benchmark::DoNotOptimize(BuildSuggestionList(session.syllable.letters));
+        if (history.size() > MaxSmileyLength) history.erase(0, history.size() - MaxSmileyLength);
     });
 }
 

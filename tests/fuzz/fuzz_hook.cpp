@@ -157,8 +157,8 @@ int CheckedHook(int nCode, std::uintptr_t wParam, const platform::KeyHookEvent* 
     const int result = KeyboardHookProc(nCode, wParam, event);
     FUZZ_CHECK(result == 0 || result == 1, std::to_string(result));
     if (event->dwExtraInfo == InjectedMarker) FUZZ_CHECK(result == 0, "an event of our own was swallowed");
-    FUZZ_CHECK(Session.smileyHistory.size() <= MaxSmileyLength,
-               std::to_string(Session.smileyHistory.size()) + " > " + std::to_string(MaxSmileyLength));
+    FUZZ_CHECK(HookSession().smileyHistory.size() <= MaxSmileyLength,
+               std::to_string(HookSession().smileyHistory.size()) + " > " + std::to_string(MaxSmileyLength));
     return result;
 }
 
@@ -255,8 +255,8 @@ struct Tracker {
         else
             floor = std::min(floor, caret);  // out of sight (see Untrack): checked again from where it is
 
-        if (editedWord && tracked && Session.syllable.pending > 0) {
-            const auto pending = static_cast<std::size_t>(Session.syllable.pending);
+        if (editedWord && tracked && HookSession().syllable.pending > 0) {
+            const auto pending = static_cast<std::size_t>(HookSession().syllable.pending);
             if (OutputOnItsWay()) {
                 mark = std::min(mark, floor);  // the text is on its way: checked against the floor once it arrived
             } else {
@@ -264,22 +264,22 @@ struct Tracker {
                 mark = caret - pending;
             }
         }
-        if (Session.syllable.pending == 0) {
+        if (HookSession().syllable.pending == 0) {
             tracked = forgedDown.empty();
             mark = caret;
         }
         mark = std::min(mark, caret);
-        if (typedInsideASend && Session.syllable.pending > 0) {
-            const auto pending = static_cast<std::size_t>(Session.syllable.pending);
+        if (typedInsideASend && HookSession().syllable.pending > 0) {
+            const auto pending = static_cast<std::size_t>(HookSession().syllable.pending);
             mark = caret >= pending ? std::min(mark, caret - pending) : 0;
         }
-        FUZZ_CHECK(Session.syllable.pending >= 0, std::to_string(Session.syllable.pending));
+        FUZZ_CHECK(HookSession().syllable.pending >= 0, std::to_string(HookSession().syllable.pending));
         // Output that waits for the application to read a paste, and the
         // paste itself, have not reached it yet: what is pending is checked
         // once nothing waits.
         if (tracked && !OutputOnItsWay())
-            FUZZ_CHECK(static_cast<std::size_t>(Session.syllable.pending) <= caret - mark,
-                       "pending " + std::to_string(Session.syllable.pending) + ", the application received " +
+            FUZZ_CHECK(static_cast<std::size_t>(HookSession().syllable.pending) <= caret - mark,
+                       "pending " + std::to_string(HookSession().syllable.pending) + ", the application received " +
                            std::to_string(caret - mark));
     }
 };
@@ -333,7 +333,7 @@ void UsersKeyFromQueue(bool before) {
         return;
     }
     if (sim::AppText() == gReplayText && sim::Caret() == gReplayCaret) return;
-    if (Session.sinhalaMode && TypedOneCharacter(gReplayText, gReplayCaret, sim::AppText())) return;  // as a word key
+    if (HookSession().sinhalaMode && TypedOneCharacter(gReplayText, gReplayCaret, sim::AppText())) return;  // as a word key
     // What the hook has pending from then on comes behind it, at the caret;
     // a character taken back after a word opens that word again, which stays ours.
     const bool tookOneBack = SmartTypingEnabled && TookOneCharacterBack(gReplayText, gReplayCaret);
@@ -348,10 +348,11 @@ void Event(std::uint32_t scan, std::uint32_t flags, std::uintptr_t extra) {
     gTopKeyPending = true;
     const bool passed = sim::KeyEvent(scan, flags, extra) == 0;
     gTopKeyPending = false;
-    const bool wordKey = Session.sinhalaMode && flags == 0 && TypedOneCharacter(before, caretBefore, sim::AppText());
+    const bool sinhala = HookSession().sinhalaMode;
+    const bool wordKey = sinhala && flags == 0 && TypedOneCharacter(before, caretBefore, sim::AppText());
     // A Backspace going down, whoever sent it, is typing (as the hook takes it).
-    const bool backspace = Session.sinhalaMode && SmartTypingEnabled && (scan & 0xFFFFu) == sim::kScanBackspace && (flags & 0xA0) == 0 &&
-                           extra != InjectedMarker;
+    const bool backspace = sinhala && SmartTypingEnabled && (scan & 0xFFFFu) == sim::kScanBackspace &&
+                           (flags & 0xA0) == 0 && extra != InjectedMarker;
     const bool tookOneBack = backspace && passed && TookOneCharacterBack(before, caretBefore);
     const bool editedWord = backspace && !passed;
     gTracker.After(extra == InjectedMarker, passed, wordKey, before, caretBefore, tookOneBack, editedWord);

@@ -66,7 +66,7 @@ void FreshDesktop::TypeWithRules(const std::string& codeTxt) {
     InstallHookWithRules(codeTxt);
     sim::Press(sim::kScanScrollLock);
     sim::Release(sim::kScanScrollLock);
-    ASSERT_TRUE(Session.sinhalaMode);
+    ASSERT_TRUE(HookSession().sinhalaMode);
 }
 
 std::string ReadPath(const std::string& path) {

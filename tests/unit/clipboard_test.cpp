@@ -106,10 +106,10 @@ TEST_F(UsersClipboard, SwitchingOffLeavesTheUsersLatestText) {
         sim::SetClipboard(u"before");
         Settings.OutputEngine = c.engineAtStart;
         Toggle();
-        ASSERT_TRUE(Session.sinhalaMode);
+        ASSERT_TRUE(HookSession().sinhalaMode);
         c.whileOn();
         Toggle();
-        ASSERT_FALSE(Session.sinhalaMode);
+        ASSERT_FALSE(HookSession().sinhalaMode);
         EXPECT_EQ(sim::Clipboard(), c.clipboard);
     }
 }
@@ -250,7 +250,7 @@ TEST_F(SlowReader, TheUsersClipboardComesBackBehindTheQueue) {
     sim::ApplicationCatchesUp();
     EXPECT_TEXT(sim::AppText(), u"\u0D9A\u0DCF \u0D9Abefore\u0DB8");
     EXPECT_EQ(sim::Clipboard(), u"before");
-    EXPECT_FALSE(Session.sinhalaMode);
+    EXPECT_FALSE(HookSession().sinhalaMode);
 }
 
 // The user pastes a copy of their own while pastes wait: our next paste

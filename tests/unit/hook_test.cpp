@@ -609,14 +609,14 @@ TEST_F(Hook, SmileyIsReplacedAndItsLastNonLetterKeyWithheld) {
 TEST_F(Hook, SymbolHistoryIsCutToTheLongestSmiley) {
     EnterSinhala();
     sim::Type(u"kakak1");
-    EXPECT_EQ(Session.smileyHistory, u"akak1");
+    EXPECT_EQ(HookSession().smileyHistory, u"akak1");
 
     MaxSmileyLength = 0;
     sim::Type(u"k");
-    EXPECT_TRUE(Session.smileyHistory.empty());
-    Session.smileyHistory = u"left over";
+    EXPECT_TRUE(HookSession().smileyHistory.empty());
+    HookSession().smileyHistory = u"left over";
     sim::Release(kScanK);  // any event, even one that changes nothing else
-    EXPECT_TRUE(Session.smileyHistory.empty());
+    EXPECT_TRUE(HookSession().smileyHistory.empty());
 }
 
 // ---- key capture ----

@@ -6,6 +6,7 @@
 #include "base/Failures.h"
 #include "input/KeyStep.h"
 #include "input/KeyboardHook.h"
+#include "input/TypingState.h"
 #include "tests/unit/TestSupport.h"
 
 namespace {
@@ -59,9 +60,14 @@ bool NothingHeld(std::uint32_t) { return false; }
 
 class KeyStep : public FreshDesktop {
 protected:
-    // `capacity`: how many steps the edit takes before Add throws.
+    // The key in the hook's session. `capacity`: how many steps the edit
+    // takes before Add throws.
     static std::string Step(std::uint32_t vk, std::uint32_t flags = 0,
                             std::size_t capacity = KeyEdit::kMaxSteps) {
+        return StepIn(HookSession(), vk, flags, capacity);
+    }
+    static std::string StepIn(TypingSession& session, std::uint32_t vk, std::uint32_t flags = 0,
+                              std::size_t capacity = KeyEdit::kMaxSteps) {
         platform::KeyHookEvent event;
         event.vkCode = vk;
         event.flags = flags;
@@ -72,10 +78,26 @@ protected:
         facts.keyIsDown = NothingHeld;
         KeyEdit edit;
         edit.capacity = capacity;
-        StepKey(event, facts, edit);
+        StepKey(session, event, facts, edit);
         return Describe(edit);
     }
 };
+
+// The step works on the session it is given: a word typed in another
+// session neither ends nor changes the hook's word, nor the other way round.
+TEST_F(KeyStep, TheStepKeepsTheSessionItIsGiven) {
+    TypeWithRules(kWorkedExample);
+    TypingSession other;
+    other.sinhalaMode = true;
+    EXPECT_EQ(Step('K'), "swallow, text U+0D9A U+0DCA counted 2");
+    EXPECT_EQ(StepIn(other, 'K'), "swallow, text U+0D9A U+0DCA counted 2");  // no erase: a word of its own
+    EXPECT_EQ(StepIn(other, 'A'), "swallow, erase 2, text U+0D9A counted 1");
+    EXPECT_EQ(other.syllable.letters, u"ka");
+    EXPECT_EQ(HookSession().syllable.letters, u"k");
+    EXPECT_EQ(Step(' '), "pass");  // the hook's word ends
+    EXPECT_TRUE(HookSession().syllable.letters.empty());
+    EXPECT_EQ(StepIn(other, 'A'), "swallow, erase 1, text U+0D9A U+0DCF counted 2");  // the other's goes on
+}
 
 // Each row's key follows the row before it in the same session.
 TEST_F(KeyStep, AKeyGoesInAndItsEditComesOutWithNothingSent) {

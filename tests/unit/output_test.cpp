@@ -203,7 +203,7 @@ struct Sighting {
 std::vector<Sighting> g_sightings;
 
 int WatchingHook(int, std::uintptr_t, const platform::KeyHookEvent* e) {
-    g_sightings.push_back({e->vkCode, e->flags, e->time, Session.shiftDown, sim::Clipboard()});
+    g_sightings.push_back({e->vkCode, e->flags, e->time, HookSession().shiftDown, sim::Clipboard()});
     return 0;
 }
 
@@ -212,14 +212,14 @@ int WatchingHook(int, std::uintptr_t, const platform::KeyHookEvent* e) {
 TEST_F(OutputEngines, PasteTextWithShiftHeldReleasesShiftForTheApplicationOnly) {
     g_sightings.clear();
     platform::SetKeyboardHook(WatchingHook);
-    Session.shiftDown = true;
+    HookSession().shiftDown = true;
     sim::SetAppText(u"x");
     sim::SetClipboard(u"old");
 
     PasteText(u"\u0D9A:)");
 
     EXPECT_EVENTS(Join(kShiftReleases, kCtrlV));
-    EXPECT_TRUE(Session.shiftDown);
+    EXPECT_TRUE(HookSession().shiftDown);
     EXPECT_TEXT(sim::AppText(), u"x\u0D9A:)");
     EXPECT_TEXT(sim::Clipboard(), u"\u0D9A:)");  // the pasted text stays
     EXPECT_EQ(sim::Beeps(), 0);
@@ -240,7 +240,7 @@ TEST_F(OutputEngines, PasteTextWithoutShiftSendsOnlyCtrlV) {
     sim::SetAppText(u"x");
     PasteText(u"abc");
     EXPECT_EVENTS(kCtrlV);
-    EXPECT_FALSE(Session.shiftDown);
+    EXPECT_FALSE(HookSession().shiftDown);
     EXPECT_TEXT(sim::AppText(), u"xabc");
     EXPECT_EQ(sim::TotalSleepMs(), 0u);
 }
@@ -285,12 +285,12 @@ TEST_F(OutputEngines, PasteTextWithoutAClipboardBeepsAndLeavesShiftReleasedForTh
     sim::SetClipboard(u"old");
     sim::SetClipboardFails(true);
     sim::SetAppText(u"x");
-    Session.shiftDown = true;
+    HookSession().shiftDown = true;
 
     PasteText(u"abc");
 
     EXPECT_EVENTS(kShiftReleases);  // no Ctrl+V
-    EXPECT_TRUE(Session.shiftDown);         // the user still holds it
+    EXPECT_TRUE(HookSession().shiftDown);         // the user still holds it
     EXPECT_EQ(sim::Beeps(), 1);
     EXPECT_EQ(sim::TotalSleepMs(), 0u);
     EXPECT_TRUE(sim::Messages().empty());

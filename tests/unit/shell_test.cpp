@@ -33,10 +33,10 @@ TEST_F(Shell, InitialLanguageFollowsOnlyAStoredOne) {
         SCOPED_TRACE(int(c.stored));
         Settings.StartInSinhala = c.stored;
         Settings.HelperEnabled = c.helper;
-        Session.sinhalaMode = !c.sinhala;
+        HookSession().sinhalaMode = !c.sinhala;
         platform::SetHelperBarVisible(!c.helperBar);
         SetInitialLanguage();
-        EXPECT_EQ(Session.sinhalaMode, c.sinhala);
+        EXPECT_EQ(HookSession().sinhalaMode, c.sinhala);
         EXPECT_EQ(sim::TrayIcon(), c.icon);
         EXPECT_EQ(sim::HelperBarVisible(), c.helperBar);
     }
@@ -60,10 +60,10 @@ TEST_F(Shell, KeyDisplayShowsDecimalCodes) {
         EXPECT_EQ(sim::KeyDisplay(), text);
     }
     xKeyClick();
-    EXPECT_TRUE(Session.keyCaptureMode);
+    EXPECT_TRUE(HookSession().keyCaptureMode);
     EXPECT_EQ(sim::KeyDisplay(), u"255");  // the click leaves the text alone
     xKeyClick();
-    EXPECT_FALSE(Session.keyCaptureMode);
+    EXPECT_FALSE(HookSession().keyCaptureMode);
 }
 
 TEST_F(Shell, HelperBarShowsOnlyInSinhalaWithTheHelperOn) {
@@ -74,7 +74,7 @@ TEST_F(Shell, HelperBarShowsOnlyInSinhalaWithTheHelperOn) {
     } cases[] = {{true, 1, true}, {true, 0, false}, {true, 2, false}, {false, 1, false}, {false, 0, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.sinhala << " helper " << int(c.helper));
-        Session.sinhalaMode = c.sinhala;
+        HookSession().sinhalaMode = c.sinhala;
         Settings.HelperEnabled = c.helper;
         platform::SetHelperBarVisible(!c.visible);
         UpdateHelperBarVisibility();
@@ -87,11 +87,11 @@ TEST_F(Shell, SuggestionsReplaceTheTextOnlyForANonBlankBuffer) {
     LoadLanguageFile(u"code.txt");
     platform::SetHelperBarText(u"before");
 
-    Session.syllable.letters = u" \t";
+    HookSession().syllable.letters = u" \t";
     ShowSuggestions();
     EXPECT_EQ(sim::HelperBarText(), u"before");
 
-    Session.syllable.letters = u"k";
+    HookSession().syllable.letters = u"k";
     Settings.HelperEnabled = 0;
     ShowSuggestions();
     EXPECT_EQ(sim::HelperBarText(), u"before");
@@ -189,16 +189,16 @@ TEST_F(Shell, TrayMenuSwitchesLikeScrollLockOnlyToTheOtherLanguage) {
     Settings.OutputEngine = 2;
     sim::SetClipboard(u"mine");
     options::ChooseLanguage(false);
-    EXPECT_FALSE(Session.sinhalaMode);
+    EXPECT_FALSE(HookSession().sinhalaMode);
     options::ChooseLanguage(true);
-    EXPECT_TRUE(Session.sinhalaMode);
+    EXPECT_TRUE(HookSession().sinhalaMode);
     EXPECT_EQ(sim::TrayIcon(), u"si");
     EXPECT_TRUE(sim::HelperBarVisible());
     sim::Type(u"k");  // no rules: nothing pasted, the clipboard stays the user's
     options::ChooseLanguage(true);
-    EXPECT_TRUE(Session.sinhalaMode);
+    EXPECT_TRUE(HookSession().sinhalaMode);
     options::ChooseLanguage(false);
-    EXPECT_FALSE(Session.sinhalaMode);
+    EXPECT_FALSE(HookSession().sinhalaMode);
     EXPECT_EQ(sim::TrayIcon(), u"en");
     EXPECT_EQ(sim::Clipboard(), u"mine");
 }

@@ -31,8 +31,8 @@ protected:
     static std::u16string TypedThroughHook(std::u16string_view keys) {
         sim::Reset();
         ResetTypingState();
-        Session.sinhalaMode = true;
-        Session.window = platform::ForegroundWindow();
+        HookSession().sinhalaMode = true;
+        HookSession().window = platform::ForegroundWindow();
         Settings.HelperEnabled = 0;
         InstallKeyboardHook();
         sim::Type(keys);

@@ -15,7 +15,7 @@ protected:
         WriteFile("code.txt", "ex,3530\na,\naa,3535\n<end>,<end>\na,3461\n<end>,<end>\nk,3482\n<end>,<end>\n");
         LoadLanguageFile(u"code.txt");
         InstallKeyboardHook();
-        Session.sinhalaMode = true;
+        HookSession().sinhalaMode = true;
     }
 };
 
@@ -36,7 +36,7 @@ TEST_F(Watchdog, ADroppedHookIsSetAgainWithFreshState) {
 
     EXPECT_TRUE(HookWatchdogTick(ReinstallHooks));
     EXPECT_NE(HookHandle, dropped);
-    EXPECT_TRUE(Session.sinhalaMode);  // the language is kept
+    EXPECT_TRUE(HookSession().sinhalaMode);  // the language is kept
     sim::Type(u"a");
     EXPECT_TEXT(sim::AppText(), Units({0x0D9A, 0x0DCA, u'o', 0x0D85}));
     sim::Type(u"kaa");

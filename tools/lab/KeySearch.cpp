@@ -59,8 +59,8 @@ const KeySearch::Step& KeySearch::Transition(const std::u16string& buffer, std::
 
     // Type the key on a screen of placeholders, from the given state.
     TypeLine(u"");
-    Session.syllable.letters = buffer;
-    Session.syllable.pending = pending;
+    HookSession().syllable.letters = buffer;
+    HookSession().syllable.pending = pending;
     const std::u16string screen(static_cast<std::size_t>(pending) + 256, u'\uE000');
     sim::SetAppText(screen);
     sim::Type(std::u16string(1, key));
@@ -70,8 +70,8 @@ const KeySearch::Step& KeySearch::Transition(const std::u16string& buffer, std::
     Step step;
     step.erase = static_cast<std::int32_t>(screen.size() - kept);
     step.output = after.substr(kept);
-    step.buffer = Session.syllable.letters;
-    step.pending = Session.syllable.pending;
+    step.buffer = HookSession().syllable.letters;
+    step.pending = HookSession().syllable.pending;
     return cache_.emplace(std::move(id), std::move(step)).first->second;
 }
 

@@ -27,8 +27,8 @@ void SetClipboardEngine(bool clipboard) { gEngine = clipboard ? 2 : 1; }
 std::u16string TypeLine(std::u16string_view keys) {
     sim::Reset();
     ResetTypingState();
-    Session.sinhalaMode = true;
-    Session.window = platform::ForegroundWindow();  // typing goes on in the window it began in
+    HookSession().sinhalaMode = true;
+    HookSession().window = platform::ForegroundWindow();  // typing goes on in the window it began in
     Settings.HelperEnabled = 0;  // the helper bar does not change the text
     Settings.OutputEngine = gEngine;
     InstallKeyboardHook();
