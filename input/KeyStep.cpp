@@ -134,10 +134,6 @@ bool TypesACharacter(const std::u16string& keyText) {
     return !keyText.empty() && std::all_of(keyText.begin(), keyText.end(), [](char16_t c) { return c >= 0x20; });
 }
 
-// The last Backspace press took a letter of the word back: its release goes
-// to the application and leaves the word as it is.
-bool gBackspaceEditsWord = false;
-
 // The one place where a syllable ends: the next letter starts a new match
 // and erases nothing.
 void EndSyllable(TypingSession& session) {
@@ -258,7 +254,7 @@ void ToggleLanguage(TypingSession& session, const KeyFacts& facts, KeyEdit& edit
 // language.
 void FollowForegroundWindow(TypingSession& session, const KeyFacts& facts) {
     const bool sinhala =
-        ContainsWindow(facts.window) || (StartedInSinhala && !ContainsEnglishWindow(facts.window));
+        ContainsWindow(facts.window) || (session.startedInSinhala && !ContainsEnglishWindow(facts.window));
     SetLanguage(session, sinhala, facts);
     session.lastForegroundWindow = facts.window;
     ReportHelperVisibility(session);
@@ -399,10 +395,10 @@ bool Decide(TypingSession& session, const platform::KeyHookEvent& event, const K
             smart::BackspaceStep step = smart::OnBackspace();
             result = step.result;
             AddWordEdit(session, edit, std::move(step.edit));
-            gBackspaceEditsWord = result == smart::BackspaceResult::Edited;
-            if (gBackspaceEditsWord || result == smart::BackspaceResult::Emptied) return kSwallow;
-        } else if (gBackspaceEditsWord && (flags & kFlagUp) != 0) {
-            gBackspaceEditsWord = false;
+            session.backspaceEditsWord = result == smart::BackspaceResult::Edited;
+            if (session.backspaceEditsWord || result == smart::BackspaceResult::Emptied) return kSwallow;
+        } else if (session.backspaceEditsWord && (flags & kFlagUp) != 0) {
+            session.backspaceEditsWord = false;
             return kPass;
         }
     }

@@ -3,7 +3,6 @@
 #include "engine/Global.h"
 #include "input/WindowLanguages.h"
 
-bool StartedInSinhala = false;
 std::u16string SavedClipboardText;
 std::uint32_t PastedClipboardSequence = 0;
 platform::HookHandle HookHandle = 0;
@@ -12,15 +11,17 @@ platform::HookHandle MouseHookHandle = 0;
 void ResetTypingState() {
     TypingSession& session = HookSession();
     const platform::WindowHandle last = session.lastForegroundWindow;
+    const bool startedInSinhala = session.startedInSinhala;
     session = TypingSession{};
     session.lastForegroundWindow = last;
+    session.startedInSinhala = startedInSinhala;
 }
 
 void ResetGlobalState() {
     ClearLoadedTables();
     ResetTypingState();
     HookSession().lastForegroundWindow = 0;
-    StartedInSinhala = false;
+    HookSession().startedInSinhala = false;
     ForgetWindowLanguages();
     SavedClipboardText.clear();
     PastedClipboardSequence = 0;

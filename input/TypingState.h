@@ -41,6 +41,9 @@ struct TypingSession {
     // Smart typing's view of the word: its letters, the text it left, its
     // candidates, what can still be undone and the words before it.
     smart::WordSession smart;
+    // The last Backspace press took a letter of the word back: its release
+    // goes to the application and leaves the word as it is.
+    bool backspaceEditsWord = false;
 
     // ---- the keys held, as the application sees them ----
     bool shiftDown = false;
@@ -61,6 +64,9 @@ struct TypingSession {
     bool keyCaptureMode = false;
     // The foreground window of the last plain press (the smart switch's).
     platform::WindowHandle lastForegroundWindow = 0;
+    // The language the program started in: under the smart switch, a window
+    // the user never switched takes it.
+    bool startedInSinhala = false;
 };
 
 // The session the hook's thread works on (KeyboardHook.cpp). The step and
@@ -73,9 +79,6 @@ inline bool CtrlAltDown(const TypingSession& session) {
     return session.leftCtrlDown || session.rightCtrlDown || session.altKeyDown;
 }
 
-// The language the program started in: under the smart switch, a window the
-// user never switched takes it.
-extern bool StartedInSinhala;
 extern std::u16string SavedClipboardText;
 // The clipboard's sequence number right after our last paste; 0 when the
 // clipboard holds nothing of ours.
@@ -83,9 +86,9 @@ extern std::uint32_t PastedClipboardSequence;
 extern platform::HookHandle HookHandle;
 extern platform::HookHandle MouseHookHandle;
 
-// Empties the hook's typing session but for the smart switch's last window:
-// Sinhala mode off, no letters pending, no smiley history, no modifiers held,
-// key capture off.
+// Empties the hook's typing session but for what the smart switch keeps (the
+// last window, the start-up language): Sinhala mode off, no letters pending,
+// no smiley history, no modifiers held, key capture off.
 void ResetTypingState();
 
 // Puts every table and state variable back to its start-of-process value

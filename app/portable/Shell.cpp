@@ -52,7 +52,7 @@ void SetTrayIcon(const std::u16string& name) { platform::SetTrayIconFile(name); 
 void SetInitialLanguage() {
     TypingSession& session = HookSession();
     session.sinhalaMode = Settings.StartInSinhala == 1;
-    StartedInSinhala = session.sinhalaMode;
+    session.startedInSinhala = session.sinhalaMode;
     // Sinhala from the start shows the helper bar at once, as a switch would.
     UpdateHelperBarVisibility();
     SetTrayIcon(session.sinhalaMode ? u"si" : u"en");
