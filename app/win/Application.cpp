@@ -9,11 +9,14 @@
 #include "base/Utf8.h"
 #include "platform/win32/SystemMessage.h"
 
+// Global: window procedures (CreditsProc) and the hook thread's start routine load resources with it.
 HINSTANCE AppInstance = nullptr;
+// Global: the owner of the message boxes that jobs run by the main window procedure show.
 HWND ApplicationWindow = nullptr;
 
 namespace {
 
+// Global: the caption of those boxes (ReportErrorText), shown from jobs that carry no context.
 std::wstring g_title;
 
 constexpr wchar_t kApplicationClass[] = L"TApplication";

@@ -5,6 +5,7 @@
 #include "app/win/Application.h"
 #include "app/win/resource.h"
 
+// Global: CreditsProc, a window procedure given only the handle, forgets the window here when it goes.
 HWND Form3 = nullptr;
 
 namespace {

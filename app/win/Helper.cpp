@@ -9,6 +9,7 @@
 #include "app/win/HookThread.h"
 #include "input/KeyboardHook.h"
 
+// Global: HelperProc, a window procedure given only the handle, and the seam's bar calls share it.
 HWND HelperBarWindow = nullptr;
 
 namespace {
@@ -26,6 +27,7 @@ const std::wstring kDesignedText =
     L"\u0DBD\u0DD2\u0DBA\u0DB1\u0DBA \u0D9A\u0DBB\u0DB1\u0DCA\u0DB1";
 const wchar_t kLoadingText[] = L"Loading...please wait.";
 
+// Global, each down to g_dpi: HelperProc and LabelProc paint, size and scale with them (no context of ours).
 HWND g_label = nullptr;  // edtList
 HBITMAP g_picture = nullptr;  // the image control x, only during the splash
 SIZE g_pictureSize{};
@@ -34,6 +36,7 @@ int g_clientHeight = 0;
 UINT g_dpi = 96;
 
 // Smart typing's candidate list, while the bar shows it.
+// Global, each down to g_hint: LabelProc paints the list and finds a click's word with them.
 bool g_listMode = false;
 std::vector<std::wstring> g_words;
 std::vector<RECT> g_cells;  // where each shown word lies, in the label
@@ -53,9 +56,11 @@ TextFonts MakeFonts(int pixels);
 
 // The list's letters when they are smaller than the bar's (see LayoutList),
 // and their height in pixels; 0 while the list uses the bar's own fonts.
+// Global, both: the list's layout, run from LabelProc's painting, keeps them from one paint to the next.
 TextFonts g_smallFonts;
 int g_smallPixels = 0;
 // The fonts of the cells as laid out last.
+// Global: set by the layout, read by LabelProc's painting.
 const TextFonts* g_cellFonts = &g_fonts;
 // The smallest letters the list goes down to (at 96 DPI), and the spacing
 // once the keys are gone and the words still do not fit.

@@ -20,12 +20,15 @@ struct SlimLock {
     void unlock() { ReleaseSRWLockExclusive(&slim); }
 };
 
+// Global, both: the reports made inside the hook procedure find the windows' thread here.
 HWND g_target = nullptr;
 DWORD g_windowThread = 0;
 // The one way from the hook's thread to the windows: every report and every
 // window call of the seam goes through it, once, in order.
+// Global, with g_announced: the hook procedure's thread fills it, the main window procedure drains it.
 JobPort<SlimLock> g_port;
 std::atomic<bool> g_announced{false};  // a kJobsQueued message is on its way
+// Global: written by the jobs the main window procedure runs, read by the seam's language calls.
 bool g_sinhala = false;                    // windows' thread only
 
 class PostedReports final : public HookReports {
@@ -47,6 +50,7 @@ public:
     }
 };
 
+// Global: the one HookReports object the step reports to from inside the hook procedure.
 PostedReports g_posted;
 
 }  // namespace

@@ -28,6 +28,7 @@ constexpr UINT_PTR kWatchdogTimer = 1;
 // hands on must be written before the settings and the end.
 constexpr DWORD kStopWaitMs = 5000;
 
+// Global, each down to g_hooksInstalled: the thread's routine and HookThreadProc get no context of ours.
 HANDLE g_thread = nullptr;
 DWORD g_threadId = 0;
 std::atomic<HWND> g_window{nullptr};  // the thread's message-only window, while its loop runs

@@ -29,7 +29,9 @@
 #include "input/SmartTyping.h"
 #include "platform/platform.h"
 
+// Global: MainWindowProc, its controls' procedures and the seam's window calls reach the window here.
 HWND MainWindow = nullptr;
+// Global: TrimWorkingSet runs from MainWindowProc's commands (the window hidden) as well as at start-up.
 HANDLE OwnProcessHandle = nullptr;
 
 namespace {
@@ -100,6 +102,7 @@ const ControlDef kControls[] = {
      15},
 };
 
+// Global, each down to g_keyDisplayPressed: MainWindowProc and KeyDisplayProc draw, lay out and act with them.
 UINT g_dpi = 96;
 HFONT g_font = nullptr;
 HFONT g_boldFont = nullptr;
@@ -111,6 +114,7 @@ std::wstring g_listDirectory;
 HWND g_lastFocus = nullptr;
 bool g_keyDisplayPressed = false;
 
+// Global, each down to g_sessionEnd: MainWindowProc re-adds the icon to a new taskbar and ends the session.
 NOTIFYICONDATAW g_tray{};
 HICON g_trayIcon = nullptr;       // current image; null while the built-in one shows
 bool g_trayAdded = false;
@@ -138,6 +142,7 @@ bool Checked(int id) { return SendMessageW(Control(id), BM_GETCHECK, 0, 0) == BS
 
 // Fonts replaced by CreateFonts, deleted once Layout has handed the new ones
 // to the controls.
+// Global: Layout deletes them when MainWindowProc lays the window out again (WM_DPICHANGED).
 std::vector<HFONT> g_oldFonts;
 
 void CreateFonts() {

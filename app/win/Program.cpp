@@ -37,6 +37,7 @@ using PictureProblems = std::vector<std::pair<std::u16string, std::u16string>>;
 // The window in front when the process started: the user's own start leaves
 // it there (the desktop, the file manager, a launcher).
 HWND g_frontAtStart = nullptr;
+// Global, both: EndProgram also runs from MainWindowProc at the end of the Windows session.
 bool g_destroyed = false;
 std::wstring g_traceFile;  // where the trace goes at the end; empty: nowhere
 
