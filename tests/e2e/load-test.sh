@@ -5,7 +5,7 @@
 # what the lab (kvlab type, same rules on the simulated desktop) predicts.
 #
 #   tests/e2e/load-test.sh [--keep] [--runs N] [--engines "1 2"] [--delays "0"] [--client notepad] [--busy N]
-#                          [--chars N] [--trace DIR]
+#                          [--chars N] [--trace DIR] [--without]
 #
 # --client notepad: types into Wine's notepad, in a default Wine prefix (as a
 # user's Wine is), instead of the bench's own target; --busy N: N busy loops
@@ -13,6 +13,8 @@
 # text's first N characters; --trace DIR: kelvane runs with /trace, is closed
 # by its Exit after each run, and its trace goes to DIR/trace-RUN.txt, with
 # the run's times (xdotool's start and end, the final text) in DIR/times-RUN.txt.
+# --without: the same typing with no kelvane running (the text arrives as
+# typed): what the system and the application take on their own.
 # --engines: settings.ini OutputEngine values (1 SendInput, 2 Clipboard);
 # --delays: xdotool type --delay values in ms (measured: a character every half
 # delay, so --delay 130 types one every 65 ms, 15 a second; 0 is as fast as
@@ -35,6 +37,7 @@ LT_CLIENT=target
 LT_BUSY=0
 LT_CHARS=2000
 LT_TRACE=
+LT_WITHOUT=0
 while [ $# -gt 0 ]; do
   case $1 in
     --keep) LT_KEEP=1 ;;
@@ -45,7 +48,8 @@ while [ $# -gt 0 ]; do
     --busy) LT_BUSY=$2; shift ;;
     --chars) LT_CHARS=$2; shift ;;
     --trace) LT_TRACE=$(mkdir -p "$2" && cd "$2" && pwd) || exit 2; shift ;;
-    -h | --help) sed -n '2,27p' "$0"; exit 0 ;;
+    --without) LT_WITHOUT=1 ;;
+    -h | --help) sed -n '2,30p' "$0"; exit 0 ;;
     *) echo "load-test: unknown argument '$1'" >&2; exit 2 ;;
   esac
   shift
@@ -115,8 +119,8 @@ load_run() {  # ENGINE DELAY INDEX
   new_case_dir "$DIST/code.txt"
   write_settings 0 0 "$engine" 1 144 0
   use_client "$LT_CLIENT"
-  if start_kelvane && start_target; then
-    keys Scroll_Lock
+  if { [ "$LT_WITHOUT" = 1 ] || start_kelvane; } && start_target; then
+    [ "$LT_WITHOUT" = 1 ] || keys Scroll_Lock
     sleep 0.3
     got=$WORK/got.txt
     t0=$(now_ms)
@@ -164,7 +168,7 @@ load_run() {  # ENGINE DELAY INDEX
     fi
     printf 'engine %s delay %2s run %s: %5d ms xdotool, %6d ms to final text, %s; %s\n' \
       "$engine" "$delay" "$3" $((t1 - t0)) "$ms" "$rate" "$result"
-    if [ -n "$LT_TRACE" ]; then
+    if [ -n "$LT_TRACE" ] && [ "$LT_WITHOUT" = 0 ]; then
       printf 'xdotool start 0 ms\nxdotool end %d ms\nfinal text %d ms\n' $((t1 - t0)) "$ms" >"$LT_TRACE/times-$CASE_NAME.txt"
       if D close "$MAIN_CLASS" "$MAIN_CAPTION" && wait_exit "$KPID" 20000 && [ -f "$CASE_DIR/trace.txt" ]; then
         cp "$CASE_DIR/trace.txt" "$LT_TRACE/trace-$CASE_NAME.txt"
@@ -192,6 +196,10 @@ trap 'kill "${LT_BUSY_PIDS[@]}" 2>/dev/null; cleanup' EXIT
 for e in $LT_ENGINES; do
   opt=
   [ "$e" = 2 ] && opt=--clipboard
+  if [ "$LT_WITHOUT" = 1 ]; then
+    printf '%s' "$TEXT" >"$WORK/predicted-$e.txt"
+    continue
+  fi
   (printf '%s\n' "$TEXT" | "$LAB" -f "$DIST/code.txt" $opt type | tr -d '\n') >"$WORK/predicted-$e.txt" ||
     { echo "load-test: kvlab type failed" >&2; exit 2; }
 done
