@@ -362,7 +362,12 @@ void Click(std::size_t caret) {
     const std::u16string before = sim::AppText();
     const std::size_t caretBefore = sim::Caret();
     sim::Click(caret);  // the caret moves when the application gets to it (see the watcher)
-    gTracker.After(false, true, false, before, caretBefore);
+    // The click's own change is the caret's move, and the watcher takes it
+    // at the moment the application makes it. Whatever else changed meanwhile
+    // is output that waited and went out behind the click (ours, or a key of
+    // the user's that the queue's watcher takes), and keys typed inside those
+    // sends: what they put after the new caret is the word typed there.
+    gTracker.After(false, false, false, before, caretBefore);
 }
 
 // A click on a candidate in smart typing's bar, which never takes the focus:
