@@ -1,9 +1,11 @@
 #include "engine/Matcher.h"
 
+#include <algorithm>
+
 #include "engine/Global.h"
 #include "engine/RuleIndex.h"
 
-std::optional<TextEdit> MatchLetters(Syllable& s, std::u16string_view typed) {
+std::optional<TextEdit> MatchLetters(Syllable& s, std::u16string_view typed, bool eraseAll) {
     s.letters += typed;
     if (s.letters.empty()) return std::nullopt;
     const char16_t lastLetter = s.letters.back();
@@ -16,12 +18,19 @@ std::optional<TextEdit> MatchLetters(Syllable& s, std::u16string_view typed) {
         const RuleLookup found = LookupRule(s.letters);
         if (found.exact >= 0) {
             const std::u16string& text = RuleTable[found.exact].Sinhala;
-            const TextEdit edit{s.pending, text};
+            // What the application holds of the syllable's text stays where
+            // the new text begins with it.
+            const std::size_t held = eraseAll ? 0 : std::min(static_cast<std::size_t>(s.pending), s.sent.size());
+            std::size_t same = 0;
+            while (same < held && same < text.size() && s.sent[same] == text[same]) ++same;
+            const TextEdit edit{s.pending - static_cast<std::int32_t>(same), std::u16string_view(text).substr(same)};
             if (!found.extends) {  // complete: nothing longer can follow
                 s.pending = 0;
                 s.letters.clear();
+                s.sent.clear();
             } else {
                 s.pending = static_cast<std::int32_t>(text.size());
+                s.sent = text;
             }
             return edit;
         }

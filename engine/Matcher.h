@@ -19,11 +19,13 @@ struct TextEdit {
     bool operator==(const TextEdit&) const = default;
 };
 
-// The syllable being matched: its letters, and how many characters of the
-// text sent for them the next exact match erases.
+// The syllable being matched: its letters, how many characters of the text
+// sent for them the next exact match replaces, and that text (its first
+// `pending` characters are what the application holds before the caret).
 struct Syllable {
     std::u16string letters;
     std::int32_t pending = 0;
+    std::u16string sent;
     bool operator==(const Syllable&) const = default;
 };
 
@@ -31,6 +33,11 @@ struct Syllable {
 // syllable's letters, which are matched against the rule table. The syllable
 // becomes the one after the step; the edit that turns the text of the
 // syllable before into the text of the one after comes back, or nothing when
-// the step sends nothing. The new `pending` holds when all of the edit's
-// text reached the application.
-std::optional<TextEdit> MatchLetters(Syllable& syllable, std::u16string_view typed);
+// the step sends nothing. The edit keeps what the two texts begin with alike
+// and erases only the rest (`ka` after `k`: one Backspace takes ් from ක්,
+// nothing is sent); the characters kept are the new `pending` less the
+// edit's insert. The new `pending` holds when all of the edit's text reached
+// the application. `eraseAll`: the text before may not be there as sent (some
+// of it is still on its way and may never arrive): the edit erases all of
+// it and sends the new text whole, which mends a text that went astray.
+std::optional<TextEdit> MatchLetters(Syllable& syllable, std::u16string_view typed, bool eraseAll = false);

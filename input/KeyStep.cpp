@@ -287,14 +287,17 @@ void AddToSymbolHistory(TypingSession& session, const std::u16string& keyText) {
 // letter: with no engine nothing does; a text cut short by the clipboard
 // leaves only its first part. (A clipboard that refuses the text is the
 // applier's to correct.)
-void MatchTypedLetters(TypingSession& session, const std::u16string& typed, KeyEdit& edit) {
-    const std::optional<TextEdit> match = MatchLetters(session.syllable, typed);
+void MatchTypedLetters(TypingSession& session, const std::u16string& typed, bool ourTextArrived, KeyEdit& edit) {
+    const std::optional<TextEdit> match = MatchLetters(session.syllable, typed, !ourTextArrived);
     if (!match) return;
     const bool smartWord = SmartTypingEnabled;
     AddErase(session, edit, match->erase, smartWord);
     const std::int32_t arrives = EngineDelivers(match->insert);
-    AddText(session, edit, OutputStep::Kind::Text, match->insert, arrives, smartWord).ofSyllable = true;
-    if (session.syllable.pending > 0) session.syllable.pending = arrives;
+    if (!match->insert.empty())  // nothing to paste or press when an erase was all that differed
+        AddText(session, edit, OutputStep::Kind::Text, match->insert, arrives, smartWord).ofSyllable = true;
+    // The edit kept the start of the text before, which the new text begins with.
+    const auto kept = session.syllable.pending - static_cast<std::int32_t>(match->insert.size());
+    if (session.syllable.pending > 0) session.syllable.pending = kept + arrives;
 }
 
 // A smiley that ends the smiley history replaces what its keys left: erased,
@@ -423,7 +426,7 @@ bool Decide(TypingSession& session, const platform::KeyHookEvent& event, const K
         // Only Shift makes a capital: Caps Lock is ignored in Sinhala mode.
         keyText = session.shiftDown ? UpperCaseText(std::move(keyText)) : LowerCaseText(std::move(keyText));
         AddToSymbolHistory(session, keyText);
-        MatchTypedLetters(session, keyText, edit);
+        MatchTypedLetters(session, keyText, facts.ourTextArrived, edit);
         if (!DetectSmileyInto(session, edit) && SmartTypingEnabled) {
             smart::OnLetter(keyText);
         }
@@ -563,7 +566,8 @@ bool StepBarPick(TypingSession& session, std::size_t index, KeyEdit& edit) noexc
 
 void NoteRefusedText(TypingSession& session, const OutputStep& step) {
     session.ownTextLength = std::max(0, session.ownTextLength - step.counted);
-    if (step.ofSyllable) session.syllable.pending = 0;
+    // What the edit kept of the syllable's text before is still there.
+    if (step.ofSyllable) session.syllable.pending = std::max(0, session.syllable.pending - step.counted);
     if (step.ofSmartWord) smart::NoteErased(step.counted);
 }
 

@@ -37,6 +37,10 @@ struct KeyFacts {
     std::uint32_t virtualKey = 0;       // the key's scan code mapped to its virtual key
     std::u16string (*keyText)(std::uint32_t virtualKey) = nullptr;
     bool (*keyIsDown)(std::uint32_t virtualKey) = nullptr;
+    // Nothing of ours is on its way to the application (a paste unread,
+    // output queued or held): our text before the caret is there as sent,
+    // and a letter's edit erases only what differs from it.
+    bool ourTextArrived = true;
 };
 
 // One thing the application is sent, in order.

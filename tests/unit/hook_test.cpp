@@ -271,8 +271,8 @@ TEST_F(Hook, ClipboardEngineKeepsTheUsersClipboardWhileInSinhala) {
     Settings.OutputEngine = 2;
     sim::SetClipboard(u"mine");
     TapScrollLock();
-    sim::Type(u"ka");
-    EXPECT_TEXT(sim::Clipboard(), u"\u0D9A");
+    sim::Type(u"k");
+    EXPECT_TEXT(sim::Clipboard(), u"\u0D9A\u0DCA");
     TapScrollLock();
     EXPECT_EQ(sim::Clipboard(), u"mine");
 }

@@ -48,12 +48,13 @@ struct TypingCase {
 TEST_F(Matcher, WorkedExamples) {
     const TypingCase cases[] = {
         {u"k", Units({0x0D9A, 0x0DCA}), "0D9A 0DCA", u"k", 2},
-        {u"ka", Units({0x0D9A}), "0D9A 0DCA BS BS 0D9A", u"ka", 1},
-        {u"kaa", Units({0x0D9A, 0x0DCF}), "0D9A 0DCA BS BS 0D9A BS 0D9A 0DCF", u"", 0},
+        // Only what differs is erased: ක් becomes ක by one Backspace.
+        {u"ka", Units({0x0D9A}), "0D9A 0DCA BS", u"ka", 1},
+        {u"kaa", Units({0x0D9A, 0x0DCF}), "0D9A 0DCA BS 0DCF", u"", 0},
         // k, r: 'kr' is a dead end; 'r' starts again and the ක් stays.
         {u"kr", Units({0x0D9A, 0x0DCA, 0x0DBB, 0x0DCA}), "0D9A 0DCA 0DBB 0DCA", u"r", 2},
         // k, a, i: 'kai' restarts with 'i', which begins no rule: dropped.
-        {u"kai", Units({0x0D9A}), "0D9A 0DCA BS BS 0D9A", u"", 0},
+        {u"kai", Units({0x0D9A}), "0D9A 0DCA BS", u"", 0},
         {u"aak", Units({0x0D86, 0x0D9A, 0x0DCA}), "0D85 BS 0D86 0D9A 0DCA", u"k", 2},
         {u"ri", Units({0x0DBB, 0x0DCA}), "0DBB 0DCA", u"", 0},  // no 'ri': the i is dropped
         {u"K", u"", "", u"", 0},                                 // no rule begins with 'K'
@@ -65,7 +66,8 @@ TEST_F(Matcher, WorkedExamples) {
         const std::string name(c.letters, c.letters + std::char_traits<char16_t>::length(c.letters));
         EXPECT_EQ(TypeLetters(c.letters, syllable, text), c.actions) << name;
         EXPECT_TEXT(text, c.screen) << name;
-        EXPECT_EQ(syllable, (Syllable{c.bufferAfter, c.pendingAfter})) << name;
+        EXPECT_EQ(syllable.letters, c.bufferAfter) << name;
+        EXPECT_EQ(syllable.pending, c.pendingAfter) << name;
         // Strict typing is the same steps over a string.
         EXPECT_TEXT(StrictTyping(c.letters), c.screen) << name;
     }
@@ -91,7 +93,11 @@ TEST_F(Matcher, EraseCountsCharactersNotThePendingText) {
     std::u16string text;
     TypeLetters(u"k", syllable, text);
     text += u"?";
-    TypeLetters(u"a", syllable, text);
+    const char16_t a = u'a';
+    const std::optional<TextEdit> all = MatchLetters(syllable, std::u16string_view(&a, 1), /*eraseAll=*/true);
+    ASSERT_TRUE(all);
+    EXPECT_EQ(*all, (TextEdit{2, u"\u0D9A"}));  // the whole of ක් is erased and ක sent whole
+    ApplyEdit(text, *all);
     EXPECT_TEXT(text, Units({0x0D9A, 0x0D9A}));
 }
 
