@@ -79,8 +79,6 @@ HDC BeginWhitePaint(HWND window, PAINTSTRUCT& ps, RECT& r) {
     return dc;
 }
 
-}  // namespace
-
 // The bar's state, made with its window and kept on it (GWLP_USERDATA; the
 // label's subclass has it as its reference data); deleted when the window goes.
 struct HelperBar {
@@ -274,8 +272,6 @@ struct HelperBar {
         Dock();
     }
 };
-
-namespace {
 
 HelperBar* BarOf(HWND window) {
     return window != nullptr ? reinterpret_cast<HelperBar*>(GetWindowLongPtrW(window, GWLP_USERDATA)) : nullptr;

@@ -22,6 +22,7 @@
 #include "input/KeyboardHook.h"
 #include "input/Settings.h"
 #include "input/SmartTyping.h"
+#include "engine/SmartDecoder.h"
 #include "base/Trace.h"
 #include "input/TypingState.h"
 #include "platform/platform.h"
@@ -141,6 +142,7 @@ private:
     HWND mainWindow_ = nullptr;
     HWND helperBar_ = nullptr;
     bool firstRun_ = false;        // this start created the settings file
+    smart::Decoder decoder_;       // smart typing's, handed to the hook's thread with the rest
     bool ended_ = false;           // End also runs at the end of the Windows session
 };
 
@@ -163,12 +165,12 @@ bool Program::Start(PictureProblems& pictures) {
     // 5a. Smart typing: its option, the lexicon and the user's words. A
     // failure leaves words as the rules give them. Its notes go to the hook's
     // thread, its files are written by the windows' thread.
-    StartupStep([] {
+    StartupStep([this] {
         smart::SetChangeNotifier(PostSmartTypingNote);
         smart::SetFileJobRunner([](std::function<void()> job) {
             RunOnWindowThread([job = std::move(job)] { RunHandler(job); });
         });
-        StartSmartTyping();
+        StartSmartTyping(decoder_);
     });
     // 6. The first language and its tray icon; both language pictures are
     // tried now, so that one message names every missing one.
