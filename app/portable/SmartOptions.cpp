@@ -10,11 +10,6 @@
 
 namespace {
 
-smart::Decoder& ProgramDecoder() {
-    static smart::Decoder decoder;
-    return decoder;
-}
-
 std::string_view Trim(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
@@ -49,9 +44,8 @@ std::string OptionsBytes(bool smartTyping) { return std::string("SmartTyping=") 
 
 void SaveSmartOptions() { platform::WriteFileBytes(UserFilePath(kOptionsFile), OptionsBytes(SmartTypingEnabled)); }
 
-void StartSmartTyping() {
+void StartSmartTyping(smart::Decoder& decoder) {
     LoadSmartOptions();
-    smart::Decoder& decoder = ProgramDecoder();
     smart::UseDecoder(decoder);
     std::string problem;
     try {

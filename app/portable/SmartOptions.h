@@ -5,6 +5,10 @@
 
 #include <string>
 
+namespace smart {
+class Decoder;
+}
+
 // "kelvane.ini": `Key=Value` lines; the one key so far is SmartTyping (0 or 1).
 // Unknown keys and bad lines are ignored; a missing file means the defaults.
 inline constexpr char16_t kOptionsFile[] = u"kelvane.ini";
@@ -14,11 +18,12 @@ void LoadSmartOptions();
 // Writes kOptionsFile (beside, then moved over). Throws EInOutError.
 void SaveSmartOptions();
 
-// Start-up, after the language file: the option, the lexicon and the user's
-// words. A lexicon that is missing or damaged leaves smart typing without
-// candidates (words stay as the rules give them); with the option on, the
-// user is told once.
-void StartSmartTyping();
+// Start-up, after the language file: the option, the lexicon (loaded into
+// `decoder`, which smart typing uses from then on: the program keeps it for
+// its life) and the user's words. A lexicon that is missing or damaged leaves
+// smart typing without candidates (words stay as the rules give them); with
+// the option on, the user is told once.
+void StartSmartTyping(smart::Decoder& decoder);
 
 namespace options {
 // The "Smart typing" check box: takes effect at once and is saved at once.

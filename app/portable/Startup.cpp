@@ -140,10 +140,6 @@ void LoadStartupSmileys() {
 }  // namespace
 
 namespace {
-bool gFirstRunMessageDue = false;
-}  // namespace
-
-namespace {
 // The user's files, the settings record first.
 const char16_t* const kUserFiles[] = {kSettingsFileName, kOptionsFile, smart::kUserWordsFile};
 
@@ -209,22 +205,21 @@ bool SetStartWithWindows(bool on) {
     return done;
 }
 
-void LoadStartupSettings() {
+bool LoadStartupSettings() {
     SetDefaultSettings();
-    gFirstRunMessageDue = false;
+    bool firstRun = false;
     try {
-        LoadSettings(&gFirstRunMessageDue);
+        LoadSettings(&firstRun);
     } catch (const std::exception& error) {
         platform::ShowMessage(u"The settings file \"settings.ini\" cannot be used (" + Text(error.what()) +
                                   u"). kelvane goes on with the settings it has; check that settings.ini and the "
                                   u"folder kelvane starts in can be written, or your choices will not be kept.",
                               kStartupCaption);
     }
+    return firstRun;
 }
 
 void ShowFirstRunMessage() {
-    if (!gFirstRunMessageDue) return;
-    gFirstRunMessageDue = false;
     platform::ShowMessage(FirstRunText(), u"Info");
 }
 

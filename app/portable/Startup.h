@@ -44,11 +44,12 @@ bool SetStartWithWindows(bool on);
 
 // SetDefaultSettings, then LoadSettings. A settings file that cannot be opened
 // or written is reported; the program goes on with the settings in memory.
-// On a first run the message about it waits for ShowFirstRunMessage.
-void LoadStartupSettings();
-// The first-run message, when the last LoadStartupSettings created the
-// settings file and it has not been shown yet. Start-up shows it once the
-// hook is in place, so that typing works while it is on the screen.
+// True on a first run (it created the settings file): the message about it
+// waits for ShowFirstRunMessage.
+bool LoadStartupSettings();
+// The first-run message. Start-up shows it, after a first run's
+// LoadStartupSettings, once the hook is in place, so that typing works while
+// it is on the screen.
 void ShowFirstRunMessage();
 
 // Loads the language file the settings name, or code.txt when that one is

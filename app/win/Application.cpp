@@ -9,17 +9,16 @@
 #include "base/Utf8.h"
 #include "platform/win32/SystemMessage.h"
 
-// Global: window procedures (CreditsProc) and the hook thread's start routine load resources with it.
-HINSTANCE AppInstance = nullptr;
-// Global: the owner of the message boxes that jobs run by the main window procedure show.
-HWND ApplicationWindow = nullptr;
-
 namespace {
 
-// Global: the caption of those boxes (ReportErrorText), shown from jobs that carry no context.
-std::wstring g_title;
+// Global: the owner of every window and of the error boxes, which event
+// handlers and the jobs the windows' thread runs show with no context of ours.
+HWND g_applicationWindow = nullptr;
 
 constexpr wchar_t kApplicationClass[] = L"TApplication";
+
+// The main window, kept on the application window once it is made.
+HWND MainWindowOf(HWND application) { return reinterpret_cast<HWND>(GetWindowLongPtrW(application, GWLP_USERDATA)); }
 
 std::string Utf8Of(const std::wstring& text) {
     return Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
@@ -39,16 +38,17 @@ std::string Utf8Of(const std::wstring& text) {
 }
 
 LRESULT CALLBACK ApplicationWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const HWND mainWindow = MainWindowOf(window);
     switch (message) {
         case WM_CLOSE:
             // "Close window" on the taskbar entry closes the main window.
-            if (MainWindow != nullptr) PostMessageW(MainWindow, WM_CLOSE, 0, 0);
+            if (mainWindow != nullptr) PostMessageW(mainWindow, WM_CLOSE, 0, 0);
             return 0;
         case WM_ACTIVATE:
             // The taskbar entry activates the application window; hand the
             // activation on to the main window when it is shown.
-            if (LOWORD(wParam) != WA_INACTIVE && MainWindow != nullptr && IsWindowVisible(MainWindow) && !IsIconic(window)) {
-                SetActiveWindow(MainWindow);
+            if (LOWORD(wParam) != WA_INACTIVE && mainWindow != nullptr && IsWindowVisible(mainWindow) && !IsIconic(window)) {
+                SetActiveWindow(mainWindow);
                 return 0;
             }
             break;
@@ -63,7 +63,7 @@ using AdjustWindowRectExForDpiFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UIN
 
 template <typename Fn>
 Fn User32Entry(const char* name) {
-    static HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    static const HMODULE user32 = GetModuleHandleW(L"user32.dll");
     return user32 != nullptr ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(user32, name))) : nullptr;
 }
 
@@ -73,7 +73,7 @@ bool RegisterFormClass(const wchar_t* name, WNDPROC procedure, HBRUSH background
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = procedure;
-    wc.hInstance = AppInstance;
+    wc.hInstance = AppInstance();
     if (withIcon) {
         wc.hIcon = AppIcon(GetSystemMetrics(SM_CXICON));
         wc.hIconSm = AppIcon(GetSystemMetrics(SM_CXSMICON));
@@ -84,22 +84,40 @@ bool RegisterFormClass(const wchar_t* name, WNDPROC procedure, HBRUSH background
     return RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
+HINSTANCE AppInstance() { return GetModuleHandleW(nullptr); }
+
+HWND ApplicationWindow() { return g_applicationWindow; }
+
 void CreateApplicationWindow() {
     RegisterFormClass(kApplicationClass, ApplicationWindowProc, nullptr, true);
 
-    g_title = DefaultApplicationTitle();
     const int x = GetSystemMetrics(SM_CXSCREEN) / 2;
     const int y = GetSystemMetrics(SM_CYSCREEN) / 2;
-    ApplicationWindow = CreateWindowExW(0, kApplicationClass, g_title.c_str(),
-                                        WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, x, y,
-                                        0, 0, nullptr, nullptr, AppInstance, nullptr);
+    g_applicationWindow = CreateWindowExW(0, kApplicationClass, DefaultApplicationTitle().c_str(),
+                                          WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, x, y,
+                                          0, 0, nullptr, nullptr, AppInstance(), nullptr);
 }
 
-const std::wstring& ApplicationTitle() { return g_title; }
+void DestroyApplicationWindow() {
+    if (g_applicationWindow != nullptr) DestroyWindow(g_applicationWindow);
+    g_applicationWindow = nullptr;
+}
+
+void SetApplicationMainWindow(HWND mainWindow) {
+    if (g_applicationWindow != nullptr)
+        SetWindowLongPtrW(g_applicationWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(mainWindow));
+}
+
+std::wstring ApplicationTitle() {
+    if (g_applicationWindow == nullptr) return DefaultApplicationTitle();
+    // Read as stored, with no message to the window: any thread may ask.
+    wchar_t title[256] = {};
+    const int length = InternalGetWindowText(g_applicationWindow, title, static_cast<int>(std::size(title)));
+    return std::wstring(title, length > 0 ? static_cast<std::size_t>(length) : 0);
+}
 
 void SetApplicationTitle(const std::wstring& title) {
-    g_title = title;
-    if (ApplicationWindow != nullptr) SetWindowTextW(ApplicationWindow, g_title.c_str());
+    if (g_applicationWindow != nullptr) SetWindowTextW(g_applicationWindow, title.c_str());
 }
 
 std::wstring DefaultApplicationTitle() {
@@ -116,7 +134,7 @@ std::wstring DefaultApplicationTitle() {
 
 void ReportErrorText(std::wstring message) {
     if (message.empty() || message.back() != L'.') message += L'.';
-    MessageBoxW(ApplicationWindow, message.c_str(), g_title.c_str(), MB_OK | MB_ICONSTOP);
+    MessageBoxW(g_applicationWindow, message.c_str(), ApplicationTitle().c_str(), MB_OK | MB_ICONSTOP);
 }
 
 void ReportError(const std::exception& error) {
@@ -224,7 +242,7 @@ HBITMAP LoadBitmapFile(const wchar_t* name) {
 }
 
 HICON AppIcon(int size) {
-    HANDLE icon = LoadImageW(AppInstance, MAKEINTRESOURCEW(IDI_KELVANE), IMAGE_ICON, size, size, LR_SHARED);
+    HANDLE icon = LoadImageW(AppInstance(), MAKEINTRESOURCEW(IDI_KELVANE), IMAGE_ICON, size, size, LR_SHARED);
     if (icon == nullptr) icon = LoadImageW(nullptr, MAKEINTRESOURCEW(32512) /* IDI_APPLICATION */, IMAGE_ICON, size,
                                            size, LR_SHARED);
     return static_cast<HICON>(icon);

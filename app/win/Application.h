@@ -9,17 +9,21 @@
 #include <exception>
 #include <string>
 
-extern HINSTANCE AppInstance;
-// Zero-size top-level window; owner of MainWindow, HelperBarWindow, every Form3.
-extern HWND ApplicationWindow;
-// The main window (the settings window), once created: the application
-// window closes it when the taskbar entry is closed, and activates it.
-extern HWND MainWindow;
+// The program file's module.
+HINSTANCE AppInstance();
+// Zero-size top-level window; owner of the main window, the helper bar and
+// every credits window, and of the error boxes. Null before it is created.
+HWND ApplicationWindow();
 
 // Creates the (still hidden) application window with the default title.
 void CreateApplicationWindow();
-// The title: the application window's caption and the error boxes' caption.
-const std::wstring& ApplicationTitle();
+void DestroyApplicationWindow();
+// The main window (the settings window), once created: the application
+// window closes it when the taskbar entry is closed, and activates it.
+void SetApplicationMainWindow(HWND mainWindow);
+// The title: the application window's caption and the error boxes' caption
+// (the default title while there is no application window).
+std::wstring ApplicationTitle();
 void SetApplicationTitle(const std::wstring& title);
 // The program file's name without directory, cut at its first full stop,
 // every letter after the first in lower case.

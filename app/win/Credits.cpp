@@ -5,9 +5,6 @@
 #include "app/win/Application.h"
 #include "app/win/resource.h"
 
-// Global: CreditsProc, a window procedure given only the handle, forgets the window here when it goes.
-HWND Form3 = nullptr;
-
 namespace {
 
 constexpr wchar_t kCreditsClass[] = L"TForm3";
@@ -101,7 +98,7 @@ LRESULT CALLBACK CreditsProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
             data->memo = CreateWindowExW(
                 WS_EX_CLIENTEDGE, L"Edit", text.c_str(),
                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, 0, 0,
-                0, 0, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_CREDITS_TEXT)), AppInstance, nullptr);
+                0, 0, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_CREDITS_TEXT)), AppInstance(), nullptr);
             ApplyFont(data);
             Layout(window, data);
             return 0;
@@ -132,7 +129,6 @@ LRESULT CALLBACK CreditsProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
                 delete data;
                 SetWindowLongPtrW(window, GWLP_USERDATA, 0);
             }
-            if (Form3 == window) Form3 = nullptr;
             return 0;
         default:
             break;
@@ -149,7 +145,7 @@ void ShowCredits() {
     const UINT dpi = WindowDpi(nullptr);
     const SIZE size = WindowSizeForClient(Scale(kClientWidth, dpi), Scale(kClientHeight, dpi), kStyle, kExStyle, dpi);
     HWND window = CreateWindowExW(kExStyle, kCreditsClass, L"Credits", kStyle, 0, 0, size.cx, size.cy,
-                                  ApplicationWindow, nullptr, AppInstance, nullptr);
+                                  ApplicationWindow(), nullptr, AppInstance(), nullptr);
     if (window == nullptr) return;
     const UINT actualDpi = WindowDpi(window);
     if (actualDpi != dpi) {
@@ -158,7 +154,6 @@ void ShowCredits() {
         SetWindowPos(window, nullptr, 0, 0, scaled.cx, scaled.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     CentreOnScreen(window);
-    Form3 = window;
     ShowWindow(window, SW_SHOW);
     SetForegroundWindow(window);
     BringWindowToTop(window);

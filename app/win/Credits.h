@@ -4,6 +4,4 @@
 
 #include <windows.h>
 
-extern HWND Form3;  // the credits window opened last
-
 void ShowCredits();

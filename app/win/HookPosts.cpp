@@ -20,25 +20,9 @@ struct SlimLock {
     void unlock() { ReleaseSRWLockExclusive(&slim); }
 };
 
-// Global, both: the reports made inside the hook procedure find the windows' thread here.
-HWND g_target = nullptr;
-DWORD g_windowThread = 0;
-// The one way from the hook's thread to the windows: every report and every
-// window call of the seam goes through it, once, in order.
-// Global, with g_announced: the hook procedure's thread fills it, the main window procedure drains it.
-JobPort<SlimLock> g_port;
-std::atomic<bool> g_announced{false};  // a kJobsQueued message is on its way
-// Global: written by the jobs the main window procedure runs, read by the seam's language calls.
-bool g_sinhala = false;                    // windows' thread only
-
 class PostedReports final : public HookReports {
 public:
-    void LanguageChanged(bool sinhala) override {
-        RunOnWindowThread([sinhala] {
-            g_sinhala = sinhala;
-            WindowWork().LanguageChanged(sinhala);
-        });
-    }
+    void LanguageChanged(bool sinhala) override;
     void HelperVisibilityChanged(bool visible) override {
         RunOnWindowThread([visible] { WindowWork().HelperVisibilityChanged(visible); });
     }
@@ -50,38 +34,58 @@ public:
     }
 };
 
-// Global: the one HookReports object the step reports to from inside the hook procedure.
-PostedReports g_posted;
+// The one way from the hook's thread to the windows: every report and every
+// window call of the seam goes through it, once, in order.
+struct WindowPort {
+    HWND target = nullptr;    // the main window, which runs the jobs
+    DWORD windowThread = 0;
+    JobPort<SlimLock> port;   // the hook's thread fills it, the main window procedure drains it
+    std::atomic<bool> announced{false};  // a kJobsQueued message is on its way
+    bool sinhala = false;     // the language as the windows heard it; windows' thread only
+    PostedReports posted;     // what the step reports to
+};
+
+// Global: the reports made inside the hook procedure and the seam's window
+// calls, which the portable core makes with no context of ours, queue here.
+WindowPort g_windows;
+
+void PostedReports::LanguageChanged(bool sinhala) {
+    RunOnWindowThread([sinhala] {
+        g_windows.sinhala = sinhala;
+        WindowWork().LanguageChanged(sinhala);
+    });
+}
 
 }  // namespace
 
 void PostHookReportsTo(HWND target) {
-    g_target = target;
-    g_windowThread = GetCurrentThreadId();
-    SetHookReports(&g_posted);
+    g_windows.target = target;
+    g_windows.windowThread = GetCurrentThreadId();
+    SetHookReports(&g_windows.posted);
 }
 
-bool OnWindowThread() { return g_windowThread == 0 || GetCurrentThreadId() == g_windowThread; }
+bool OnWindowThread() { return g_windows.windowThread == 0 || GetCurrentThreadId() == g_windows.windowThread; }
 
 void RunOnWindowThread(std::function<void()> job) {
     if (OnWindowThread()) {
         // Inside a running job this is part of it, and runs in its place.
-        g_port.RunHere(std::move(job));
+        g_windows.port.RunHere(std::move(job));
         return;
     }
-    g_port.Queue(std::move(job));
-    if (!g_announced.exchange(true) && (g_target == nullptr || !PostMessageW(g_target, kJobsQueued, 0, 0)))
-        g_announced = false;  // run by the next announcement or at shut-down
+    g_windows.port.Queue(std::move(job));
+    if (!g_windows.announced.exchange(true) &&
+        (g_windows.target == nullptr || !PostMessageW(g_windows.target, kJobsQueued, 0, 0)))
+        g_windows.announced = false;  // run by the next announcement or at shut-down
 }
 
-void RunWindowJobs() { g_port.RunQueued(); }
+void RunWindowJobs() { g_windows.port.RunQueued(); }
 
 bool HandleHookReport(UINT message, WPARAM, LPARAM) {
     if (message != kJobsQueued) return false;
-    g_announced = false;
+    g_windows.announced = false;
     RunWindowJobs();
     return true;
 }
 
-bool ReportedSinhala() { return g_sinhala; }
-void SetReportedSinhala(bool sinhala) { g_sinhala = sinhala; }
+bool ReportedSinhala() { return g_windows.sinhala; }
+void SetReportedSinhala(bool sinhala) { g_windows.sinhala = sinhala; }

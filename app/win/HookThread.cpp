@@ -28,13 +28,18 @@ constexpr UINT_PTR kWatchdogTimer = 1;
 // hands on must be written before the settings and the end.
 constexpr DWORD kStopWaitMs = 5000;
 
-// Global, each down to g_hooksInstalled: the thread's routine and HookThreadProc get no context of ours.
-HANDLE g_thread = nullptr;
-DWORD g_threadId = 0;
-std::atomic<HWND> g_window{nullptr};  // the thread's message-only window, while its loop runs
-std::atomic<bool> g_notePosted{false};
-HANDLE g_ready = nullptr;  // set once the hooks are installed or refused
-bool g_hooksInstalled = false;
+struct HookThread {
+    HANDLE thread = nullptr;
+    DWORD threadId = 0;
+    std::atomic<HWND> window{nullptr};  // the thread's message-only window, while its loop runs
+    std::atomic<bool> notePosted{false};
+    HANDLE ready = nullptr;  // set once the hooks are installed or refused
+    bool hooksInstalled = false;
+};
+
+// Global: RunOnHookThread is called by window procedures and jobs that carry
+// no context of ours, and smart typing's change notifier is a plain function.
+HookThread g_hook;
 
 // An error of a job, for the windows to show.
 void ReportLater(std::wstring text) {
@@ -55,7 +60,7 @@ void RunJob(std::function<void()>& job) {
 }
 
 void RefreshSmartTyping() {
-    g_notePosted = false;
+    g_hook.notePosted = false;
     try {
         smart::Refresh();
     } catch (...) {
@@ -104,7 +109,7 @@ DWORD WINAPI HookThreadMain(void*) {
     // a busy machine; the thread sleeps in GetMessage otherwise.
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST);
     RegisterFormClass(kHookThreadClass, HookThreadProc, nullptr, false);
-    HWND window = CreateWindowExW(0, kHookThreadClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, AppInstance,
+    HWND window = CreateWindowExW(0, kHookThreadClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, AppInstance(),
                                   nullptr);
     MSG message;
     PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);  // the thread's queue exists from here on
@@ -116,12 +121,12 @@ DWORD WINAPI HookThreadMain(void*) {
         CountFailure(Failure::Other);
         installed = false;  // start-up says so in its message
     }
-    g_hooksInstalled = installed;
+    g_hook.hooksInstalled = installed;
     if (installed) {
         SetTimer(window, kWatchdogTimer, 1000, nullptr);
-        g_window = window;
+        g_hook.window = window;
     }
-    SetEvent(g_ready);
+    SetEvent(g_hook.ready);
     if (!installed) {
         if (window != nullptr) DestroyWindow(window);
         return 1;
@@ -133,7 +138,7 @@ DWORD WINAPI HookThreadMain(void*) {
         DispatchMessageW(&message);
     }
 
-    g_window = nullptr;  // from here on jobs run on the caller's thread, after this one ended
+    g_hook.window = nullptr;  // from here on jobs run on the caller's thread, after this one ended
     KillTimer(window, kWatchdogTimer);
     RunLeftJobs(window);
     RefreshSmartTyping();  // learned words not handed on yet
@@ -149,30 +154,30 @@ DWORD WINAPI HookThreadMain(void*) {
 }  // namespace
 
 bool StartHookThread() {
-    g_ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    if (g_ready == nullptr) return false;
-    g_thread = CreateThread(nullptr, 0, HookThreadMain, nullptr, 0, &g_threadId);
-    if (g_thread == nullptr) {
-        CloseHandle(g_ready);
-        g_ready = nullptr;
+    g_hook.ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (g_hook.ready == nullptr) return false;
+    g_hook.thread = CreateThread(nullptr, 0, HookThreadMain, nullptr, 0, &g_hook.threadId);
+    if (g_hook.thread == nullptr) {
+        CloseHandle(g_hook.ready);
+        g_hook.ready = nullptr;
         // No thread: the hooks go on this thread, as a last resort.
         return StartKeyboardHook();
     }
-    const HANDLE waits[] = {g_ready, g_thread};
+    const HANDLE waits[] = {g_hook.ready, g_hook.thread};
     WaitForMultipleObjects(2, waits, FALSE, INFINITE);
-    CloseHandle(g_ready);
-    g_ready = nullptr;
-    if (!g_hooksInstalled) {
-        WaitForSingleObject(g_thread, INFINITE);
-        CloseHandle(g_thread);
-        g_thread = nullptr;
+    CloseHandle(g_hook.ready);
+    g_hook.ready = nullptr;
+    if (!g_hook.hooksInstalled) {
+        WaitForSingleObject(g_hook.thread, INFINITE);
+        CloseHandle(g_hook.thread);
+        g_hook.thread = nullptr;
         return false;
     }
     return true;
 }
 
 void StopHookThread() {
-    if (g_thread == nullptr) {
+    if (g_hook.thread == nullptr) {
         // The hooks were set on this thread (or never).
         try {
             smart::Refresh();
@@ -182,19 +187,19 @@ void StopHookThread() {
         }
         return;
     }
-    const HWND window = g_window.load();
+    const HWND window = g_hook.window.load();
     if (window != nullptr) PostMessageW(window, kStop, 0, 0);
-    if (WaitForSingleObject(g_thread, kStopWaitMs) == WAIT_TIMEOUT) {
+    if (WaitForSingleObject(g_hook.thread, kStopWaitMs) == WAIT_TIMEOUT) {
         // A job still running: the process ends with it; the system removes
         // the hooks of an ended process.
     }
-    CloseHandle(g_thread);
-    g_thread = nullptr;
+    CloseHandle(g_hook.thread);
+    g_hook.thread = nullptr;
 }
 
 void RunOnHookThread(std::function<void()> job) {
-    const HWND window = g_window.load();
-    if (window != nullptr && GetCurrentThreadId() != g_threadId) {
+    const HWND window = g_hook.window.load();
+    if (window != nullptr && GetCurrentThreadId() != g_hook.threadId) {
         auto* posted = new std::function<void()>(std::move(job));
         if (PostMessageW(window, kRunJob, 0, reinterpret_cast<LPARAM>(posted))) return;
         job = std::move(*posted);
@@ -205,7 +210,7 @@ void RunOnHookThread(std::function<void()> job) {
 }
 
 void PostSmartTypingNote() {
-    const HWND window = g_window.load();
-    if (window == nullptr || g_notePosted.exchange(true)) return;
-    if (!PostMessageW(window, kSmartTypingNote, 0, 0)) g_notePosted = false;
+    const HWND window = g_hook.window.load();
+    if (window == nullptr || g_hook.notePosted.exchange(true)) return;
+    if (!PostMessageW(window, kSmartTypingNote, 0, 0)) g_hook.notePosted = false;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -28,11 +29,6 @@
 #include "input/KeyboardHook.h"
 #include "input/SmartTyping.h"
 #include "platform/platform.h"
-
-// Global: MainWindowProc, its controls' procedures and the seam's window calls reach the window here.
-HWND MainWindow = nullptr;
-// Global: TrimWorkingSet runs from MainWindowProc's commands (the window hidden) as well as at start-up.
-HANDLE OwnProcessHandle = nullptr;
 
 namespace {
 
@@ -102,27 +98,6 @@ const ControlDef kControls[] = {
      15},
 };
 
-// Global, each down to g_keyDisplayPressed: MainWindowProc and KeyDisplayProc draw, lay out and act with them.
-UINT g_dpi = 96;
-HFONT g_font = nullptr;
-HFONT g_boldFont = nullptr;
-TextFonts g_optionFonts;     // Latin + Sinhala for the Sinhala option under Wine
-bool g_drawSinhalaOption = false;
-HICON g_logo = nullptr;      // img
-HICON g_fileGlyph = nullptr; // the list's file-type glyph
-std::wstring g_listDirectory;
-HWND g_lastFocus = nullptr;
-bool g_keyDisplayPressed = false;
-
-// Global, each down to g_sessionEnd: MainWindowProc re-adds the icon to a new taskbar and ends the session.
-NOTIFYICONDATAW g_tray{};
-HICON g_trayIcon = nullptr;       // current image; null while the built-in one shows
-bool g_trayAdded = false;
-UINT g_taskbarCreated = 0;
-void (*g_sessionEnd)() = nullptr;  // what the end of the Windows session runs
-
-HWND Control(int id) { return GetDlgItem(MainWindow, id); }
-
 const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
 std::u16string Text16(const std::wstring& text) {
     return std::u16string(reinterpret_cast<const char16_t*>(text.data()), text.size());
@@ -136,355 +111,401 @@ std::wstring WindowText(HWND window) {
     return text;
 }
 
-bool Checked(int id) { return SendMessageW(Control(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
-
-// ---- fonts and layout ----
-
-// Fonts replaced by CreateFonts, deleted once Layout has handed the new ones
-// to the controls.
-// Global: Layout deletes them when MainWindowProc lays the window out again (WM_DPICHANGED).
-std::vector<HFONT> g_oldFonts;
-
-void CreateFonts() {
-    for (HFONT font : {g_font, g_boldFont, g_optionFonts.sinhala})
-        if (font != nullptr) g_oldFonts.push_back(font);
-    g_font = CreatePixelFont(L"Tahoma", kFontPixels, g_dpi);
-    g_boldFont = CreatePixelFont(L"Tahoma", kFontPixels, g_dpi, true);
-    g_optionFonts = {};
-    static const std::wstring sinhalaFace = SinhalaCapableFace(L"Tahoma");
-    g_drawSinhalaOption = sinhalaFace != L"Tahoma";
-    if (g_drawSinhalaOption) {
-        g_optionFonts.latin = g_font;
-        // The Sinhala faces found there draw small at the UI size.
-        g_optionFonts.sinhala = CreatePixelFont(sinhalaFace.c_str(), kFontPixels * 12 / 10, g_dpi);
-    }
+SIZE MainWindowSize(UINT dpi) {
+    return WindowSizeForClient(Scale(kClientWidth + 2 * kInnerBorder, dpi), Scale(kClientHeight + 2 * kInnerBorder, dpi),
+                               kStyle, kExStyle, dpi);
 }
 
-void Layout() {
-    const int border = kInnerBorder;
-    for (const ControlDef& def : kControls) {
-        HWND control = Control(def.id);
-        // Drawn in two faces, the Sinhala option needs the column's full width.
-        const int width = def.id == IDC_START_SINHALA && g_drawSinhalaOption ? kWideOptionWidth : def.width;
-        SetWindowPos(control, nullptr, Scale(def.x + border, g_dpi), Scale(def.y + border, g_dpi),
-                     Scale(width, g_dpi), Scale(def.height, g_dpi), SWP_NOZORDER | SWP_NOACTIVATE);
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(def.id == IDC_HIDE ? g_boldFont : g_font),
-                     TRUE);
-    }
-    SendMessageW(Control(IDC_LANGUAGE_FILES), LB_SETITEMHEIGHT, 0, Scale(kListItemHeight, g_dpi));
-    for (HFONT font : g_oldFonts) DeleteObject(font);
-    g_oldFonts.clear();
-}
+LRESULT CALLBACK KeyDisplayProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data);
 
-SIZE WindowSize() {
-    return WindowSizeForClient(Scale(kClientWidth + 2 * kInnerBorder, g_dpi),
-                               Scale(kClientHeight + 2 * kInnerBorder, g_dpi), kStyle, kExStyle, g_dpi);
-}
+// The main window's state, made with the window and kept on it
+// (GWLP_USERDATA; the key display's subclass has it as its reference data).
+struct MainWindowState {
+    HWND window = nullptr;
+    UINT dpi = 96;
+    HFONT font = nullptr;
+    HFONT boldFont = nullptr;
+    TextFonts optionFonts;     // Latin + Sinhala for the Sinhala option under Wine
+    bool drawSinhalaOption = false;
+    // Fonts replaced by CreateFonts, deleted once Layout has handed the new
+    // ones to the controls.
+    std::vector<HFONT> oldFonts;
+    HICON logo = nullptr;      // img
+    HICON fileGlyph = nullptr; // the list's file-type glyph
+    std::wstring listDirectory;
+    HWND lastFocus = nullptr;
+    bool keyDisplayPressed = false;
 
-// ---- the language file list ----
+    NOTIFYICONDATAW tray{};
+    HICON trayIcon = nullptr;  // current image; null while the built-in one shows
+    bool trayAdded = false;
+    UINT taskbarCreated = 0;
 
-// The "code*.txt" files of the current directory, read once.
-void FillFileList() {
-    HWND list = Control(IDC_LANGUAGE_FILES);
-    wchar_t directory[MAX_PATH * 4] = {};
-    const DWORD length = GetCurrentDirectoryW(static_cast<DWORD>(std::size(directory)), directory);
-    g_listDirectory.assign(directory, length);
-    WIN32_FIND_DATAW found{};
-    HANDLE search = FindFirstFileW(L"code*.txt", &found);
-    if (search == INVALID_HANDLE_VALUE) return;
-    do {
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-            SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(found.cFileName));
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-}
+    // What start-up hands over: the process whose working set Hide trims,
+    // what the end of the Windows session runs, and the helper bar whose
+    // candidate list "Smart typing" turned off ends.
+    HANDLE ownProcess = nullptr;
+    std::function<void()> sessionEnd;
+    HWND helperBar = nullptr;
 
-void DrawListItem(const DRAWITEMSTRUCT& item) {
-    HDC dc = item.hDC;
-    const bool selected = (item.itemState & ODS_SELECTED) != 0;
-    FillRect(dc, &item.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-    if (item.itemID != static_cast<UINT>(-1)) {
-        const int glyph = Scale(16, g_dpi);
-        const int height = item.rcItem.bottom - item.rcItem.top;
-        int x = item.rcItem.left + Scale(2, g_dpi);
-        if (g_fileGlyph != nullptr) {
-            DrawIconEx(dc, x, item.rcItem.top + (height - glyph) / 2, g_fileGlyph, glyph, glyph, 0, nullptr,
-                       DI_NORMAL);
+
+    HWND Control(int id) { return GetDlgItem(window, id); }
+
+    bool Checked(int id) { return SendMessageW(Control(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+    // ---- fonts and layout ----
+
+    void CreateFonts() {
+        for (HFONT font : {font, boldFont, optionFonts.sinhala})
+            if (font != nullptr) oldFonts.push_back(font);
+        font = CreatePixelFont(L"Tahoma", kFontPixels, dpi);
+        boldFont = CreatePixelFont(L"Tahoma", kFontPixels, dpi, true);
+        optionFonts = {};
+        static const std::wstring sinhalaFace = SinhalaCapableFace(L"Tahoma");
+        drawSinhalaOption = sinhalaFace != L"Tahoma";
+        if (drawSinhalaOption) {
+            optionFonts.latin = font;
+            // The Sinhala faces found there draw small at the UI size.
+            optionFonts.sinhala = CreatePixelFont(sinhalaFace.c_str(), kFontPixels * 12 / 10, dpi);
         }
-        x += glyph + Scale(4, g_dpi);
-        const int length = static_cast<int>(SendMessageW(item.hwndItem, LB_GETTEXTLEN, item.itemID, 0));
-        std::wstring name(static_cast<std::size_t>(length > 0 ? length : 0) + 1, L'\0');
-        SendMessageW(item.hwndItem, LB_GETTEXT, item.itemID, reinterpret_cast<LPARAM>(name.data()));
-        name.resize(static_cast<std::size_t>(length > 0 ? length : 0));
-        RECT text = item.rcItem;
-        text.left = x;
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-        const HGDIOBJ old = SelectObject(dc, g_font);
-        DrawTextW(dc, name.c_str(), static_cast<int>(name.size()), &text,
-                  DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
-        SelectObject(dc, old);
     }
-    if (item.itemState & ODS_FOCUS) DrawFocusRect(dc, &item.rcItem);
-}
 
-void DrawLogo(const DRAWITEMSTRUCT& item) {
-    FillRect(item.hDC, &item.rcItem, GetSysColorBrush(COLOR_BTNFACE));
-    if (g_logo == nullptr) return;
-    // Stretched to fit, proportions kept (icons are square).
-    const int width = item.rcItem.right - item.rcItem.left;
-    const int height = item.rcItem.bottom - item.rcItem.top;
-    const int side = width < height ? width : height;
-    DrawIconEx(item.hDC, item.rcItem.left + (width - side) / 2, item.rcItem.top + (height - side) / 2, g_logo, side,
-               side, 0, nullptr, DI_NORMAL);
-}
-
-// The Sinhala option's caption under Wine, where the button's own drawing has
-// no Sinhala glyphs: the box and the caption drawn here.
-LRESULT DrawSinhalaOption(const NMCUSTOMDRAW& draw) {
-    if (draw.dwDrawStage != CDDS_PREPAINT) return CDRF_DODEFAULT;
-    HDC dc = draw.hdc;
-    HWND button = draw.hdr.hwndFrom;
-    RECT r = draw.rc;
-    FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
-    const int box = Scale(13, g_dpi);
-    RECT boxRect{r.left, r.top + (r.bottom - r.top - box) / 2, r.left + box, 0};
-    boxRect.bottom = boxRect.top + box;
-    const LRESULT state = SendMessageW(button, BM_GETSTATE, 0, 0);
-    UINT frame = DFCS_BUTTONCHECK;
-    if (state & BST_CHECKED) frame |= DFCS_CHECKED;
-    if (state & BST_PUSHED) frame |= DFCS_PUSHED;
-    if (!IsWindowEnabled(button)) frame |= DFCS_INACTIVE;
-    DrawFrameControl(dc, &boxRect, DFC_BUTTON, frame);
-
-    const std::wstring caption = WindowText(button);
-    RECT text = r;
-    text.left = boxRect.right + Scale(3, g_dpi);
-    text.right = text.left + TextRunsWidth(dc, caption, g_optionFonts);
-    if (text.right > r.right) text.right = r.right;
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(IsWindowEnabled(button) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
-    DrawTextRuns(dc, caption, g_optionFonts, text, DT_SINGLELINE | DT_VCENTER);
-    if (GetFocus() == button) {
-        RECT focus = text;
-        InflateRect(&focus, Scale(1, g_dpi), 0);
-        DrawFocusRect(dc, &focus);
+    void Layout() {
+        const int border = kInnerBorder;
+        for (const ControlDef& def : kControls) {
+            HWND control = Control(def.id);
+            // Drawn in two faces, the Sinhala option needs the column's full width.
+            const int width = def.id == IDC_START_SINHALA && drawSinhalaOption ? kWideOptionWidth : def.width;
+            SetWindowPos(control, nullptr, Scale(def.x + border, dpi), Scale(def.y + border, dpi),
+                         Scale(width, dpi), Scale(def.height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
+            SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(def.id == IDC_HIDE ? boldFont : font),
+                         TRUE);
+        }
+        SendMessageW(Control(IDC_LANGUAGE_FILES), LB_SETITEMHEIGHT, 0, Scale(kListItemHeight, dpi));
+        for (HFONT font : oldFonts) DeleteObject(font);
+        oldFonts.clear();
     }
-    return CDRF_SKIPDEFAULT;
-}
 
-// ---- the tray icon ----
+    // ---- the language file list ----
 
-void AddTrayIcon() {
-    g_tray.hIcon = g_trayIcon != nullptr ? g_trayIcon : AppIcon(GetSystemMetrics(SM_CXSMICON));
-    g_trayAdded = Shell_NotifyIconW(NIM_ADD, &g_tray) != FALSE;
-}
-
-void CreateTrayIcon() {
-    g_tray.cbSize = sizeof g_tray;
-    g_tray.hWnd = MainWindow;
-    g_tray.uID = kTrayId;
-    g_tray.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-    g_tray.uCallbackMessage = kTrayMessage;
-    // The tooltip is the title as it stands when the window is created.
-    lstrcpynW(g_tray.szTip, ApplicationTitle().c_str(), static_cast<int>(std::size(g_tray.szTip)));
-    AddTrayIcon();
-}
-
-void RemoveTrayIcon() {
-    if (g_trayAdded) Shell_NotifyIconW(NIM_DELETE, &g_tray);
-    g_trayAdded = false;
-}
-
-// At the end the icon is removed on a thread of its own: the shell may take
-// its time (under Wine without a window manager the tray's window hides when
-// its last icon goes, about 2 s), and the request is on its way once sent.
-DWORD WINAPI RemoveTrayIconThread(void*) {
-    RemoveTrayIcon();
-    return 0;
-}
-
-// ---- handlers ----
-
-// The "Start with Windows" box shows what the system holds.
-void ShowStartWithWindows() {
-    SendMessageW(Control(IDC_START_WITH_WINDOWS), BM_SETCHECK, StartsWithWindows() ? BST_CHECKED : BST_UNCHECKED, 0);
-}
-
-void ShowSettingsWindow() {
-    ShowStartWithWindows();
-    ShowWindow(MainWindow, SW_SHOW);
-    SetWindowPos(MainWindow, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    ShowWindow(MainWindow, SW_SHOWNORMAL);
-    // Above every other window once, without staying on top.
-    const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
-    SetWindowPos(MainWindow, HWND_TOPMOST, 0, 0, 0, 0, flags);
-    SetWindowPos(MainWindow, HWND_NOTOPMOST, 0, 0, 0, 0, flags);
-}
-
-// The tray icon's right-click menu: the language, the settings window, Exit.
-void ShowTrayMenu() {
-    HMENU menu = CreatePopupMenu();
-    if (menu == nullptr) return;
-    AppendMenuW(menu, MF_STRING, IDM_TRAY_SINHALA, L"Sinhala");
-    AppendMenuW(menu, MF_STRING, IDM_TRAY_ENGLISH, L"English");
-    CheckMenuRadioItem(menu, IDM_TRAY_SINHALA, IDM_TRAY_ENGLISH, ReportedSinhala() ? IDM_TRAY_SINHALA : IDM_TRAY_ENGLISH,
-                       MF_BYCOMMAND);
-    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(menu, MF_STRING | (StartsWithWindows() ? MF_CHECKED : MF_UNCHECKED), IDM_TRAY_START_WITH_WINDOWS,
-                L"Start with Windows");
-    AppendMenuW(menu, MF_STRING, IDM_TRAY_SETTINGS, L"Settings");
-    AppendMenuW(menu, MF_STRING, IDM_TRAY_EXIT, L"Exit");
-    SetMenuDefaultItem(menu, IDM_TRAY_SETTINGS, FALSE);
-
-    POINT at{};
-    GetCursorPos(&at);
-    // The menu closes when the user clicks elsewhere only if its owner is in front.
-    SetForegroundWindow(MainWindow);
-    const UINT command = static_cast<UINT>(
-        TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, MainWindow, nullptr));
-    PostMessageW(MainWindow, WM_NULL, 0, 0);
-    DestroyMenu(menu);
-    switch (command) {
-        case IDM_TRAY_SINHALA:
-        case IDM_TRAY_ENGLISH:
-            RunOnHookThread([command] { options::ChooseLanguage(command == IDM_TRAY_SINHALA); });
-            break;
-        case IDM_TRAY_START_WITH_WINDOWS:
-            RunHandler([] { SetStartWithWindows(!StartsWithWindows()); });
-            ShowStartWithWindows();
-            break;
-        case IDM_TRAY_SETTINGS:
-            RunHandler(ShowSettingsWindow);
-            break;
-        case IDM_TRAY_EXIT:
-            PostMessageW(MainWindow, WM_CLOSE, 0, 0);
-            break;
-        default:
-            break;
+    // The "code*.txt" files of the current directory, read once.
+    void FillFileList() {
+        HWND list = Control(IDC_LANGUAGE_FILES);
+        wchar_t directory[MAX_PATH * 4] = {};
+        const DWORD length = GetCurrentDirectoryW(static_cast<DWORD>(std::size(directory)), directory);
+        listDirectory.assign(directory, length);
+        WIN32_FIND_DATAW found{};
+        HANDLE search = FindFirstFileW(L"code*.txt", &found);
+        if (search == INVALID_HANDLE_VALUE) return;
+        do {
+            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+                SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(found.cFileName));
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
     }
-}
 
-// The hooks are set and removed on their own thread; the caption follows.
-void TurnOffOnClicked() {
-    RunOnHookThread([caption = Text16(WindowText(Control(IDC_TURN_OFF_ON)))] {
-        const std::u16string next = options::TurnHooksOffOrOn(caption);
-        RunOnWindowThread([next] {
-            if (MainWindow != nullptr) SetWindowTextW(Control(IDC_TURN_OFF_ON), Wide(next));
-        });
-    });
-}
-
-void OpenDocumentation() {
-    ShellExecuteW(MainWindow, L"open", reinterpret_cast<const wchar_t*>(DocumentationAddress), nullptr, nullptr,
-                  SW_SHOWNORMAL);
-}
-
-void HideSettingsWindow() {
-    ShowWindow(MainWindow, SW_MINIMIZE);
-    ShowWindow(MainWindow, SW_HIDE);
-    TrimWorkingSet();
-}
-
-void LanguageFilePicked() {
-    HWND list = Control(IDC_LANGUAGE_FILES);
-    const LRESULT index = SendMessageW(list, LB_GETCURSEL, 0, 0);
-    if (index == LB_ERR) return;
-    const LRESULT length = SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
-    if (length == LB_ERR) return;
-    std::wstring name(static_cast<std::size_t>(length) + 1, L'\0');
-    SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(name.data()));
-    name.resize(static_cast<std::size_t>(length));
-    // The hook's thread owns the settings and stores the name (read at the
-    // next start); a name that cannot be kept is said here, with a message.
-    const std::u16string path = Text16(g_listDirectory + L"\\" + name);
-    if (options::LanguageFileNameFits(path)) {
-        RunOnHookThread([path] { options::ChooseLanguageFile(path); });
-    } else {
-        options::ChooseLanguageFile(path);
-    }
-}
-
-void SmartTypingClicked() {
-    RunOnHookThread([checked = Checked(IDC_SMART_TYPING)] {
-        options::SetSmartTyping(checked);
-        // After any list the hook handed to the bar before.
-        if (!checked) RunOnWindowThread(EndHelperBarList);
-    });
-}
-
-void ForgetWordsClicked() {
-    if (MessageBoxW(MainWindow, L"Forget every word smart typing has learned from your choices?", L"Smart typing",
-                    MB_YESNO | MB_ICONQUESTION) == IDYES)
-        RunOnHookThread(options::ForgetLearnedWords);
-}
-
-void OnCommand(int id, int code) {
-    switch (id) {
-        case IDC_TURN_OFF_ON:
-            if (code == BN_CLICKED) RunHandler(TurnOffOnClicked);
-            break;
-        case IDC_HELP_BUTTON:
-            if (code == BN_CLICKED) RunHandler(OpenDocumentation);
-            break;
-        case IDC_CREDITS:
-            if (code == BN_CLICKED) RunHandler(ShowCredits);
-            break;
-        case IDC_HIDE:
-            if (code == BN_CLICKED) RunHandler(HideSettingsWindow);
-            break;
-        case IDC_SET_SHIFTER:
-            if (code == BN_CLICKED)
-                RunOnHookThread([text = Text16(WindowText(Control(IDC_KEY_DISPLAY)))] { options::SetShifterKeyFromText(text); });
-            break;
-        case IDC_SENDINPUT:
-            if (code == BN_CLICKED && Checked(IDC_SENDINPUT)) RunOnHookThread(options::ChooseSendInputEngine);
-            break;
-        case IDC_CLIPBOARD:
-            if (code == BN_CLICKED && Checked(IDC_CLIPBOARD)) RunOnHookThread(options::ChooseClipboardEngine);
-            break;
-        case IDC_START_SINHALA:
-            if (code == BN_CLICKED) RunOnHookThread([c = Checked(IDC_START_SINHALA)] { options::SetStartInSinhala(c); });
-            break;
-        case IDC_START_MINIMIZED:
-            if (code == BN_CLICKED) RunOnHookThread([c = Checked(IDC_START_MINIMIZED)] { options::SetStartMinimized(c); });
-            break;
-        case IDC_HELPER:
-            if (code == BN_CLICKED) RunOnHookThread([c = Checked(IDC_HELPER)] { options::SetHelperEnabled(c); });
-            break;
-        case IDC_SMART_SWITCH:
-            if (code == BN_CLICKED) RunOnHookThread([c = Checked(IDC_SMART_SWITCH)] { options::SetSmartSwitch(c); });
-            break;
-        case IDC_LANGUAGE_FILES:
-            if (code == LBN_SELCHANGE) RunHandler(LanguageFilePicked);
-            break;
-        case IDC_SMART_TYPING:
-            if (code == BN_CLICKED) RunHandler(SmartTypingClicked);
-            break;
-        case IDC_FORGET_WORDS:
-            if (code == BN_CLICKED) RunHandler(ForgetWordsClicked);
-            break;
-        case IDC_START_WITH_WINDOWS:
-            if (code == BN_CLICKED) {
-                RunHandler([] { SetStartWithWindows(Checked(IDC_START_WITH_WINDOWS)); });
-                ShowStartWithWindows();
+    void DrawListItem(const DRAWITEMSTRUCT& item) {
+        HDC dc = item.hDC;
+        const bool selected = (item.itemState & ODS_SELECTED) != 0;
+        FillRect(dc, &item.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+        if (item.itemID != static_cast<UINT>(-1)) {
+            const int glyph = Scale(16, dpi);
+            const int height = item.rcItem.bottom - item.rcItem.top;
+            int x = item.rcItem.left + Scale(2, dpi);
+            if (fileGlyph != nullptr) {
+                DrawIconEx(dc, x, item.rcItem.top + (height - glyph) / 2, fileGlyph, glyph, glyph, 0, nullptr,
+                           DI_NORMAL);
             }
-            break;
-        default:
-            break;
+            x += glyph + Scale(4, dpi);
+            const int length = static_cast<int>(SendMessageW(item.hwndItem, LB_GETTEXTLEN, item.itemID, 0));
+            std::wstring name(static_cast<std::size_t>(length > 0 ? length : 0) + 1, L'\0');
+            SendMessageW(item.hwndItem, LB_GETTEXT, item.itemID, reinterpret_cast<LPARAM>(name.data()));
+            name.resize(static_cast<std::size_t>(length > 0 ? length : 0));
+            RECT text = item.rcItem;
+            text.left = x;
+            SetBkMode(dc, TRANSPARENT);
+            SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+            const HGDIOBJ old = SelectObject(dc, font);
+            DrawTextW(dc, name.c_str(), static_cast<int>(name.size()), &text,
+                      DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+            SelectObject(dc, old);
+        }
+        if (item.itemState & ODS_FOCUS) DrawFocusRect(dc, &item.rcItem);
     }
+
+    void DrawLogo(const DRAWITEMSTRUCT& item) {
+        FillRect(item.hDC, &item.rcItem, GetSysColorBrush(COLOR_BTNFACE));
+        if (logo == nullptr) return;
+        // Stretched to fit, proportions kept (icons are square).
+        const int width = item.rcItem.right - item.rcItem.left;
+        const int height = item.rcItem.bottom - item.rcItem.top;
+        const int side = width < height ? width : height;
+        DrawIconEx(item.hDC, item.rcItem.left + (width - side) / 2, item.rcItem.top + (height - side) / 2, logo, side,
+                   side, 0, nullptr, DI_NORMAL);
+    }
+
+    // The Sinhala option's caption under Wine, where the button's own drawing has
+    // no Sinhala glyphs: the box and the caption drawn here.
+    LRESULT DrawSinhalaOption(const NMCUSTOMDRAW& draw) {
+        if (draw.dwDrawStage != CDDS_PREPAINT) return CDRF_DODEFAULT;
+        HDC dc = draw.hdc;
+        HWND button = draw.hdr.hwndFrom;
+        RECT r = draw.rc;
+        FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+        const int box = Scale(13, dpi);
+        RECT boxRect{r.left, r.top + (r.bottom - r.top - box) / 2, r.left + box, 0};
+        boxRect.bottom = boxRect.top + box;
+        const LRESULT state = SendMessageW(button, BM_GETSTATE, 0, 0);
+        UINT frame = DFCS_BUTTONCHECK;
+        if (state & BST_CHECKED) frame |= DFCS_CHECKED;
+        if (state & BST_PUSHED) frame |= DFCS_PUSHED;
+        if (!IsWindowEnabled(button)) frame |= DFCS_INACTIVE;
+        DrawFrameControl(dc, &boxRect, DFC_BUTTON, frame);
+
+        const std::wstring caption = WindowText(button);
+        RECT text = r;
+        text.left = boxRect.right + Scale(3, dpi);
+        text.right = text.left + TextRunsWidth(dc, caption, optionFonts);
+        if (text.right > r.right) text.right = r.right;
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(IsWindowEnabled(button) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+        DrawTextRuns(dc, caption, optionFonts, text, DT_SINGLELINE | DT_VCENTER);
+        if (GetFocus() == button) {
+            RECT focus = text;
+            InflateRect(&focus, Scale(1, dpi), 0);
+            DrawFocusRect(dc, &focus);
+        }
+        return CDRF_SKIPDEFAULT;
+    }
+
+    // ---- the tray icon ----
+
+    void AddTrayIcon() {
+        tray.hIcon = trayIcon != nullptr ? trayIcon : AppIcon(GetSystemMetrics(SM_CXSMICON));
+        trayAdded = Shell_NotifyIconW(NIM_ADD, &tray) != FALSE;
+    }
+
+    void CreateTrayIcon() {
+        tray.cbSize = sizeof tray;
+        tray.hWnd = window;
+        tray.uID = kTrayId;
+        tray.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+        tray.uCallbackMessage = kTrayMessage;
+        // The tooltip is the title as it stands when the window is created.
+        lstrcpynW(tray.szTip, ApplicationTitle().c_str(), static_cast<int>(std::size(tray.szTip)));
+        AddTrayIcon();
+    }
+
+    void RemoveTrayIcon() {
+        if (trayAdded) Shell_NotifyIconW(NIM_DELETE, &tray);
+        trayAdded = false;
+    }
+
+    // ---- handlers ----
+
+    // The "Start with Windows" box shows what the system holds.
+    void ShowStartWithWindows() {
+        SendMessageW(Control(IDC_START_WITH_WINDOWS), BM_SETCHECK, StartsWithWindows() ? BST_CHECKED : BST_UNCHECKED, 0);
+    }
+
+    void ShowSettingsWindow() {
+        ShowStartWithWindows();
+        ShowWindow(window, SW_SHOW);
+        SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        ShowWindow(window, SW_SHOWNORMAL);
+        // Above every other window once, without staying on top.
+        const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+        SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, flags);
+        SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, flags);
+    }
+
+    // The tray icon's right-click menu: the language, the settings window, Exit.
+    void ShowTrayMenu() {
+        HMENU menu = CreatePopupMenu();
+        if (menu == nullptr) return;
+        AppendMenuW(menu, MF_STRING, IDM_TRAY_SINHALA, L"Sinhala");
+        AppendMenuW(menu, MF_STRING, IDM_TRAY_ENGLISH, L"English");
+        CheckMenuRadioItem(menu, IDM_TRAY_SINHALA, IDM_TRAY_ENGLISH, ReportedSinhala() ? IDM_TRAY_SINHALA : IDM_TRAY_ENGLISH,
+                           MF_BYCOMMAND);
+        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        AppendMenuW(menu, MF_STRING | (StartsWithWindows() ? MF_CHECKED : MF_UNCHECKED), IDM_TRAY_START_WITH_WINDOWS,
+                    L"Start with Windows");
+        AppendMenuW(menu, MF_STRING, IDM_TRAY_SETTINGS, L"Settings");
+        AppendMenuW(menu, MF_STRING, IDM_TRAY_EXIT, L"Exit");
+        SetMenuDefaultItem(menu, IDM_TRAY_SETTINGS, FALSE);
+
+        POINT at{};
+        GetCursorPos(&at);
+        // The menu closes when the user clicks elsewhere only if its owner is in front.
+        SetForegroundWindow(window);
+        const UINT command = static_cast<UINT>(
+            TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, window, nullptr));
+        PostMessageW(window, WM_NULL, 0, 0);
+        DestroyMenu(menu);
+        switch (command) {
+            case IDM_TRAY_SINHALA:
+            case IDM_TRAY_ENGLISH:
+                RunOnHookThread([command] { options::ChooseLanguage(command == IDM_TRAY_SINHALA); });
+                break;
+            case IDM_TRAY_START_WITH_WINDOWS:
+                RunHandler([] { SetStartWithWindows(!StartsWithWindows()); });
+                ShowStartWithWindows();
+                break;
+            case IDM_TRAY_SETTINGS:
+                RunHandler([this] { ShowSettingsWindow(); });
+                break;
+            case IDM_TRAY_EXIT:
+                PostMessageW(window, WM_CLOSE, 0, 0);
+                break;
+            default:
+                break;
+        }
+    }
+
+    // The hooks are set and removed on their own thread; the caption follows.
+    void TurnOffOnClicked() {
+        RunOnHookThread([window = window, caption = Text16(WindowText(Control(IDC_TURN_OFF_ON)))] {
+            const std::u16string next = options::TurnHooksOffOrOn(caption);
+            RunOnWindowThread([window, next] { SetWindowTextW(GetDlgItem(window, IDC_TURN_OFF_ON), Wide(next)); });
+        });
+    }
+
+    void OpenDocumentation() {
+        ShellExecuteW(window, L"open", reinterpret_cast<const wchar_t*>(DocumentationAddress), nullptr, nullptr,
+                      SW_SHOWNORMAL);
+    }
+
+    void HideSettingsWindow() {
+        ShowWindow(window, SW_MINIMIZE);
+        ShowWindow(window, SW_HIDE);
+        TrimWorkingSet(ownProcess);
+    }
+
+    void LanguageFilePicked() {
+        HWND list = Control(IDC_LANGUAGE_FILES);
+        const LRESULT index = SendMessageW(list, LB_GETCURSEL, 0, 0);
+        if (index == LB_ERR) return;
+        const LRESULT length = SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+        if (length == LB_ERR) return;
+        std::wstring name(static_cast<std::size_t>(length) + 1, L'\0');
+        SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(name.data()));
+        name.resize(static_cast<std::size_t>(length));
+        // The hook's thread owns the settings and stores the name (read at the
+        // next start); a name that cannot be kept is said here, with a message.
+        const std::u16string path = Text16(listDirectory + L"\\" + name);
+        if (options::LanguageFileNameFits(path)) {
+            RunOnHookThread([path] { options::ChooseLanguageFile(path); });
+        } else {
+            options::ChooseLanguageFile(path);
+        }
+    }
+
+    void SmartTypingClicked() {
+        RunOnHookThread([bar = helperBar, checked = Checked(IDC_SMART_TYPING)] {
+            options::SetSmartTyping(checked);
+            // After any list the hook handed to the bar before.
+            if (!checked) RunOnWindowThread([bar] { EndHelperBarList(bar); });
+        });
+    }
+
+    void ForgetWordsClicked() {
+        if (MessageBoxW(window, L"Forget every word smart typing has learned from your choices?", L"Smart typing",
+                        MB_YESNO | MB_ICONQUESTION) == IDYES)
+            RunOnHookThread(options::ForgetLearnedWords);
+    }
+
+    void OnCommand(int id, int code) {
+        switch (id) {
+            case IDC_TURN_OFF_ON:
+                if (code == BN_CLICKED) RunHandler([this] { TurnOffOnClicked(); });
+                break;
+            case IDC_HELP_BUTTON:
+                if (code == BN_CLICKED) RunHandler([this] { OpenDocumentation(); });
+                break;
+            case IDC_CREDITS:
+                if (code == BN_CLICKED) RunHandler(ShowCredits);
+                break;
+            case IDC_HIDE:
+                if (code == BN_CLICKED) RunHandler([this] { HideSettingsWindow(); });
+                break;
+            case IDC_SET_SHIFTER:
+                if (code == BN_CLICKED)
+                    RunOnHookThread([text = Text16(WindowText(Control(IDC_KEY_DISPLAY)))] { options::SetShifterKeyFromText(text); });
+                break;
+            case IDC_SENDINPUT:
+                if (code == BN_CLICKED && Checked(IDC_SENDINPUT)) RunOnHookThread(options::ChooseSendInputEngine);
+                break;
+            case IDC_CLIPBOARD:
+                if (code == BN_CLICKED && Checked(IDC_CLIPBOARD)) RunOnHookThread(options::ChooseClipboardEngine);
+                break;
+            case IDC_START_SINHALA:
+                if (code == BN_CLICKED) RunOnHookThread([c = Checked(IDC_START_SINHALA)] { options::SetStartInSinhala(c); });
+                break;
+            case IDC_START_MINIMIZED:
+                if (code == BN_CLICKED) RunOnHookThread([c = Checked(IDC_START_MINIMIZED)] { options::SetStartMinimized(c); });
+                break;
+            case IDC_HELPER:
+                if (code == BN_CLICKED) RunOnHookThread([c = Checked(IDC_HELPER)] { options::SetHelperEnabled(c); });
+                break;
+            case IDC_SMART_SWITCH:
+                if (code == BN_CLICKED) RunOnHookThread([c = Checked(IDC_SMART_SWITCH)] { options::SetSmartSwitch(c); });
+                break;
+            case IDC_LANGUAGE_FILES:
+                if (code == LBN_SELCHANGE) RunHandler([this] { LanguageFilePicked(); });
+                break;
+            case IDC_SMART_TYPING:
+                if (code == BN_CLICKED) RunHandler([this] { SmartTypingClicked(); });
+                break;
+            case IDC_FORGET_WORDS:
+                if (code == BN_CLICKED) RunHandler([this] { ForgetWordsClicked(); });
+                break;
+            case IDC_START_WITH_WINDOWS:
+                if (code == BN_CLICKED) {
+                    RunHandler([this] { SetStartWithWindows(Checked(IDC_START_WITH_WINDOWS)); });
+                    ShowStartWithWindows();
+                }
+                break;
+            default:
+                break;
+        }
+    }
+
+    void CreateControls() {
+        CreateFonts();
+        for (const ControlDef& def : kControls) {
+            CreateWindowExW(def.exStyle, def.windowClass, def.text, def.style, 0, 0, 0, 0, window,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(def.id)), AppInstance(), nullptr);
+        }
+        // Group boxes lie under the controls they hold; they take no part in the
+        // tab order, so moving them to the bottom leaves it as it is.
+        for (int id : {IDC_LANGUAGE_FILE_GROUP, IDC_ENGINE_GROUP, IDC_OPTIONS_GROUP, IDC_SHIFTER_GROUP})
+            SetWindowPos(Control(id), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        SetWindowSubclass(Control(IDC_KEY_DISPLAY), KeyDisplayProc, 1, reinterpret_cast<DWORD_PTR>(this));
+
+        SHFILEINFOW info{};
+        if (SHGetFileInfoW(L"code.txt", FILE_ATTRIBUTE_NORMAL, &info, sizeof info,
+                           SHGFI_ICON | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES))
+            fileGlyph = info.hIcon;
+        Layout();
+        FillFileList();
+    }
+};
+
+MainWindowState* StateOf(HWND window) {
+    return window != nullptr ? reinterpret_cast<MainWindowState*>(GetWindowLongPtrW(window, GWLP_USERDATA)) : nullptr;
 }
 
 // xKey: a press and release of the left button inside it is a click.
-LRESULT CALLBACK KeyDisplayProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+LRESULT CALLBACK KeyDisplayProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
+    MainWindowState& state = *reinterpret_cast<MainWindowState*>(data);
     switch (message) {
         case WM_LBUTTONDOWN:
-            g_keyDisplayPressed = true;
+            state.keyDisplayPressed = true;
             break;
         case WM_LBUTTONUP: {
             // Releasing the capture below clears the flag: read it first.
-            const bool pressed = g_keyDisplayPressed;
-            g_keyDisplayPressed = false;
+            const bool pressed = state.keyDisplayPressed;
+            state.keyDisplayPressed = false;
             const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
             RECT r{};
             GetClientRect(window, &r);
@@ -493,7 +514,10 @@ LRESULT CALLBACK KeyDisplayProc(HWND window, UINT message, WPARAM wParam, LPARAM
             return result;
         }
         case WM_CAPTURECHANGED:
-            if (reinterpret_cast<HWND>(lParam) != window) g_keyDisplayPressed = false;
+            if (reinterpret_cast<HWND>(lParam) != window) state.keyDisplayPressed = false;
+            break;
+        case WM_NCDESTROY:
+            RemoveWindowSubclass(window, KeyDisplayProc, 1);
             break;
         default:
             break;
@@ -501,54 +525,55 @@ LRESULT CALLBACK KeyDisplayProc(HWND window, UINT message, WPARAM wParam, LPARAM
     return DefSubclassProc(window, message, wParam, lParam);
 }
 
-void CreateControls() {
-    CreateFonts();
-    for (const ControlDef& def : kControls) {
-        CreateWindowExW(def.exStyle, def.windowClass, def.text, def.style, 0, 0, 0, 0, MainWindow,
-                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(def.id)), AppInstance, nullptr);
-    }
-    // Group boxes lie under the controls they hold; they take no part in the
-    // tab order, so moving them to the bottom leaves it as it is.
-    for (int id : {IDC_LANGUAGE_FILE_GROUP, IDC_ENGINE_GROUP, IDC_OPTIONS_GROUP, IDC_SHIFTER_GROUP})
-        SetWindowPos(Control(id), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    SetWindowSubclass(Control(IDC_KEY_DISPLAY), KeyDisplayProc, 1, 0);
-
-    SHFILEINFOW info{};
-    if (SHGetFileInfoW(L"code.txt", FILE_ATTRIBUTE_NORMAL, &info, sizeof info,
-                       SHGFI_ICON | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES))
-        g_fileGlyph = info.hIcon;
-    Layout();
-    FillFileList();
+// At the end the icon is removed on a thread of its own: the shell may take
+// its time (under Wine without a window manager the tray's window hides when
+// its last icon goes, about 2 s), and the request is on its way once sent.
+DWORD WINAPI RemoveTrayIconThread(void* state) {
+    static_cast<MainWindowState*>(state)->RemoveTrayIcon();
+    return 0;
 }
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == g_taskbarCreated && g_taskbarCreated != 0) {
+    if (message == WM_NCCREATE) {
+        // The state is made with the window, from what CreateMainWindow hands over.
+        const auto* setup =
+            reinterpret_cast<const MainWindowSetup*>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
+        auto* made = new (std::nothrow) MainWindowState;
+        if (made == nullptr) return FALSE;
+        made->window = window;
+        made->taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
+        made->ownProcess = setup->ownProcess;
+        made->sessionEnd = setup->sessionEnd;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(made));
+    }
+    MainWindowState* state = StateOf(window);
+    if (state == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+    if (message == state->taskbarCreated && state->taskbarCreated != 0) {
         // The notification area was re-created (the shell restarted).
-        AddTrayIcon();
+        state->AddTrayIcon();
         return 0;
     }
     if (HandleHookReport(message, wParam, lParam)) return 0;
     switch (message) {
         case WM_CREATE:
-            MainWindow = window;
-            g_dpi = WindowDpi(window);
-            CreateControls();
-            CreateTrayIcon();
+            state->dpi = WindowDpi(window);
+            state->CreateControls();
+            state->CreateTrayIcon();
             PostHookReportsTo(window);
             return 0;
         case WM_COMMAND:
-            OnCommand(LOWORD(wParam), HIWORD(wParam));
+            state->OnCommand(LOWORD(wParam), HIWORD(wParam));
             return 0;
         case WM_NOTIFY: {
             const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-            if (g_drawSinhalaOption && header->idFrom == IDC_START_SINHALA && header->code == NM_CUSTOMDRAW)
-                return DrawSinhalaOption(*reinterpret_cast<const NMCUSTOMDRAW*>(lParam));
+            if (state->drawSinhalaOption && header->idFrom == IDC_START_SINHALA && header->code == NM_CUSTOMDRAW)
+                return state->DrawSinhalaOption(*reinterpret_cast<const NMCUSTOMDRAW*>(lParam));
             break;
         }
         case WM_MEASUREITEM: {
             auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
             if (item->CtlID == IDC_LANGUAGE_FILES) {
-                item->itemHeight = static_cast<UINT>(Scale(kListItemHeight, g_dpi));
+                item->itemHeight = static_cast<UINT>(Scale(kListItemHeight, state->dpi));
                 return TRUE;
             }
             break;
@@ -556,18 +581,18 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         case WM_DRAWITEM: {
             const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
             if (item->CtlID == IDC_LANGUAGE_FILES) {
-                DrawListItem(*item);
+                state->DrawListItem(*item);
                 return TRUE;
             }
             if (item->CtlID == IDC_LOGO) {
-                DrawLogo(*item);
+                state->DrawLogo(*item);
                 return TRUE;
             }
             break;
         }
         case WM_CTLCOLORSTATIC:
             // The key display is a read-only memo on the window colour.
-            if (reinterpret_cast<HWND>(lParam) == Control(IDC_KEY_DISPLAY)) {
+            if (reinterpret_cast<HWND>(lParam) == state->Control(IDC_KEY_DISPLAY)) {
                 HDC dc = reinterpret_cast<HDC>(wParam);
                 SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
                 SetBkColor(dc, GetSysColor(COLOR_WINDOW));
@@ -575,23 +600,24 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             }
             break;
         case kTrayMessage:
-            if (wParam == kTrayId && LOWORD(lParam) == WM_LBUTTONUP) RunHandler(ShowSettingsWindow);
-            if (wParam == kTrayId && LOWORD(lParam) == WM_RBUTTONUP) ShowTrayMenu();
+            if (wParam == kTrayId && LOWORD(lParam) == WM_LBUTTONUP) RunHandler([state] { state->ShowSettingsWindow(); });
+            if (wParam == kTrayId && LOWORD(lParam) == WM_RBUTTONUP) state->ShowTrayMenu();
             return 0;
         case WM_ACTIVATE:
             if (LOWORD(wParam) == WA_INACTIVE) {
                 HWND focus = GetFocus();
-                if (focus != nullptr && IsChild(window, focus)) g_lastFocus = focus;
+                if (focus != nullptr && IsChild(window, focus)) state->lastFocus = focus;
             } else {
-                HWND focus = g_lastFocus != nullptr && IsWindow(g_lastFocus) ? g_lastFocus
-                                                                             : GetNextDlgTabItem(window, nullptr, FALSE);
+                HWND focus = state->lastFocus != nullptr && IsWindow(state->lastFocus)
+                                 ? state->lastFocus
+                                 : GetNextDlgTabItem(window, nullptr, FALSE);
                 if (focus != nullptr) SetFocus(focus);
             }
             return 0;
         case WM_DPICHANGED: {
-            g_dpi = HIWORD(wParam);
-            CreateFonts();
-            Layout();
+            state->dpi = HIWORD(wParam);
+            state->CreateFonts();
+            state->Layout();
             const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
             SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                          suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -603,11 +629,15 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             return 0;
         case WM_ENDSESSION:
             // The session ends without the loop ending: save on the way out.
-            if (wParam && g_sessionEnd != nullptr) g_sessionEnd();
+            if (wParam && state->sessionEnd) state->sessionEnd();
             return 0;
         case WM_DESTROY:
-            RemoveTrayIcon();
+            state->RemoveTrayIcon();
             return 0;
+        case WM_NCDESTROY:
+            SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+            delete state;
+            break;
         default:
             break;
     }
@@ -616,39 +646,45 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 }  // namespace
 
-void LoadLogo() {
+void LoadLogo(HWND mainWindow) {
+    MainWindowState* state = StateOf(mainWindow);
+    if (state == nullptr) return;
     HICON logo = nullptr;
     try {
-        logo = LoadIconFile(L"si", Scale(33, g_dpi), Scale(33, g_dpi));
+        logo = LoadIconFile(L"si", Scale(33, state->dpi), Scale(33, state->dpi));
     } catch (...) {
         // The program's own icon stands in.
-        logo = CopyIcon(AppIcon(Scale(32, g_dpi)));
+        logo = CopyIcon(AppIcon(Scale(32, state->dpi)));
     }
-    if (g_logo != nullptr) DestroyIcon(g_logo);
-    g_logo = logo;
-    InvalidateRect(Control(IDC_LOGO), nullptr, TRUE);
+    if (state->logo != nullptr) DestroyIcon(state->logo);
+    state->logo = logo;
+    InvalidateRect(state->Control(IDC_LOGO), nullptr, TRUE);
 }
 
-void CreateMainWindow() {
-    g_taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
+HWND CreateMainWindow(const MainWindowSetup& setup) {
     RegisterFormClass(kMainClass, MainWindowProc, reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)), true);
 
-    g_dpi = WindowDpi(nullptr);
-    const SIZE size = WindowSize();
-    CreateWindowExW(kExStyle, kMainClass, kMainCaption, kStyle, 0, 0, size.cx, size.cy, ApplicationWindow, nullptr,
-                    AppInstance, nullptr);
-    if (MainWindow == nullptr) return;
+    const SIZE size = MainWindowSize(WindowDpi(nullptr));
+    HWND window = CreateWindowExW(kExStyle, kMainClass, kMainCaption, kStyle, 0, 0, size.cx, size.cy,
+                                  ApplicationWindow(), nullptr, AppInstance(), const_cast<MainWindowSetup*>(&setup));
+    MainWindowState* state = StateOf(window);
+    if (state == nullptr) return nullptr;
     // The monitor's DPI may differ from the system's.
-    const SIZE actual = WindowSize();
-    SetWindowPos(MainWindow, nullptr, 0, 0, actual.cx, actual.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const SIZE actual = MainWindowSize(state->dpi);
+    SetWindowPos(window, nullptr, 0, 0, actual.cx, actual.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return window;
 }
 
-void RunMessageLoop() {
+void SetMainWindowHelperBar(HWND mainWindow, HWND helperBar) {
+    if (MainWindowState* state = StateOf(mainWindow)) state->helperBar = helperBar;
+}
+
+void RunMessageLoop(HWND mainWindow) {
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         // Tab, arrows and the like move between the controls of our windows.
         HWND root = message.hwnd != nullptr ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
-        if (root != nullptr && (root == MainWindow || (GetWindowLongW(root, GWL_EXSTYLE) & WS_EX_CONTROLPARENT)) &&
+        if (root != nullptr && (root == mainWindow || (GetWindowLongW(root, GWL_EXSTYLE) & WS_EX_CONTROLPARENT)) &&
             GetWindowThreadProcessId(root, nullptr) == GetCurrentThreadId() && IsDialogMessageW(root, &message))
             continue;
         TranslateMessage(&message);
@@ -656,18 +692,20 @@ void RunMessageLoop() {
     }
 }
 
-HANDLE BeginTrayIconRemoval() {
-    HANDLE removal = CreateThread(nullptr, 0, RemoveTrayIconThread, nullptr, 0, nullptr);
-    if (removal == nullptr) RemoveTrayIcon();
+HANDLE BeginTrayIconRemoval(HWND mainWindow) {
+    MainWindowState* state = StateOf(mainWindow);
+    if (state == nullptr) return nullptr;
+    HANDLE removal = CreateThread(nullptr, 0, RemoveTrayIconThread, state, 0, nullptr);
+    if (removal == nullptr) state->RemoveTrayIcon();
     return removal;
 }
 
-void SetSessionEndHandler(void (*handler)()) { g_sessionEnd = handler; }
-
-void ShowOptionStates() {
+void ShowOptionStates(HWND mainWindow) {
+    MainWindowState* state = StateOf(mainWindow);
+    if (state == nullptr) return;
     const options::ControlStates states = options::ControlStatesFromSettings();
-    const auto set = [](int id, bool checked) {
-        SendMessageW(Control(id), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    const auto set = [state](int id, bool checked) {
+        SendMessageW(state->Control(id), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
     };
     set(IDC_SENDINPUT, states.sendInput);
     set(IDC_CLIPBOARD, states.clipboard);
@@ -676,14 +714,14 @@ void ShowOptionStates() {
     set(IDC_START_MINIMIZED, states.startMinimized);
     set(IDC_SMART_SWITCH, states.smartSwitch);
     set(IDC_SMART_TYPING, SmartTypingEnabled);
-    ShowStartWithWindows();
+    state->ShowStartWithWindows();
 }
 
-void ShowUserFilesLine(const std::u16string& text) {
-    if (MainWindow != nullptr) SetWindowTextW(Control(IDC_USER_FILES), Wide(text));
+void ShowUserFilesLine(HWND mainWindow, const std::u16string& text) {
+    if (mainWindow != nullptr) SetWindowTextW(GetDlgItem(mainWindow, IDC_USER_FILES), Wide(text));
 }
 
-void TrimWorkingSet() {
+void TrimWorkingSet(HANDLE process) {
     using EmptyWorkingSetFn = BOOL(WINAPI*)(HANDLE);
     // Resolved on first use: kernel32's entry point, or the process-status
     // library from the system directory only (never the current directory).
@@ -696,25 +734,28 @@ void TrimWorkingSet() {
         }
         return reinterpret_cast<EmptyWorkingSetFn>(reinterpret_cast<void*>(entry));
     }();
-    if (emptyWorkingSet != nullptr && OwnProcessHandle != nullptr) emptyWorkingSet(OwnProcessHandle);
+    if (emptyWorkingSet != nullptr && process != nullptr) emptyWorkingSet(process);
 }
 
-void SetTrayImage(HICON icon) {
-    HICON old = g_trayIcon;
-    g_trayIcon = icon;
-    if (MainWindow != nullptr) {
-        g_tray.hIcon = icon != nullptr ? icon : AppIcon(GetSystemMetrics(SM_CXSMICON));
-        if (g_trayAdded) {
-            NOTIFYICONDATAW change = g_tray;
-            change.uFlags = NIF_ICON;
-            Shell_NotifyIconW(NIM_MODIFY, &change);
-        } else {
-            AddTrayIcon();
-        }
+void SetTrayImage(HWND mainWindow, HICON icon) {
+    MainWindowState* state = StateOf(mainWindow);
+    if (state == nullptr) {
+        if (icon != nullptr) DestroyIcon(icon);
+        return;
+    }
+    HICON old = state->trayIcon;
+    state->trayIcon = icon;
+    state->tray.hIcon = icon != nullptr ? icon : AppIcon(GetSystemMetrics(SM_CXSMICON));
+    if (state->trayAdded) {
+        NOTIFYICONDATAW change = state->tray;
+        change.uFlags = NIF_ICON;
+        Shell_NotifyIconW(NIM_MODIFY, &change);
+    } else {
+        state->AddTrayIcon();
     }
     if (old != nullptr) DestroyIcon(old);
 }
 
-void SetKeyDisplay(const std::wstring& text) {
-    if (MainWindow != nullptr) SetWindowTextW(Control(IDC_KEY_DISPLAY), text.c_str());
+void SetKeyDisplay(HWND mainWindow, const std::wstring& text) {
+    if (mainWindow != nullptr) SetWindowTextW(GetDlgItem(mainWindow, IDC_KEY_DISPLAY), text.c_str());
 }

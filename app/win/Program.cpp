@@ -18,9 +18,11 @@
 #include "app/win/HookPosts.h"
 #include "app/win/HookThread.h"
 #include "app/win/MainForm.h"
+#include "app/win/SeamUi.h"
 #include "input/KeyboardHook.h"
 #include "input/Settings.h"
 #include "input/SmartTyping.h"
+#include "engine/SmartDecoder.h"
 #include "base/Trace.h"
 #include "input/TypingState.h"
 #include "platform/platform.h"
@@ -33,13 +35,6 @@ constexpr wchar_t kHookReadyClass[] = L"KelvaneHookReady";
 constexpr DWORD kTrayRemovalWaitMs = 250;
 
 using PictureProblems = std::vector<std::pair<std::u16string, std::u16string>>;
-
-// The window in front when the process started: the user's own start leaves
-// it there (the desktop, the file manager, a launcher).
-HWND g_frontAtStart = nullptr;
-// Global, both: EndProgram also runs from MainWindowProc at the end of the Windows session.
-bool g_destroyed = false;
-std::wstring g_traceFile;  // where the trace goes at the end; empty: nowhere
 
 // True once no other instance runs: this one holds the named mutex (held for
 // the process's life; an ended process gives it up at once), and no main
@@ -81,17 +76,16 @@ bool WaitForEarlierInstance(HANDLE& running) {
 // A hidden top-level window that tells the test bench the hook is in place.
 void CreateHookReadyMarker() {
     RegisterFormClass(kHookReadyClass, DefWindowProcW, nullptr, false);
-    CreateWindowExW(WS_EX_TOOLWINDOW, kHookReadyClass, L"", WS_POPUP, 0, 0, 0, 0, ApplicationWindow, nullptr,
-                    AppInstance, nullptr);
+    CreateWindowExW(WS_EX_TOOLWINDOW, kHookReadyClass, L"", WS_POPUP, 0, 0, 0, 0, ApplicationWindow(), nullptr,
+                    AppInstance(), nullptr);
 }
 
 // The own process, with only the access that trimming its working set needs;
 // the pseudo-handle when it cannot be opened.
-void OpenOwnProcess() {
-    DWORD processId = 0;
-    GetWindowThreadProcessId(MainWindow, &processId);
-    OwnProcessHandle = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_SET_QUOTA, FALSE, processId);
-    if (OwnProcessHandle == nullptr) OwnProcessHandle = GetCurrentProcess();
+HANDLE OpenOwnProcess() {
+    HANDLE process =
+        OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_SET_QUOTA, FALSE, GetCurrentProcessId());
+    return process != nullptr ? process : GetCurrentProcess();
 }
 
 
@@ -124,27 +118,59 @@ void PictureStep(const wchar_t* name, std::vector<std::pair<std::u16string, std:
     }
 }
 
-bool StartProgram(PictureProblems& pictures) {
-    // 1. The own process, for TrimWorkingSet.
-    StartupStep(OpenOwnProcess);
+// The program's life: what start-up makes and shut-down ends, in one object
+// that lives as long as the process.
+class Program {
+public:
+    explicit Program(const ProgramOptions& options)
+        : options_(options), frontAtStart_(GetForegroundWindow()) {}
+
+    [[noreturn]] void Run();
+
+private:
+    bool Start(PictureProblems& pictures);
+    void ShowMainWindow();
+    void ShowStartupMessages(const PictureProblems& pictures);
+    void End(bool save = true);
+
+    const ProgramOptions options_;
+    // The window in front when the process started: the user's own start
+    // leaves it there (the desktop, the file manager, a launcher).
+    const HWND frontAtStart_;
+    HANDLE running_ = nullptr;     // the named mutex of the running instance
+    HANDLE ownProcess_ = nullptr;  // for TrimWorkingSet
+    HWND mainWindow_ = nullptr;
+    HWND helperBar_ = nullptr;
+    bool firstRun_ = false;        // this start created the settings file
+    smart::Decoder decoder_;       // smart typing's, handed to the hook's thread with the rest
+    bool ended_ = false;           // End also runs at the end of the Windows session
+};
+
+bool Program::Start(PictureProblems& pictures) {
+    // 1. The own process, for TrimWorkingSet, is opened before the main
+    // window (which trims it when it hides).
     // 2. The helper bar with its loading text.
-    StartupStep(BeginHelperBarSplash);
+    StartupStep([this] {
+        helperBar_ = BeginHelperBarSplash();
+        SetSeamHelperBar(helperBar_);
+        SetMainWindowHelperBar(mainWindow_, helperBar_);
+    });
     // 3.
     HookSession().syllable.pending = 0;
     // 4. Settings: defaults, then the file (or a first run); problems are
     // reported and the settings in memory are used.
-    LoadStartupSettings();
+    firstRun_ = LoadStartupSettings();
     // 5. The rules and the smileys: without rules there is nothing to do.
     if (!LoadStartupRules()) return false;
     // 5a. Smart typing: its option, the lexicon and the user's words. A
     // failure leaves words as the rules give them. Its notes go to the hook's
     // thread, its files are written by the windows' thread.
-    StartupStep([] {
+    StartupStep([this] {
         smart::SetChangeNotifier(PostSmartTypingNote);
         smart::SetFileJobRunner([](std::function<void()> job) {
             RunOnWindowThread([job = std::move(job)] { RunHandler(job); });
         });
-        StartSmartTyping();
+        StartSmartTyping(decoder_);
     });
     // 6. The first language and its tray icon; both language pictures are
     // tried now, so that one message names every missing one.
@@ -153,22 +179,22 @@ bool StartProgram(PictureProblems& pictures) {
     SetReportedSinhala(Settings.StartInSinhala == 1);
     PictureStep(Settings.StartInSinhala == 1 ? L"si" : L"en", pictures, SetInitialLanguage);
     // 7. The option controls (their handlers store into Settings).
-    StartupStep(ShowOptionStates);
+    StartupStep([this] { ShowOptionStates(mainWindow_); });
     const std::uint8_t shifterKey = Settings.ShifterKey;
     // 8. The keyboard hook, on its own thread, which owns the typing state
     // from here on: without it nothing can be typed.
     if (!StartHookThread()) return false;
     // 9. The logo.
-    PictureStep(L"si", pictures, LoadLogo);
+    PictureStep(L"si", pictures, [this] { LoadLogo(mainWindow_); });
     // 10. The start-up picture, then the bar hides (with or without it).
-    PictureStep(L"mx", pictures, EndHelperBarSplash);
+    PictureStep(L"mx", pictures, [this] { EndHelperBarSplash(helperBar_); });
     // Sinhala from the start shows the bar again (with the helper on), as the
     // hook's thread sees it now.
     RunOnHookThread(UpdateHelperBarVisibility);
     // 11. The shifter key in the key display.
     StartupStep([shifterKey] { ShowKeyCode(shifterKey); });
     // 12.
-    StartupStep(TrimWorkingSet);
+    StartupStep([this] { TrimWorkingSet(ownProcess_); });
     return true;
 }
 
@@ -177,40 +203,41 @@ bool StartProgram(PictureProblems& pictures) {
 // program has been in front since: a user who has gone on to another window
 // (the window is slow to show on a busy machine, or the user was quick) keeps
 // typing there, and the window shows without taking a key.
-void ShowMainWindow() {
-    if (MainWindow == nullptr) return;
-    CentreOnScreen(MainWindow);
-    ShowWindow(ApplicationWindow, SW_SHOWNA);
-    ShowWindow(MainWindow, SW_SHOWNA);
+void Program::ShowMainWindow() {
+    if (mainWindow_ == nullptr) return;
+    CentreOnScreen(mainWindow_);
+    ShowWindow(ApplicationWindow(), SW_SHOWNA);
+    ShowWindow(mainWindow_, SW_SHOWNA);
     HWND front = GetForegroundWindow();
     DWORD frontProcess = 0;
     if (front != nullptr) GetWindowThreadProcessId(front, &frontProcess);
-    if (front == nullptr || front == g_frontAtStart || frontProcess == GetCurrentProcessId())
-        SetForegroundWindow(MainWindow);
+    if (front == nullptr || front == frontAtStart_ || frontProcess == GetCurrentProcessId())
+        SetForegroundWindow(mainWindow_);
 }
 
 // The messages start-up keeps for the end, once typing works and every
 // window of start-up is in place: they wait for the user, who may type in
 // another window meanwhile.
-void ShowStartupMessages(const PictureProblems& pictures, bool autostart) {
+void Program::ShowStartupMessages(const PictureProblems& pictures) {
     if (!pictures.empty()) platform::ShowMessage(PictureProblemsMessage(pictures), kStartupCaption);
     // A start at login pops no window over what the user is doing.
-    if (!autostart) StartupStep(ShowFirstRunMessage);
+    if (!options_.autostart && firstRun_) StartupStep(ShowFirstRunMessage);
 }
 
-void EndProgram(bool save = true) {
-    if (g_destroyed) return;
-    g_destroyed = true;
+void Program::End(bool save) {
+    if (ended_) return;
+    ended_ = true;
     // FormDestroy: the hook's thread ends (learned words handed on, hooks
     // removed); the typing state is this thread's again. The files it asked
     // for are written, then the settings. An error in SaveSettings is
     // reported.
-    HANDLE trayRemoval = BeginTrayIconRemoval();
+    HANDLE trayRemoval = BeginTrayIconRemoval(mainWindow_);
     StopHookThread();
     RunWindowJobs();
-    if (!g_traceFile.empty()) {
+    if (!options_.traceFile.empty()) {
         try {
-            platform::WriteFileBytes(std::u16string(g_traceFile.begin(), g_traceFile.end()), trace::Dump());
+            platform::WriteFileBytes(std::u16string(options_.traceFile.begin(), options_.traceFile.end()),
+                                     trace::Dump());
         } catch (const std::exception& error) {
             ReportError(error);
         }
@@ -231,15 +258,8 @@ void EndProgram(bool save = true) {
     }
 }
 
-void EndAtSessionEnd() { EndProgram(); }
-
-}  // namespace
-
-void RunProgram(const ProgramOptions& options) {
-    const bool autostart = options.autostart;
-    g_frontAtStart = GetForegroundWindow();
-    g_traceFile = options.traceFile;
-    if (!g_traceFile.empty()) trace::Enable(true, options.traceLetters);
+void Program::Run() {
+    if (!options_.traceFile.empty()) trace::Enable(true, options_.traceLetters);
     // Before anything is read: the program's folder, and where the user's
     // files are kept.
     const FileFolders folders = ChooseFileFolders();
@@ -254,40 +274,52 @@ void RunProgram(const ProgramOptions& options) {
     // One instance only. An instance that is still closing (Exit, then a
     // quick start again) is waited for, up to a few seconds; only one that
     // keeps running makes this one halt.
-    HANDLE running = nullptr;
-    if (!WaitForEarlierInstance(running)) {
+    if (!WaitForEarlierInstance(running_)) {
         MessageBoxW(nullptr, L"Another instance of kelvane is running this instance will halt.", L"Multiple Instance",
                     MB_OK);
-        if (running != nullptr) CloseHandle(running);
-        DestroyWindow(ApplicationWindow);
+        if (running_ != nullptr) CloseHandle(running_);
+        DestroyApplicationWindow();
         CoUninitialize();
         ExitProcess(0);
     }
 
-    CreateMainWindow();
-    SetSessionEndHandler(EndAtSessionEnd);
-    ShowUserFilesLine(UserFilesLine(folders));
+    ownProcess_ = OpenOwnProcess();
+    MainWindowSetup setup;
+    setup.ownProcess = ownProcess_;
+    setup.sessionEnd = [this] { End(); };
+    mainWindow_ = CreateMainWindow(setup);
+    SetApplicationMainWindow(mainWindow_);
+    SetSeamMainWindow(mainWindow_);
+    ShowUserFilesLine(mainWindow_, UserFilesLine(folders));
     PictureProblems pictures;
-    if (!StartProgram(pictures)) {
+    if (!Start(pictures)) {
         // Nothing to type with: the message said why; end with no hook and
         // no window left behind.
-        EndProgram(false);
-        EndNow(running, 1);
+        End(false);
+        EndNow(running_, 1);
     }
     SetApplicationTitle(L"kelvane");
 
     // The settings window shows unless the user chose to start minimized or
     // the program started at login; otherwise only the tray icon shows, and
     // no window of ours is shown or hidden at all.
-    if (!autostart && Settings.StartMinimized != 1) ShowMainWindow();
+    if (!options_.autostart && Settings.StartMinimized != 1) ShowMainWindow();
 
     // Ready: the hook is in place and start-up has made its last change to
     // the windows. Only the messages that wait for the user come after.
     StartupStep(CreateHookReadyMarker);
-    ShowStartupMessages(pictures, autostart);
+    ShowStartupMessages(pictures);
 
-    RunMessageLoop();
+    RunMessageLoop(mainWindow_);
 
-    EndProgram();
-    EndNow(running, 0);
+    End();
+    EndNow(running_, 0);
+}
+
+}  // namespace
+
+void RunProgram(const ProgramOptions& options) {
+    // Lives until the process ends, inside Run.
+    Program program(options);
+    program.Run();
 }

@@ -38,7 +38,6 @@ ProgramOptions ReadCommandLine() {
 
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-    AppInstance = instance;
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     RunProgram(ReadCommandLine());
 }

@@ -45,9 +45,9 @@ class Startup : public FreshDesktop {
 protected:
     // Settings, then rules and smileys, as the program starts.
     bool Start() {
-        LoadStartupSettings();
+        const bool firstRun = LoadStartupSettings();
         const bool goesOn = LoadStartupRules();
-        if (goesOn) ShowFirstRunMessage();  // once the hook would be in place
+        if (goesOn && firstRun) ShowFirstRunMessage();  // once the hook would be in place
         return goesOn;
     }
     static std::vector<std::u16string> Texts() {
