@@ -5,7 +5,7 @@
 #include "engine/Global.h"
 #include "engine/RuleIndex.h"
 
-std::optional<TextEdit> MatchLetters(Syllable& s, std::u16string_view typed, bool eraseAll) {
+std::optional<TextEdit> MatchLetters(Syllable& s, std::u16string_view typed, bool keepWhatIsAlike) {
     s.letters += typed;
     if (s.letters.empty()) return std::nullopt;
     const char16_t lastLetter = s.letters.back();
@@ -20,7 +20,7 @@ std::optional<TextEdit> MatchLetters(Syllable& s, std::u16string_view typed, boo
             const std::u16string& text = RuleTable[found.exact].Sinhala;
             // What the application holds of the syllable's text stays where
             // the new text begins with it.
-            const std::size_t held = eraseAll ? 0 : std::min(static_cast<std::size_t>(s.pending), s.sent.size());
+            const std::size_t held = !keepWhatIsAlike ? 0 : std::min(static_cast<std::size_t>(s.pending), s.sent.size());
             std::size_t same = 0;
             while (same < held && same < text.size() && s.sent[same] == text[same]) ++same;
             const TextEdit edit{s.pending - static_cast<std::int32_t>(same), std::u16string_view(text).substr(same)};

@@ -33,11 +33,11 @@ struct Syllable {
 // syllable's letters, which are matched against the rule table. The syllable
 // becomes the one after the step; the edit that turns the text of the
 // syllable before into the text of the one after comes back, or nothing when
-// the step sends nothing. The edit keeps what the two texts begin with alike
+// the step sends nothing: it erases all of the text before and sends the new
+// one whole. With `keepWhatIsAlike` it keeps the start the two texts share
 // and erases only the rest (`ka` after `k`: one Backspace takes ් from ක්,
-// nothing is sent); the characters kept are the new `pending` less the
-// edit's insert. The new `pending` holds when all of the edit's text reached
-// the application. `eraseAll`: the text before may not be there as sent (some
-// of it is still on its way and may never arrive): the edit erases all of
-// it and sends the new text whole, which mends a text that went astray.
-std::optional<TextEdit> MatchLetters(Syllable& syllable, std::u16string_view typed, bool eraseAll = false);
+// and nothing is sent); that needs the text before to be in the application
+// as it was sent. The characters kept are the new `pending` less the edit's
+// insert. The new `pending` holds when all of the edit's text reached the
+// application.
+std::optional<TextEdit> MatchLetters(Syllable& syllable, std::u16string_view typed, bool keepWhatIsAlike = false);

@@ -287,8 +287,9 @@ void AddToSymbolHistory(TypingSession& session, const std::u16string& keyText) {
 // letter: with no engine nothing does; a text cut short by the clipboard
 // leaves only its first part. (A clipboard that refuses the text is the
 // applier's to correct.)
-void MatchTypedLetters(TypingSession& session, const std::u16string& typed, bool ourTextArrived, KeyEdit& edit) {
-    const std::optional<TextEdit> match = MatchLetters(session.syllable, typed, !ourTextArrived);
+void MatchTypedLetters(TypingSession& session, const std::u16string& typed, bool eraseOnlyWhatDiffers,
+                       KeyEdit& edit) {
+    const std::optional<TextEdit> match = MatchLetters(session.syllable, typed, eraseOnlyWhatDiffers);
     if (!match) return;
     const bool smartWord = SmartTypingEnabled;
     AddErase(session, edit, match->erase, smartWord);
@@ -426,7 +427,7 @@ bool Decide(TypingSession& session, const platform::KeyHookEvent& event, const K
         // Only Shift makes a capital: Caps Lock is ignored in Sinhala mode.
         keyText = session.shiftDown ? UpperCaseText(std::move(keyText)) : LowerCaseText(std::move(keyText));
         AddToSymbolHistory(session, keyText);
-        MatchTypedLetters(session, keyText, facts.ourTextArrived, edit);
+        MatchTypedLetters(session, keyText, facts.eraseOnlyWhatDiffers, edit);
         if (!DetectSmileyInto(session, edit) && SmartTypingEnabled) {
             smart::OnLetter(keyText);
         }

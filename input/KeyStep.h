@@ -37,10 +37,11 @@ struct KeyFacts {
     std::uint32_t virtualKey = 0;       // the key's scan code mapped to its virtual key
     std::u16string (*keyText)(std::uint32_t virtualKey) = nullptr;
     bool (*keyIsDown)(std::uint32_t virtualKey) = nullptr;
-    // Nothing of ours is on its way to the application (a paste unread,
-    // output queued or held): our text before the caret is there as sent,
-    // and a letter's edit erases only what differs from it.
-    bool ourTextArrived = true;
+    // A letter's edit erases only what differs from the syllable's text
+    // before: the option is on, and nothing of ours is on its way to the
+    // application (a paste unread, output queued or held), so that our text
+    // before the caret is there as sent.
+    bool eraseOnlyWhatDiffers = false;
 };
 
 // One thing the application is sent, in order.

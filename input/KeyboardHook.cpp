@@ -47,7 +47,7 @@ KeyFacts ReadFacts(const platform::KeyHookEvent& event) noexcept {
     facts.virtualKey = platform::MapVirtualKeyCode(event.scanCode & 0xFFFFu, platform::kMapVscToVk);
     facts.keyText = VirtualKeyToText;
     facts.keyIsDown = KeyIsDown;
-    facts.ourTextArrived = !OutputOnItsWay();
+    facts.eraseOnlyWhatDiffers = gHookSession.eraseOnlyWhatDiffers && !OutputOnItsWay();
     return facts;
 }
 

@@ -67,6 +67,10 @@ struct TypingSession {
     // The language the program started in: under the smart switch, a window
     // the user never switched takes it.
     bool startedInSinhala = false;
+    // The "Erase only what changes" option (kelvane.ini): a letter's edit
+    // keeps what its syllable's text before shares with the new one, when
+    // nothing of ours is still on its way.
+    bool eraseOnlyWhatDiffers = false;
 };
 
 // The session the hook's thread works on (KeyboardHook.cpp). The step and

@@ -5,6 +5,7 @@
 #include "engine/SmartDecoder.h"
 #include "base/Utf8.h"
 #include "input/SmartTyping.h"
+#include "input/TypingState.h"
 #include "input/UserFiles.h"
 #include "platform/platform.h"
 
@@ -20,6 +21,7 @@ std::string_view Trim(std::string_view text) {
 
 void LoadSmartOptions() {
     SmartTypingEnabled = false;
+    HookSession().eraseOnlyWhatDiffers = false;
     std::string bytes;
     try {
         if (!platform::FileExists(UserFilePath(kOptionsFile))) return;
@@ -34,12 +36,20 @@ void LoadSmartOptions() {
         rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
         const std::size_t equals = line.find('=');
         if (equals == std::string_view::npos) continue;
-        if (Trim(line.substr(0, equals)) == "SmartTyping") SmartTypingEnabled = Trim(line.substr(equals + 1)) == "1";
+        const std::string_view key = Trim(line.substr(0, equals));
+        const bool on = Trim(line.substr(equals + 1)) == "1";
+        if (key == "SmartTyping") SmartTypingEnabled = on;
+        if (key == "EraseOnlyWhatDiffers") HookSession().eraseOnlyWhatDiffers = on;
     }
 }
 
 namespace {
-std::string OptionsBytes(bool smartTyping) { return std::string("SmartTyping=") + (smartTyping ? "1" : "0") + "\r\n"; }
+std::string OptionsBytes(bool smartTyping) {
+    std::string bytes = std::string("SmartTyping=") + (smartTyping ? "1" : "0") + "\r\n";
+    // Set only by hand in the file, for now: kept as it was read.
+    if (HookSession().eraseOnlyWhatDiffers) bytes += "EraseOnlyWhatDiffers=1\r\n";
+    return bytes;
+}
 }  // namespace
 
 void SaveSmartOptions() { platform::WriteFileBytes(UserFilePath(kOptionsFile), OptionsBytes(SmartTypingEnabled)); }

@@ -9,7 +9,10 @@ namespace smart {
 class Decoder;
 }
 
-// "kelvane.ini": `Key=Value` lines; the one key so far is SmartTyping (0 or 1).
+// "kelvane.ini": `Key=Value` lines: SmartTyping (0 or 1) and
+// EraseOnlyWhatDiffers (0 or 1: a letter erases only what differs from the
+// text its syllable had, where by default a longer rule erases all of it
+// and sends its own text whole).
 // Unknown keys and bad lines are ignored; a missing file means the defaults.
 inline constexpr char16_t kOptionsFile[] = u"kelvane.ini";
 

@@ -507,6 +507,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
     }
     if (header & 8) Settings.StartInSinhala = 1;
+    HookSession().eraseOnlyWhatDiffers = (header & 32) != 0;
     if (header & 16) {
         SmartTypingEnabled = true;
         gUserWords.clear();

@@ -176,9 +176,11 @@ TEST_F(SlowReader, TypingOnGivesTheExactText) {
         {u"kama\x01\x01kaa", u"\u0D9A\u0DCF\u0D9A\u0DB8"},    // කා typed before කම
     };
     const std::size_t paces[] = {0, 1, 3, 7};
+    for (const bool onlyWhatDiffers : {false, true})  // the option, which erases less where nothing waits
     for (const auto& c : cases) {
         for (std::size_t pace : paces) {
-            SCOPED_TRACE(::testing::Message() << "pace " << pace);
+            SCOPED_TRACE(::testing::Message() << "pace " << pace << (onlyWhatDiffers ? ", erasing only what differs" : ""));
+            HookSession().eraseOnlyWhatDiffers = onlyWhatDiffers;
             sim::SetAppText(u"");
             TypeAtPace(c.keys, pace);
             EXPECT_TEXT(sim::AppText(), c.text);

@@ -1,6 +1,7 @@
 // The keyboard hook on the simulated desktop: physical key events go through
 // the installed hook, the events it synthesizes come back through it marked
 // as our own, and the simulated application shows what the user would see.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -126,8 +127,10 @@ const Word kWords[] = {
 
 class TypingWords : public Hook, public ::testing::WithParamInterface<int> {};
 
+// The parameter: the output engine, plus 10 with "Erase only what changes" on.
 TEST_P(TypingWords, ApplicationShowsTheSinhalaText) {
-    Settings.OutputEngine = static_cast<std::uint8_t>(GetParam());
+    Settings.OutputEngine = static_cast<std::uint8_t>(GetParam() % 10);
+    HookSession().eraseOnlyWhatDiffers = GetParam() > 10;
     for (const Word& w : kWords) {
         SCOPED_TRACE(::testing::Message() << "typed " << testing_support::CodePoints(w.typed));
         EnterSinhala();
@@ -140,8 +143,32 @@ TEST_P(TypingWords, ApplicationShowsTheSinhalaText) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, TypingWords, ::testing::Values(1, 2),
-                         [](const auto& info) { return info.param == 1 ? "SendInput" : "Clipboard"; });
+INSTANTIATE_TEST_SUITE_P(Engines, TypingWords, ::testing::Values(1, 2, 11, 12), [](const auto& info) {
+    return std::string(info.param % 10 == 1 ? "SendInput" : "Clipboard") + (info.param > 10 ? "ErasingOnlyWhatDiffers" : "");
+});
+
+// With the option, a letter sends only what changes: k, a, a is ක්, one
+// Backspace, ා, where otherwise each longer rule erases and sends all.
+TEST_F(Hook, EraseOnlyWhatDiffersSendsOnlyTheChange) {
+    const auto backspaces = [] {
+        return std::count_if(sim::Events().begin(), sim::Events().end(), [](const sim::Event& e) {
+            return e.vk == 8 && (e.flags & platform::kKeyEventKeyUp) == 0;
+        });
+    };
+    EnterSinhala();
+    sim::ClearEvents();
+    sim::Type(u"kaa");
+    EXPECT_EQ(backspaces(), 3);  // 2 for ක්, 1 for ක
+    const std::size_t all = sim::Events().size();
+
+    HookSession().eraseOnlyWhatDiffers = true;
+    sim::Type(u" ");
+    sim::ClearEvents();
+    sim::Type(u"kaa");
+    EXPECT_EQ(backspaces(), 1);
+    EXPECT_LT(sim::Events().size(), all);
+    EXPECT_TEXT(sim::AppText(), u"\u0D9A\u0DCF \u0D9A\u0DCF");
+}
 
 TEST_F(Hook, LetterPressIsSwallowedAndItsReleasePassed) {
     EnterSinhala();
@@ -271,8 +298,8 @@ TEST_F(Hook, ClipboardEngineKeepsTheUsersClipboardWhileInSinhala) {
     Settings.OutputEngine = 2;
     sim::SetClipboard(u"mine");
     TapScrollLock();
-    sim::Type(u"k");
-    EXPECT_TEXT(sim::Clipboard(), u"\u0D9A\u0DCA");
+    sim::Type(u"ka");
+    EXPECT_TEXT(sim::Clipboard(), u"\u0D9A");
     TapScrollLock();
     EXPECT_EQ(sim::Clipboard(), u"mine");
 }

@@ -91,12 +91,12 @@ TEST_F(KeyStep, TheStepKeepsTheSessionItIsGiven) {
     other.sinhalaMode = true;
     EXPECT_EQ(Step('K'), "swallow, text U+0D9A U+0DCA counted 2");
     EXPECT_EQ(StepIn(other, 'K'), "swallow, text U+0D9A U+0DCA counted 2");  // no erase: a word of its own
-    EXPECT_EQ(StepIn(other, 'A'), "swallow, erase 1");  // ක් becomes ක
+    EXPECT_EQ(StepIn(other, 'A'), "swallow, erase 2, text U+0D9A counted 1");
     EXPECT_EQ(other.syllable.letters, u"ka");
     EXPECT_EQ(HookSession().syllable.letters, u"k");
     EXPECT_EQ(Step(' '), "pass");  // the hook's word ends
     EXPECT_TRUE(HookSession().syllable.letters.empty());
-    EXPECT_EQ(StepIn(other, 'A'), "swallow, text U+0DCF counted 1");  // the other's goes on: කා
+    EXPECT_EQ(StepIn(other, 'A'), "swallow, erase 1, text U+0D9A U+0DCF counted 2");  // the other's goes on
 }
 
 // Each row's key follows the row before it in the same session.
@@ -112,8 +112,8 @@ TEST_F(KeyStep, AKeyGoesInAndItsEditComesOutWithNothingSent) {
     } rows[] = {
         {'K', 0, "swallow, text U+0D9A U+0DCA counted 2"},
         {'K', 0x80, "pass"},  // the release
-        {'A', 0, "swallow, erase 1"},  // only what differs: ් goes
-        {'A', 0, "swallow, text U+0DCF counted 1"},
+        {'A', 0, "swallow, erase 2, text U+0D9A counted 1"},
+        {'A', 0, "swallow, erase 1, text U+0D9A U+0DCF counted 2"},
         {'X', 0, "swallow, joiner"},
         {'1', 0, "pass"},  // a digit reaches the application itself
         {0xBA, 0, "pass"},
@@ -163,8 +163,8 @@ TEST_F(KeyStep, AThrowInsideAStepSendsNothingOfThatKeysEdit) {
     TypeWithRules(kWorkedExample);
     Settings.OutputEngine = 1;
     ResetFailureCounts();
-    EXPECT_EQ(Step('A'), "swallow, text U+0D85 counted 1");
-    EXPECT_EQ(Step('A', 0, 1), "pass");  // its edit would be: erase 1 (අ), text ආ
+    EXPECT_EQ(Step('K'), "swallow, text U+0D9A U+0DCA counted 2");
+    EXPECT_EQ(Step('A', 0, 1), "pass");  // its edit would be: erase 2, text ක
     EXPECT_EQ(FailureCount(Failure::KeyStep), 1u);
     EXPECT_EQ(Step('K'), "swallow, text U+0D9A U+0DCA counted 2");  // a new word: no erase
 

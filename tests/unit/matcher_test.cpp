@@ -19,10 +19,11 @@ protected:
     // Each letter as the keyboard hook hands it over, from `syllable`; the
     // edits are applied to `text`. Returns the edits in short form: "BS" for
     // each character erased, then the inserted code units.
-    static std::string TypeLetters(std::u16string_view letters, Syllable& syllable, std::u16string& text) {
+    static std::string TypeLetters(std::u16string_view letters, Syllable& syllable, std::u16string& text,
+                                   bool keepWhatIsAlike = false) {
         std::string out;
         for (char16_t c : letters) {
-            const std::optional<TextEdit> edit = MatchLetters(syllable, std::u16string_view(&c, 1));
+            const std::optional<TextEdit> edit = MatchLetters(syllable, std::u16string_view(&c, 1), keepWhatIsAlike);
             if (!edit) continue;
             for (std::int32_t i = 0; i < edit->erase; ++i) out += out.empty() ? "BS" : " BS";
             for (char16_t unit : edit->insert) {
@@ -48,13 +49,12 @@ struct TypingCase {
 TEST_F(Matcher, WorkedExamples) {
     const TypingCase cases[] = {
         {u"k", Units({0x0D9A, 0x0DCA}), "0D9A 0DCA", u"k", 2},
-        // Only what differs is erased: ක් becomes ක by one Backspace.
-        {u"ka", Units({0x0D9A}), "0D9A 0DCA BS", u"ka", 1},
-        {u"kaa", Units({0x0D9A, 0x0DCF}), "0D9A 0DCA BS 0DCF", u"", 0},
+        {u"ka", Units({0x0D9A}), "0D9A 0DCA BS BS 0D9A", u"ka", 1},
+        {u"kaa", Units({0x0D9A, 0x0DCF}), "0D9A 0DCA BS BS 0D9A BS 0D9A 0DCF", u"", 0},
         // k, r: 'kr' is a dead end; 'r' starts again and the ක් stays.
         {u"kr", Units({0x0D9A, 0x0DCA, 0x0DBB, 0x0DCA}), "0D9A 0DCA 0DBB 0DCA", u"r", 2},
         // k, a, i: 'kai' restarts with 'i', which begins no rule: dropped.
-        {u"kai", Units({0x0D9A}), "0D9A 0DCA BS", u"", 0},
+        {u"kai", Units({0x0D9A}), "0D9A 0DCA BS BS 0D9A", u"", 0},
         {u"aak", Units({0x0D86, 0x0D9A, 0x0DCA}), "0D85 BS 0D86 0D9A 0DCA", u"k", 2},
         {u"ri", Units({0x0DBB, 0x0DCA}), "0DBB 0DCA", u"", 0},  // no 'ri': the i is dropped
         {u"K", u"", "", u"", 0},                                 // no rule begins with 'K'
@@ -71,6 +71,39 @@ TEST_F(Matcher, WorkedExamples) {
         // Strict typing is the same steps over a string.
         EXPECT_TEXT(StrictTyping(c.letters), c.screen) << name;
     }
+}
+
+// Keeping what the texts share: the same text, with only what differs erased.
+TEST_F(Matcher, KeepingWhatIsAlikeErasesOnlyWhatDiffers) {
+    const struct {
+        const char16_t* letters;
+        const char* actions;
+    } cases[] = {
+        {u"k", "0D9A 0DCA"},
+        {u"ka", "0D9A 0DCA BS"},                  // ක් less ් is ක
+        {u"kaa", "0D9A 0DCA BS 0DCF"},            // and ා follows
+        {u"kr", "0D9A 0DCA 0DBB 0DCA"},           // a restart erases nothing either way
+        {u"kai", "0D9A 0DCA BS"},
+        {u"aak", "0D85 BS 0D86 0D9A 0DCA"},       // අ and ආ share nothing
+        {u"kaak", "0D9A 0DCA BS 0DCF 0D9A 0DCA"},
+    };
+    Load(kWorkedExample);
+    for (const auto& c : cases) {
+        Syllable syllable;
+        std::u16string text;
+        const std::string name(c.letters, c.letters + std::char_traits<char16_t>::length(c.letters));
+        EXPECT_EQ(TypeLetters(c.letters, syllable, text, true), c.actions) << name;
+        EXPECT_TEXT(text, StrictTyping(c.letters)) << name;
+    }
+    // What is compared is only what arrived of the text before: with one of
+    // ක්'s two characters there (a paste cut short), ක stays and nothing is erased.
+    Syllable syllable;
+    std::u16string text;
+    TypeLetters(u"k", syllable, text, true);
+    syllable.pending = 1;
+    text.pop_back();
+    EXPECT_EQ(TypeLetters(u"a", syllable, text, true), "");
+    EXPECT_TEXT(text, Units({0x0D9A}));
 }
 
 TEST_F(Matcher, LastOfDuplicateKeysWins) {
@@ -93,11 +126,7 @@ TEST_F(Matcher, EraseCountsCharactersNotThePendingText) {
     std::u16string text;
     TypeLetters(u"k", syllable, text);
     text += u"?";
-    const char16_t a = u'a';
-    const std::optional<TextEdit> all = MatchLetters(syllable, std::u16string_view(&a, 1), /*eraseAll=*/true);
-    ASSERT_TRUE(all);
-    EXPECT_EQ(*all, (TextEdit{2, u"\u0D9A"}));  // the whole of ක් is erased and ක sent whole
-    ApplyEdit(text, *all);
+    TypeLetters(u"a", syllable, text);
     EXPECT_TEXT(text, Units({0x0D9A, 0x0D9A}));
 }
 

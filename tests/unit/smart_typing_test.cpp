@@ -457,6 +457,16 @@ TEST_F(SmartTyping, TheOptionIsKeptBesideTheSettingsRecord) {
         LoadSmartOptions();
         EXPECT_FALSE(SmartTypingEnabled) << bad;
     }
+    // The other option, set in the file by hand, is read and kept when the
+    // check box writes the file.
+    WriteFile("kelvane.ini", "SmartTyping=0\r\nEraseOnlyWhatDiffers=1\r\n");
+    LoadSmartOptions();
+    EXPECT_TRUE(HookSession().eraseOnlyWhatDiffers);
+    options::SetSmartTyping(true);
+    EXPECT_EQ(ReadFile("kelvane.ini"), "SmartTyping=1\r\nEraseOnlyWhatDiffers=1\r\n");
+    WriteFile("kelvane.ini", "SmartTyping=1\r\n");
+    LoadSmartOptions();
+    EXPECT_FALSE(HookSession().eraseOnlyWhatDiffers);
 }
 
 }  // namespace
