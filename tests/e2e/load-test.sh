@@ -5,7 +5,7 @@
 # what the lab (kvlab type, same rules on the simulated desktop) predicts.
 #
 #   tests/e2e/load-test.sh [--keep] [--runs N] [--engines "1 2"] [--delays "0"] [--client notepad] [--busy N]
-#                          [--chars N] [--trace DIR] [--without]
+#                          [--chars N] [--trace DIR] [--without] [--erase-only-what-differs]
 #
 # --client notepad: types into Wine's notepad, in a default Wine prefix (as a
 # user's Wine is), instead of the bench's own target; --busy N: N busy loops
@@ -15,6 +15,8 @@
 # the run's times (xdotool's start and end, the final text) in DIR/times-RUN.txt.
 # --without: the same typing with no kelvane running (the text arrives as
 # typed): what the system and the application take on their own.
+# --erase-only-what-differs: kelvane.ini turns that option on (a letter erases
+# only what differs from its syllable's text before).
 # --engines: settings.ini OutputEngine values (1 SendInput, 2 Clipboard);
 # --delays: xdotool type --delay values in ms (measured: a character every half
 # delay, so --delay 130 types one every 65 ms, 15 a second; 0 is as fast as
@@ -38,6 +40,7 @@ LT_BUSY=0
 LT_CHARS=2000
 LT_TRACE=
 LT_WITHOUT=0
+LT_ONLY_DIFF=0
 while [ $# -gt 0 ]; do
   case $1 in
     --keep) LT_KEEP=1 ;;
@@ -49,7 +52,8 @@ while [ $# -gt 0 ]; do
     --chars) LT_CHARS=$2; shift ;;
     --trace) LT_TRACE=$(mkdir -p "$2" && cd "$2" && pwd) || exit 2; shift ;;
     --without) LT_WITHOUT=1 ;;
-    -h | --help) sed -n '2,30p' "$0"; exit 0 ;;
+    --erase-only-what-differs) LT_ONLY_DIFF=1 ;;
+    -h | --help) sed -n '2,29p' "$0"; exit 0 ;;
     *) echo "load-test: unknown argument '$1'" >&2; exit 2 ;;
   esac
   shift
@@ -118,6 +122,7 @@ load_run() {  # ENGINE DELAY INDEX
   : >"$CASE_LOG"
   new_case_dir "$DIST/code.txt"
   write_settings 0 0 "$engine" 1 144 0
+  [ "$LT_ONLY_DIFF" = 1 ] && printf 'SmartTyping=0\r\nEraseOnlyWhatDiffers=1\r\n' >"$CASE_DIR/kelvane.ini"
   use_client "$LT_CLIENT"
   if { [ "$LT_WITHOUT" = 1 ] || start_kelvane; } && start_target; then
     [ "$LT_WITHOUT" = 1 ] || keys Scroll_Lock
