@@ -10,7 +10,10 @@ public:
     void KeyCodeCaptured(std::int32_t) override {}
 };
 
+// The stand-in before any registration: it holds no data.
 DroppedReports gDropped;
+// The registered implementation. The hook procedure reports from under a
+// call the system makes with nothing but the event: it is reached by name.
 HookReports* gReports = nullptr;
 
 }  // namespace

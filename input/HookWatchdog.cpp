@@ -4,8 +4,15 @@
 
 namespace {
 
-bool gWanted = false;
-std::uint32_t gLastHookEvent = 0;  // tick of the last event the hook saw (or of its last setting)
+// Whether the hooks should be in place, and when they last showed life.
+struct Watchdog {
+    bool wanted = false;
+    std::uint32_t lastHookEvent = 0;  // tick of the last event the hook saw (or of its last setting)
+};
+
+// The hook thread's watchdog. The hook procedures note each event in it, and
+// the system calls them with nothing but the event: it is reached by name.
+Watchdog gWatchdog;
 
 // a is later than b by more than `ms`, on the wrapping 32-bit tick count.
 bool LaterBy(std::uint32_t a, std::uint32_t b, std::uint32_t ms) {
@@ -14,18 +21,18 @@ bool LaterBy(std::uint32_t a, std::uint32_t b, std::uint32_t ms) {
 
 }  // namespace
 
-void NoteHookEvent() { gLastHookEvent = platform::TickCount(); }
+void NoteHookEvent() { gWatchdog.lastHookEvent = platform::TickCount(); }
 
 void SetHookWanted(bool wanted) {
-    gWanted = wanted;
-    gLastHookEvent = platform::TickCount();
+    gWatchdog.wanted = wanted;
+    gWatchdog.lastHookEvent = platform::TickCount();
 }
 
 bool HookWatchdogTick(void (*reinstall)()) {
-    if (!gWanted) return false;
+    if (!gWatchdog.wanted) return false;
     // Input neither hook has seen for a while.
-    if (!LaterBy(platform::LastInputTick(), gLastHookEvent, kHookStallMs)) return false;
+    if (!LaterBy(platform::LastInputTick(), gWatchdog.lastHookEvent, kHookStallMs)) return false;
     reinstall();
-    gLastHookEvent = platform::TickCount();
+    gWatchdog.lastHookEvent = platform::TickCount();
     return true;
 }

@@ -73,30 +73,11 @@ constexpr std::uint32_t kUsersPasteGraceMs = 150;
 // Code units up to this value are delivered by pasting, not as key presses.
 constexpr std::int32_t kHighestPastedCode = 256;
 
-// One piece of output that waits for its turn.
-struct Queued {
-    enum class Kind { Record, UsersPasteKey, Keybd, Paste, SaveClipboard, RestoreClipboard, MouseButton };
-    Kind kind = Kind::Record;
-    bool users = false;                // a key of the user's, sent again
-    platform::KeyboardInput record{};  // Record, UsersPasteKey
-    platform::MouseHookEvent mouse{};  // MouseButton
-    std::uint8_t vk = 0, scan = 0;     // Keybd
-    std::uint16_t flags = 0;           // Keybd
-    std::u16string text;               // Paste
-};
-
-std::deque<Queued> gQueue;
-
-// The queue's state, as drawn above. Sending is not kept here: it is the
-// count of calls to the system this thread is inside.
+// The queue's state, as drawn above. Sending is not kept as a state of its
+// own: it is the count of calls to the system this thread is inside (or a
+// Ctrl+V owed).
 enum class QueueState { Idle, Sending, WaitingForRead, SendingAsKeys };
-QueueState gState = QueueState::Idle;
-// A change of state, noted in the trace (numbered as the enum: 0 Idle,
-// 2 WaitingForRead, 3 SendingAsKeys).
-void SetState(QueueState state) {
-    if (trace::Enabled() && state != gState) trace::Note(trace::Event::QueueState, 0, 0, static_cast<int>(state));
-    gState = state;
-}
+
 // What WaitingForRead waits for: the application to read our last paste
 // (its Ctrl+V went out), the user's own paste that went out last, or, before
 // our paste's Ctrl+V goes out, another program that reads every new
@@ -104,96 +85,17 @@ void SetState(QueueState state) {
 // the clipboard: while it holds the clipboard, the application's paste finds
 // it taken and pastes nothing.
 enum class Reader { OurPaste, UsersPaste, AnotherProgramFirst };
-Reader gReader = Reader::OurPaste;
-// While SendingAsKeys, the user's clipboard cannot be given back over our
-// unread paste: it is given back once that paste is read.
-bool gRestoreWhenRead = false;
 
-// Another program asked for our offered text: from then on each paste's
-// Ctrl+V waits for it (Reader::AnotherProgramFirst), until once it does not
-// come. The Ctrl+V is owed meanwhile, with its text, which goes as key
-// presses should the clipboard lose it first. (The first paste after such a
-// program starts cannot wait for it: it is not known yet.)
-bool gAnotherReader = false;
-bool gCtrlVOwed = false;
-std::u16string gOwedText;
-// How long a paste's Ctrl+V waits for the other program.
+// How long a paste's Ctrl+V waits for another program that reads every new
+// clipboard.
 constexpr std::uint32_t kAnotherReaderWaitMs = 300;
-// The sequence number of the user's text as our last giving back left it.
-std::uint32_t gRestoredSequence = 0;
 
-// Inside a call of ours to the system that sends or uses the clipboard, the
-// thread may take the hook's calls for the user's keys and clicks meanwhile
-// (Windows and Wine deliver them to a thread that waits inside such a call).
-// Whatever those keys and clicks give, and the keys and clicks themselves,
-// must reach the application after what this thread is sending: it is held,
-// in order, and joins the queue once the sending is over (ReleaseHeldOutput).
-int gInSystemCall = 0;
-std::deque<Queued> gHeld;
-
-struct SystemCall {
-    SystemCall() { ++gInSystemCall; }
-    ~SystemCall() { --gInSystemCall; }
-    SystemCall(const SystemCall&) = delete;
-    SystemCall& operator=(const SystemCall&) = delete;
-};
-
-bool Holding() { return gInSystemCall > 0; }
-
-// Output may go out at once: nothing queued and nothing held.
-bool SendsAtOnce() { return gQueue.empty() && !Holding(); }
-
-// The state as drawn above.
-QueueState CurrentState() { return Holding() ? QueueState::Sending : gState; }
-
-// Output must take its turn behind what waits.
-bool Busy() { return CurrentState() == QueueState::WaitingForRead || !SendsAtOnce(); }
-
-// Our events the system has taken but not yet handed back to the hook. A
-// key or click of the user's that the hook meets while some are on their
-// way was made before them: let through, it would reach the application
-// ahead of our output. The count is dropped when none came back for a while
-// (the hook was off, or the system refused an event).
-int gOnTheirWay = 0;
-std::uint32_t gLastSentTick = 0;
+// Our events the system has taken but not yet handed back to the hook are
+// forgotten when none came back for this long (the hook was off, or the
+// system refused an event).
 constexpr std::uint32_t kOnTheirWayLimitMs = 1000;
 
-void Sent() {
-    ++gOnTheirWay;
-    gLastSentTick = platform::TickCount();
-}
-
-bool OursOnTheirWay() {
-    if (gOnTheirWay > 0 && platform::TickCount() - gLastSentTick > kOnTheirWayLimitMs) gOnTheirWay = 0;
-    return gOnTheirWay > 0;
-}
-
-void SendRecordNow(const platform::KeyboardInput& input) {
-    Sent();
-    SystemCall call;
-    platform::SendKeyboardInput(input);
-}
-
-void KeybdNow(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags) {
-    Sent();
-    SystemCall call;
-    platform::KeybdEvent(vk, scan, flags, InjectedMarker);
-}
-
-void MouseNow(const platform::MouseHookEvent& event) {
-    Sent();
-    SystemCall call;
-    platform::SendMouseInput(event, InjectedMarker);
-}
-
-void WaitForRead(Reader reader, std::uint32_t milliseconds) {
-    SetState(QueueState::WaitingForRead);
-    gReader = reader;
-    platform::StartClipboardTimer(milliseconds);
-}
-
-// The text as Unicode key presses, low code units included, for when the
-// clipboard is taken.
+// The text as a Unicode key press, low code units included.
 platform::KeyboardInput UnicodePress(char16_t unit) {
     platform::KeyboardInput input;
     input.wScan = static_cast<std::uint16_t>(unit);
@@ -203,20 +105,215 @@ platform::KeyboardInput UnicodePress(char16_t unit) {
     return input;
 }
 
-void TypeUnicodeUnits(std::u16string_view text) {
-    for (char16_t unit : text) SendRecordNow(UnicodePress(unit));
-}
-
 // The clipboard still holds what our last paste put there.
 bool ClipboardIsOurs() {
     return PastedClipboardSequence != 0 && platform::ClipboardSequenceNumber() == PastedClipboardSequence;
+}
+
+bool IsUsersPasteKey(const platform::KeyHookEvent& event) {
+    const bool press = (event.flags & ~kHookExtended) == 0;
+    const TypingSession& session = HookSession();
+    return press && ((event.vkCode == kVkV && CtrlAltDown(session)) ||
+                     (event.vkCode == kVkInsert && session.shiftDown && !CtrlAltDown(session)));
+}
+
+// The output queue: everything this thread sends to the foreground
+// application goes through it, in order, and waits in it while a paste is
+// unread. Its state is one QueueState; the fields below it are grouped by
+// the state they belong to. A fresh object is an idle queue.
+class OutputQueue {
+public:
+    void SendRecord(const platform::KeyboardInput& input);
+    void SendKeybd(std::uint8_t vk, std::uint8_t scan, std::uint16_t flags);
+    void TypeText(std::u16string_view text);
+    bool Paste(std::u16string_view text);
+    void SaveClipboard();
+    void RestoreClipboard();
+    bool AnythingQueued() const { return !queue_.empty() || !held_.empty(); }
+    void ForgetHeldErases(std::int32_t count);
+    void ReleaseHeld() {
+        // Sending what was held may hold more: keys the user typed meanwhile.
+        while (!Holding() && !held_.empty()) QueueHeld();
+    }
+    bool OnItsWay() const { return Busy() || state_ == QueueState::SendingAsKeys; }
+    bool DelayPassedKey(const platform::KeyHookEvent& event, bool passed);
+    bool DelayMouseButton(const platform::MouseHookEvent& event);
+    void ForgetEventsOnTheirWay() { onTheirWay_ = 0; }
+    void WatchUsersKeys(UsersKeyWatcher watcher) { usersKeyWatcher_ = watcher; }
+    void OnClipboardNotice(platform::ClipboardNotice notice);
+
+private:
+    // One piece of output that waits for its turn.
+    struct Item {
+        enum class Kind { Record, UsersPasteKey, Keybd, Paste, SaveClipboard, RestoreClipboard, MouseButton };
+        Kind kind = Kind::Record;
+        bool users = false;                // a key of the user's, sent again
+        platform::KeyboardInput record{};  // Record, UsersPasteKey
+        platform::MouseHookEvent mouse{};  // MouseButton
+        std::uint8_t vk = 0, scan = 0;     // Keybd
+        std::uint16_t flags = 0;           // Keybd
+        std::u16string text;               // Paste
+    };
+
+    // Inside a call of ours to the system that sends or uses the clipboard,
+    // the thread may take the hook's calls for the user's keys and clicks
+    // meanwhile (Windows and Wine deliver them to a thread that waits inside
+    // such a call). Whatever those keys and clicks give, and the keys and
+    // clicks themselves, must reach the application after what this thread
+    // is sending: it is held, in order, and joins the queue once the sending
+    // is over (ReleaseHeld).
+    class SystemCall {
+    public:
+        explicit SystemCall(OutputQueue& queue) : queue_(queue) { ++queue_.inSystemCall_; }
+        ~SystemCall() { --queue_.inSystemCall_; }
+        SystemCall(const SystemCall&) = delete;
+        SystemCall& operator=(const SystemCall&) = delete;
+
+    private:
+        OutputQueue& queue_;
+    };
+
+    // A change of state, noted in the trace (numbered as the enum: 0 Idle,
+    // 2 WaitingForRead, 3 SendingAsKeys).
+    void SetState(QueueState state) {
+        if (trace::Enabled() && state != state_) trace::Note(trace::Event::QueueState, 0, 0, static_cast<int>(state));
+        state_ = state;
+    }
+
+    bool Holding() const { return inSystemCall_ > 0; }
+    // Output may go out at once: nothing queued and nothing held.
+    bool SendsAtOnce() const { return queue_.empty() && !Holding(); }
+    // The state as drawn above.
+    QueueState CurrentState() const { return Holding() ? QueueState::Sending : state_; }
+    // Output must take its turn behind what waits.
+    bool Busy() const { return CurrentState() == QueueState::WaitingForRead || !SendsAtOnce(); }
+
+    void Sent() {
+        ++onTheirWay_;
+        lastSentTick_ = platform::TickCount();
+    }
+    bool OursOnTheirWay();
+    // An event of ours came back through a hook: it is on its way no longer.
+    void OursCameBack() {
+        if (onTheirWay_ > 0) --onTheirWay_;
+    }
+
+    void SendRecordNow(const platform::KeyboardInput& input);
+    void KeybdNow(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags);
+    void MouseNow(const platform::MouseHookEvent& event);
+    void TypeUnicodeUnits(std::u16string_view text);
+    void WaitForRead(Reader reader, std::uint32_t milliseconds);
+    bool KeepUsersClipboard();
+    void LeaveAsKeysIfClipboardChanged();
+    void OweCtrlV(const std::u16string& text);
+    void Paid();
+    void PayCtrlV();
+    void SendCtrlV();
+    bool StartPaste(const std::u16string& text);
+    void SaveNow();
+    void RestoreNow();
+    void UsersPasteGoesOut();
+    void ExecuteItem(const Item& item);
+    bool ErasesAnotherWindow(const Item& item);
+    void Execute(const Item& item);
+    void Drain();
+    void Enqueue(Item item);
+    void SendOrQueue(Item item);
+    void QueueHeld();
+
+    QueueState state_ = QueueState::Idle;
+    std::deque<Item> queue_;
+
+    // WaitingForRead: what it waits for.
+    Reader reader_ = Reader::OurPaste;
+
+    // SendingAsKeys: the user's clipboard cannot be given back over our
+    // unread paste: it is given back once that paste is read.
+    bool restoreWhenRead_ = false;
+
+    // Sending: the calls to the system this thread is inside, and what the
+    // hooks gave meanwhile, held.
+    int inSystemCall_ = 0;
+    std::deque<Item> held_;
+    // Another program asked for our offered text: from then on each paste's
+    // Ctrl+V waits for it (Reader::AnotherProgramFirst), until once it does
+    // not come. The Ctrl+V is owed meanwhile, with its text, which goes as
+    // key presses should the clipboard lose it first; an owed Ctrl+V counts
+    // as a call to the system. (The first paste after such a program starts
+    // cannot wait for it: it is not known yet.)
+    bool anotherReader_ = false;
+    bool ctrlVOwed_ = false;
+    std::u16string owedText_;
+
+    // The sequence number of the user's text as our last giving back left it.
+    std::uint32_t restoredSequence_ = 0;
+
+    // Our events the system has taken but not yet handed back to the hook. A
+    // key or click of the user's that the hook meets while some are on their
+    // way was made before them: let through, it would reach the application
+    // ahead of our output.
+    int onTheirWay_ = 0;
+    std::uint32_t lastSentTick_ = 0;
+
+    // The window the queued output was made for. Another window that comes
+    // to the front before a key press or click of the user's went out from
+    // the queue came by itself (a window that popped up): our erases waiting
+    // for the first one would take characters of its text, and are dropped.
+    // After the user's press or click the new window is the user's doing, and
+    // output follows it.
+    platform::WindowHandle queueWindow_ = 0;
+    bool usersItemSent_ = false;
+
+    UsersKeyWatcher usersKeyWatcher_ = nullptr;
+};
+
+// The hook thread's queue. The system calls the hook procedures and the
+// clipboard owner's window procedure with nothing but the event, and the
+// output functions are called from under them: the one queue is reached by
+// name.
+OutputQueue gHookQueue;
+
+void OnClipboardNotice(platform::ClipboardNotice notice) { gHookQueue.OnClipboardNotice(notice); }
+
+bool OutputQueue::OursOnTheirWay() {
+    if (onTheirWay_ > 0 && platform::TickCount() - lastSentTick_ > kOnTheirWayLimitMs) onTheirWay_ = 0;
+    return onTheirWay_ > 0;
+}
+
+void OutputQueue::SendRecordNow(const platform::KeyboardInput& input) {
+    Sent();
+    SystemCall call(*this);
+    platform::SendKeyboardInput(input);
+}
+
+void OutputQueue::KeybdNow(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags) {
+    Sent();
+    SystemCall call(*this);
+    platform::KeybdEvent(vk, scan, flags, InjectedMarker);
+}
+
+void OutputQueue::MouseNow(const platform::MouseHookEvent& event) {
+    Sent();
+    SystemCall call(*this);
+    platform::SendMouseInput(event, InjectedMarker);
+}
+
+void OutputQueue::WaitForRead(Reader reader, std::uint32_t milliseconds) {
+    SetState(QueueState::WaitingForRead);
+    reader_ = reader;
+    platform::StartClipboardTimer(milliseconds);
+}
+
+// For when the clipboard is taken.
+void OutputQueue::TypeUnicodeUnits(std::u16string_view text) {
+    for (char16_t unit : text) SendRecordNow(UnicodePress(unit));
 }
 
 // Before a paste: a clipboard that changed since our last paste (a copy the
 // user made, or the clipboard as Sinhala mode found it) belongs to the user,
 // and its text is kept to be given back. False when it cannot be read: then
 // nothing may overwrite it.
-bool KeepUsersClipboard() {
+bool OutputQueue::KeepUsersClipboard() {
     if (ClipboardIsOurs()) return true;
     std::u16string text;
     if (!platform::ReadClipboardText(text)) return false;
@@ -226,76 +323,72 @@ bool KeepUsersClipboard() {
 
 // SendingAsKeys lasts while our unread paste is on the clipboard: once
 // another program replaced it, no text of ours is left to protect.
-void LeaveAsKeysIfClipboardChanged() {
-    if (gState == QueueState::SendingAsKeys && !ClipboardIsOurs()) SetState(QueueState::Idle);
+void OutputQueue::LeaveAsKeysIfClipboardChanged() {
+    if (state_ == QueueState::SendingAsKeys && !ClipboardIsOurs()) SetState(QueueState::Idle);
 }
-
-void Drain();
-void RestoreNow();
-void SendCtrlV();
 
 // A paste whose Ctrl+V is owed is still being sent: what comes meanwhile is
 // held behind it, as inside a call to the system.
-void OweCtrlV(const std::u16string& text) {
-    gCtrlVOwed = true;
-    gOwedText = text;
-    ++gInSystemCall;
+void OutputQueue::OweCtrlV(const std::u16string& text) {
+    ctrlVOwed_ = true;
+    owedText_ = text;
+    ++inSystemCall_;
 }
 
-void Paid() {
-    gCtrlVOwed = false;
-    gOwedText.clear();
-    --gInSystemCall;
+void OutputQueue::Paid() {
+    ctrlVOwed_ = false;
+    owedText_.clear();
+    --inSystemCall_;
 }
 
 // The owed Ctrl+V goes out now, and the paste waits for its reading.
-void PayCtrlV() {
+void OutputQueue::PayCtrlV() {
     Paid();
     WaitForRead(Reader::OurPaste, kPasteReadTimeoutMs);
     SendCtrlV();
 }
 
-void OnClipboardNotice(platform::ClipboardNotice notice) {
+void OutputQueue::OnClipboardNotice(platform::ClipboardNotice notice) {
     if (notice == platform::ClipboardNotice::ReadByAnother) {
-        gAnotherReader = true;
-        if (gCtrlVOwed) PayCtrlV();
-    } else if (gCtrlVOwed) {
+        anotherReader_ = true;
+        if (ctrlVOwed_) PayCtrlV();
+    } else if (ctrlVOwed_) {
         if (notice == platform::ClipboardNotice::Read) {
             // The clipboard lost our text before its Ctrl+V went out: the
             // text goes as key presses instead.
-            const std::u16string text = std::move(gOwedText);
+            const std::u16string text = std::move(owedText_);
             Paid();
             SetState(QueueState::Idle);
             TypeUnicodeUnits(std::u16string_view(text).substr(0, DeliveredLength(text)));
         } else {
-            gAnotherReader = false;  // it did not come: it is gone
+            anotherReader_ = false;  // it did not come: it is gone
             PayCtrlV();
         }
     } else if (notice == platform::ClipboardNotice::Read) {
-        if (gState == QueueState::WaitingForRead) platform::StopClipboardTimer();
+        if (state_ == QueueState::WaitingForRead) platform::StopClipboardTimer();
         SetState(QueueState::Idle);
-        if (gRestoreWhenRead) {
-            gRestoreWhenRead = false;
+        if (restoreWhenRead_) {
+            restoreWhenRead_ = false;
             if (SendsAtOnce()) {
                 RestoreNow();
             } else {
-                Queued item;
-                item.kind = Queued::Kind::RestoreClipboard;
-                gQueue.push_front(std::move(item));  // it was due before what waits
+                Item item;
+                item.kind = Item::Kind::RestoreClipboard;
+                queue_.push_front(std::move(item));  // it was due before what waits
             }
         }
-    } else if (gState == QueueState::WaitingForRead) {
+    } else if (state_ == QueueState::WaitingForRead) {
         // Our paste stayed unread: it stays on the clipboard, since the
         // application may still get to its Ctrl+V, and what follows goes as
         // key presses. The user's own paste is only waited for a while.
-        SetState(gReader == Reader::OurPaste && ClipboardIsOurs() ? QueueState::SendingAsKeys : QueueState::Idle);
+        SetState(reader_ == Reader::OurPaste && ClipboardIsOurs() ? QueueState::SendingAsKeys : QueueState::Idle);
     }
     Drain();
-    ReleaseHeldOutput();
+    ReleaseHeld();
 }
 
-void SendCtrlV() {
-    SystemCall call;
+void OutputQueue::SendCtrlV() {
+    SystemCall call(*this);
     const std::uint16_t extended = platform::kKeyEventExtendedKey;
     const std::uint16_t upExtended = platform::kKeyEventKeyUp | platform::kKeyEventExtendedKey;
     KeybdNow(kVkLControl, 0, extended);
@@ -307,12 +400,12 @@ void SendCtrlV() {
 // Puts the text on the clipboard and sends Ctrl+V, now, or once another
 // program that reads every new clipboard has had its turn. False, and
 // nothing sent, when the clipboard cannot be read or taken.
-bool StartPaste(const std::u16string& text) {
-    SystemCall call;
-    platform::SetClipboardNoticeCallback(OnClipboardNotice);
+bool OutputQueue::StartPaste(const std::u16string& text) {
+    SystemCall call(*this);
+    platform::SetClipboardNoticeCallback(::OnClipboardNotice);
     if (!KeepUsersClipboard() || !platform::OfferClipboardText(text)) return false;
     PastedClipboardSequence = platform::ClipboardSequenceNumber();
-    if (gAnotherReader) {
+    if (anotherReader_) {
         OweCtrlV(text);
         WaitForRead(Reader::AnotherProgramFirst, kAnotherReaderWaitMs);
         return true;
@@ -322,8 +415,8 @@ bool StartPaste(const std::u16string& text) {
     return true;
 }
 
-void SaveNow() {
-    SystemCall call;
+void OutputQueue::SaveNow() {
+    SystemCall call(*this);
     // Our own last paste is no text of the user's: theirs is kept already.
     if (ClipboardIsOurs()) return;
     std::u16string text;
@@ -334,13 +427,13 @@ void SaveNow() {
     }
 }
 
-void RestoreNow() {
-    SystemCall call;
+void OutputQueue::RestoreNow() {
+    SystemCall call(*this);
     // Only our own paste is taken back: a text the user copied since is
     // theirs and stays, and so does a clipboard we never pasted over.
     if (!ClipboardIsOurs()) return;
-    if (gState == QueueState::SendingAsKeys) {
-        gRestoreWhenRead = true;  // the application may still read our paste
+    if (state_ == QueueState::SendingAsKeys) {
+        restoreWhenRead_ = true;  // the application may still read our paste
         return;
     }
     if (!platform::WriteClipboardText(SavedClipboardText)) {
@@ -348,7 +441,7 @@ void RestoreNow() {
         return;
     }
     PastedClipboardSequence = 0;
-    gRestoredSequence = platform::ClipboardSequenceNumber();
+    restoredSequence_ = platform::ClipboardSequenceNumber();
 }
 
 // The user's Ctrl+V or Shift+Insert is about to reach the application, which
@@ -356,140 +449,248 @@ void RestoreNow() {
 // The user's text that we gave back is offered again, rendered on request, so
 // that its reading shows; a copy of the user's own stays untouched (it may
 // hold more than text), and output waits a moment behind its paste instead.
-void UsersPasteGoesOut() {
+void OutputQueue::UsersPasteGoesOut() {
     // Our unread paste is still on the clipboard: nothing else may go there,
     // and the user's paste gives that text.
-    if (gState == QueueState::SendingAsKeys) return;
-    SystemCall call;
-    platform::SetClipboardNoticeCallback(OnClipboardNotice);
-    if (gRestoredSequence != 0 && platform::ClipboardSequenceNumber() == gRestoredSequence &&
+    if (state_ == QueueState::SendingAsKeys) return;
+    SystemCall call(*this);
+    platform::SetClipboardNoticeCallback(::OnClipboardNotice);
+    if (restoredSequence_ != 0 && platform::ClipboardSequenceNumber() == restoredSequence_ &&
         platform::OfferClipboardText(SavedClipboardText, false)) {
-        gRestoredSequence = platform::ClipboardSequenceNumber();
+        restoredSequence_ = platform::ClipboardSequenceNumber();
         WaitForRead(Reader::UsersPaste, kPasteReadTimeoutMs);
     } else {
         WaitForRead(Reader::UsersPaste, kUsersPasteGraceMs);
     }
 }
 
-bool IsUsersPasteKey(const platform::KeyHookEvent& event) {
-    const bool press = (event.flags & ~kHookExtended) == 0;
-    const TypingSession& session = HookSession();
-    return press && ((event.vkCode == kVkV && CtrlAltDown(session)) ||
-                     (event.vkCode == kVkInsert && session.shiftDown && !CtrlAltDown(session)));
-}
-
-UsersKeyWatcher gUsersKeyWatcher = nullptr;
-
-void ExecuteItem(const Queued& item) {
+void OutputQueue::ExecuteItem(const Item& item) {
     switch (item.kind) {
-        case Queued::Kind::Record:
+        case Item::Kind::Record:
             SendRecordNow(item.record);
             break;
-        case Queued::Kind::UsersPasteKey:
+        case Item::Kind::UsersPasteKey:
             UsersPasteGoesOut();
             SendRecordNow(item.record);
             break;
-        case Queued::Kind::Keybd:
+        case Item::Kind::Keybd:
             KeybdNow(item.vk, item.scan, item.flags);
             break;
-        case Queued::Kind::Paste: {
+        case Item::Kind::Paste: {
             // Its text was promised to the application (and counted as ours):
             // should the clipboard refuse it now, or an unread paste of ours
             // still hold it, it goes as key presses.
             const std::u16string_view delivered = std::u16string_view(item.text).substr(0, DeliveredLength(item.text));
             LeaveAsKeysIfClipboardChanged();
-            if (gState == QueueState::SendingAsKeys || !StartPaste(item.text)) TypeUnicodeUnits(delivered);
+            if (state_ == QueueState::SendingAsKeys || !StartPaste(item.text)) TypeUnicodeUnits(delivered);
             break;
         }
-        case Queued::Kind::SaveClipboard:
+        case Item::Kind::SaveClipboard:
             SaveNow();
             break;
-        case Queued::Kind::RestoreClipboard:
+        case Item::Kind::RestoreClipboard:
             RestoreNow();
             break;
-        case Queued::Kind::MouseButton:
+        case Item::Kind::MouseButton:
             MouseNow(item.mouse);
             break;
     }
 }
 
-// The window the queued output was made for. Another window that comes to
-// the front before a key press or click of the user's went out from the
-// queue came by itself (a window that popped up): our erases waiting for the
-// first one would take characters of its text, and are dropped. After the
-// user's press or click the new window is the user's doing, and output
-// follows it.
-platform::WindowHandle gQueueWindow = 0;
-bool gUsersItemSent = false;
-
-bool ErasesAnotherWindow(const Queued& item) {
+bool OutputQueue::ErasesAnotherWindow(const Item& item) {
     const platform::WindowHandle window = platform::ForegroundWindow();
-    if (window == gQueueWindow) return false;
-    if (gUsersItemSent) {
-        gQueueWindow = window;
-        gUsersItemSent = false;
+    if (window == queueWindow_) return false;
+    if (usersItemSent_) {
+        queueWindow_ = window;
+        usersItemSent_ = false;
         return false;
     }
-    return !item.users && item.kind == Queued::Kind::Record && item.record.wVk == kVkBack;
+    return !item.users && item.kind == Item::Kind::Record && item.record.wVk == kVkBack;
 }
 
-void Execute(const Queued& item) {
-    if (item.users && gUsersKeyWatcher != nullptr) gUsersKeyWatcher(true);
+void OutputQueue::Execute(const Item& item) {
+    if (item.users && usersKeyWatcher_ != nullptr) usersKeyWatcher_(true);
     ExecuteItem(item);
-    if (item.users && gUsersKeyWatcher != nullptr) gUsersKeyWatcher(false);
+    if (item.users && usersKeyWatcher_ != nullptr) usersKeyWatcher_(false);
     // A press may bring another window to the front, a release never does.
-    const bool press = item.kind == Queued::Kind::MouseButton
+    const bool press = item.kind == Item::Kind::MouseButton
                            ? item.mouse.buttonDown
                            : item.users && (item.record.dwFlags & platform::kKeyEventKeyUp) == 0;
-    if (press) gUsersItemSent = true;
+    if (press) usersItemSent_ = true;
 }
 
 // Sends what waits, in order, up to the next paste that must be read first.
-void Drain() {
-    while (gState != QueueState::WaitingForRead && !gQueue.empty() && !Holding()) {
-        const Queued item = std::move(gQueue.front());
-        gQueue.pop_front();
+void OutputQueue::Drain() {
+    while (state_ != QueueState::WaitingForRead && !queue_.empty() && !Holding()) {
+        const Item item = std::move(queue_.front());
+        queue_.pop_front();
         if (!ErasesAnotherWindow(item)) Execute(item);
     }
 }
 
-void Enqueue(Queued item) {
+void OutputQueue::Enqueue(Item item) {
     if (Holding()) {
-        gHeld.push_back(std::move(item));
+        held_.push_back(std::move(item));
         return;
     }
-    if (gQueue.empty()) {
-        gQueueWindow = platform::ForegroundWindow();
-        gUsersItemSent = false;
+    if (queue_.empty()) {
+        queueWindow_ = platform::ForegroundWindow();
+        usersItemSent_ = false;
     }
-    gQueue.push_back(std::move(item));
+    queue_.push_back(std::move(item));
 }
 
 // Output goes at once when nothing waits (behind a paste that is only unread
 // it may: the application handles it after that paste's Ctrl+V), or behind
 // what waits.
-void SendOrQueue(Queued item) {
+void OutputQueue::SendOrQueue(Item item) {
     if (SendsAtOnce()) Execute(item);
     else Enqueue(std::move(item));
 }
 
-// An event of ours came back through a hook: it is on its way no longer.
-void OursCameBack() {
-    if (gOnTheirWay > 0) --gOnTheirWay;
-}
-
-}  // namespace
-
-void SendKeyRecord(const platform::KeyboardInput& input) {
+void OutputQueue::SendRecord(const platform::KeyboardInput& input) {
     if (SendsAtOnce()) {  // as SendOrQueue does, without building the item
         SendRecordNow(input);
         return;
     }
-    Queued item;
-    item.kind = Queued::Kind::Record;
+    Item item;
+    item.kind = Item::Kind::Record;
     item.record = input;
     SendOrQueue(std::move(item));
 }
+
+void OutputQueue::SendKeybd(std::uint8_t vk, std::uint8_t scan, std::uint16_t flags) {
+    if (SendsAtOnce()) {
+        KeybdNow(vk, scan, flags);
+        return;
+    }
+    Item item;
+    item.kind = Item::Kind::Keybd;
+    item.vk = vk;
+    item.scan = scan;
+    item.flags = flags;
+    SendOrQueue(std::move(item));
+}
+
+void OutputQueue::TypeText(std::u16string_view text) {
+    for (char16_t unit : text.substr(0, DeliveredLength(text))) SendRecord(UnicodePress(unit));
+}
+
+bool OutputQueue::Paste(std::u16string_view text) {
+    LeaveAsKeysIfClipboardChanged();
+    if (state_ == QueueState::SendingAsKeys && SendsAtOnce()) {
+        TypeText(text);  // behind our unread paste, which keeps the clipboard
+        return true;
+    }
+    if (HookSession().shiftDown) {
+        // A held Shift would turn the paste into Ctrl+Shift+V: the
+        // application sees it let go of. The user still holds it: the
+        // session's Shift is the user's, and a release the user makes
+        // meanwhile is theirs to make.
+        SendKeybd(kVkRShift, 0, platform::kKeyEventKeyUp);
+        SendKeybd(kVkLShift, 0, platform::kKeyEventKeyUp);
+    }
+
+    if (Busy()) {
+        // The application has not read the paste before: this one waits.
+        Item item;
+        item.kind = Item::Kind::Paste;
+        item.text = text;
+        Enqueue(std::move(item));
+    } else if (!StartPaste(std::u16string(text))) {
+        // No paste without our text on the clipboard.
+        platform::BeepError();
+        return false;
+    }
+    return true;
+}
+
+void OutputQueue::SaveClipboard() {
+    if (!Busy()) return SaveNow();
+    Item item;
+    item.kind = Item::Kind::SaveClipboard;
+    Enqueue(std::move(item));
+}
+
+void OutputQueue::RestoreClipboard() {
+    // While a paste of ours is unread, the clipboard must keep its text.
+    if (!Busy()) return RestoreNow();
+    Item item;
+    item.kind = Item::Kind::RestoreClipboard;
+    Enqueue(std::move(item));
+}
+
+void OutputQueue::ForgetHeldErases(std::int32_t count) {
+    for (auto it = held_.begin(); count > 0 && it != held_.end();) {
+        if (!it->users && it->kind == Item::Kind::Record && it->record.wVk == kVkBack) {
+            const bool release = (it->record.dwFlags & platform::kKeyEventKeyUp) != 0;
+            it = held_.erase(it);
+            if (release) --count;  // a press and its release make one erase
+        } else {
+            ++it;
+        }
+    }
+}
+
+// What was held joins the queue, which goes on.
+void OutputQueue::QueueHeld() {
+    std::deque<Item> held;
+    held.swap(held_);
+    for (Item& item : held) Enqueue(std::move(item));
+    Drain();
+}
+
+bool OutputQueue::DelayPassedKey(const platform::KeyHookEvent& event, bool passed) {
+    if (event.dwExtraInfo == InjectedMarker) {
+        OursCameBack();
+        return false;
+    }
+    // Under Wine the application hands every key to the hook before it gets
+    // to our Ctrl+V: a stream of keys is no sign of a window that never reads.
+    if (state_ == QueueState::WaitingForRead && reader_ == Reader::OurPaste)
+        platform::StartClipboardTimer(kPasteReadTimeoutMs);
+    if (!passed) return false;
+    const bool usersPaste = HookSession().sinhalaMode && IsUsersPasteKey(event);
+    if (SendsAtOnce() && !OursOnTheirWay()) {
+        if (usersPaste) UsersPasteGoesOut();
+        return false;
+    }
+    Item item;
+    item.kind = usersPaste ? Item::Kind::UsersPasteKey : Item::Kind::Record;
+    item.users = true;
+    platform::KeyboardInput& input = item.record;
+    if (event.vkCode == kVkPacket) {
+        input.wScan = static_cast<std::uint16_t>(event.scanCode);
+        input.dwFlags = platform::kKeyEventUnicode;
+    } else {
+        input.wVk = static_cast<std::uint16_t>(event.vkCode);
+        input.wScan = static_cast<std::uint16_t>(event.scanCode);
+        if (event.flags & kHookExtended) input.dwFlags |= platform::kKeyEventExtendedKey;
+    }
+    if (event.flags & kHookUp) input.dwFlags |= platform::kKeyEventKeyUp;
+    input.dwExtraInfo = InjectedMarker;
+    input.time = platform::TickCount();
+    // Nothing queued: sent again at once, it goes behind our events.
+    SendOrQueue(std::move(item));
+    return true;
+}
+
+bool OutputQueue::DelayMouseButton(const platform::MouseHookEvent& event) {
+    if (event.dwExtraInfo == InjectedMarker) {
+        OursCameBack();
+        return false;
+    }
+    if (!event.button || (SendsAtOnce() && !OursOnTheirWay())) return false;
+    Item item;
+    item.kind = Item::Kind::MouseButton;
+    item.mouse = event;
+    SendOrQueue(std::move(item));
+    return true;
+}
+
+}  // namespace
+
+void SendKeyRecord(const platform::KeyboardInput& input) { gHookQueue.SendRecord(input); }
 
 void SendKeyInput(std::int32_t code, bool keyUp) {
     platform::KeyboardInput input;
@@ -506,20 +707,11 @@ void SendKeyInput(std::int32_t code, bool keyUp) {
     }
     input.dwExtraInfo = InjectedMarker;
     input.time = platform::TickCount();
-    SendKeyRecord(input);
+    gHookQueue.SendRecord(input);
 }
 
 void SendKeybdEvent(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint16_t flags) {
-    if (SendsAtOnce()) {
-        KeybdNow(virtualKey, scanCode, flags);
-        return;
-    }
-    Queued item;
-    item.kind = Queued::Kind::Keybd;
-    item.vk = virtualKey;
-    item.scan = scanCode;
-    item.flags = flags;
-    SendOrQueue(std::move(item));
+    gHookQueue.SendKeybd(virtualKey, scanCode, flags);
 }
 
 void EraseChars(std::int32_t count) {
@@ -545,38 +737,9 @@ bool SendUnicodeText(std::u16string_view text) {
     return true;
 }
 
-void TypeText(std::u16string_view text) {
-    for (char16_t unit : text.substr(0, DeliveredLength(text))) SendKeyRecord(UnicodePress(unit));
-}
+void TypeText(std::u16string_view text) { gHookQueue.TypeText(text); }
 
-bool PasteText(std::u16string_view text) {
-    LeaveAsKeysIfClipboardChanged();
-    if (gState == QueueState::SendingAsKeys && SendsAtOnce()) {
-        TypeText(text);  // behind our unread paste, which keeps the clipboard
-        return true;
-    }
-    if (HookSession().shiftDown) {
-        // A held Shift would turn the paste into Ctrl+Shift+V: the
-        // application sees it let go of. The user still holds it: the
-        // session's Shift is the user's, and a release the user makes
-        // meanwhile is theirs to make.
-        SendKeybdEvent(kVkRShift, 0, platform::kKeyEventKeyUp);
-        SendKeybdEvent(kVkLShift, 0, platform::kKeyEventKeyUp);
-    }
-
-    if (Busy()) {
-        // The application has not read the paste before: this one waits.
-        Queued item;
-        item.kind = Queued::Kind::Paste;
-        item.text = text;
-        Enqueue(std::move(item));
-    } else if (!StartPaste(std::u16string(text))) {
-        // No paste without our text on the clipboard.
-        platform::BeepError();
-        return false;
-    }
-    return true;
-}
+bool PasteText(std::u16string_view text) { return gHookQueue.Paste(text); }
 
 bool OutputText(std::u16string_view text) {
     switch (Settings.OutputEngine) {
@@ -589,113 +752,27 @@ bool OutputText(std::u16string_view text) {
     }
 }
 
+void SaveClipboardText() { gHookQueue.SaveClipboard(); }
 
-void SaveClipboardText() {
-    if (!Busy()) return SaveNow();
-    Queued item;
-    item.kind = Queued::Kind::SaveClipboard;
-    Enqueue(std::move(item));
-}
+void RestoreClipboardText() { gHookQueue.RestoreClipboard(); }
 
-void RestoreClipboardText() {
-    // While a paste of ours is unread, the clipboard must keep its text.
-    if (!Busy()) return RestoreNow();
-    Queued item;
-    item.kind = Queued::Kind::RestoreClipboard;
-    Enqueue(std::move(item));
-}
+bool OutputQueued() { return gHookQueue.AnythingQueued(); }
 
-bool OutputQueued() { return !gQueue.empty() || !gHeld.empty(); }
+void ForgetHeldErases(std::int32_t count) { gHookQueue.ForgetHeldErases(count); }
 
-void ForgetHeldErases(std::int32_t count) {
-    for (auto it = gHeld.begin(); count > 0 && it != gHeld.end();) {
-        if (!it->users && it->kind == Queued::Kind::Record && it->record.wVk == kVkBack) {
-            const bool release = (it->record.dwFlags & platform::kKeyEventKeyUp) != 0;
-            it = gHeld.erase(it);
-            if (release) --count;  // a press and its release make one erase
-        } else {
-            ++it;
-        }
-    }
-}
+void ReleaseHeldOutput() { gHookQueue.ReleaseHeld(); }
 
-void ReleaseHeldOutput() {
-    // Sending what was held may hold more: keys the user typed meanwhile.
-    while (!Holding() && !gHeld.empty()) {
-        std::deque<Queued> held;
-        held.swap(gHeld);
-        for (Queued& item : held) Enqueue(std::move(item));
-        Drain();
-    }
-}
-
-bool OutputOnItsWay() { return Busy() || gState == QueueState::SendingAsKeys; }
+bool OutputOnItsWay() { return gHookQueue.OnItsWay(); }
 
 bool DelayPassedKey(const platform::KeyHookEvent& event, bool passed) {
-    if (event.dwExtraInfo == InjectedMarker) {
-        OursCameBack();
-        return false;
-    }
-    // Under Wine the application hands every key to the hook before it gets
-    // to our Ctrl+V: a stream of keys is no sign of a window that never reads.
-    if (gState == QueueState::WaitingForRead && gReader == Reader::OurPaste)
-        platform::StartClipboardTimer(kPasteReadTimeoutMs);
-    if (!passed) return false;
-    const bool usersPaste = HookSession().sinhalaMode && IsUsersPasteKey(event);
-    if (SendsAtOnce() && !OursOnTheirWay()) {
-        if (usersPaste) UsersPasteGoesOut();
-        return false;
-    }
-    Queued item;
-    item.kind = usersPaste ? Queued::Kind::UsersPasteKey : Queued::Kind::Record;
-    item.users = true;
-    platform::KeyboardInput& input = item.record;
-    if (event.vkCode == kVkPacket) {
-        input.wScan = static_cast<std::uint16_t>(event.scanCode);
-        input.dwFlags = platform::kKeyEventUnicode;
-    } else {
-        input.wVk = static_cast<std::uint16_t>(event.vkCode);
-        input.wScan = static_cast<std::uint16_t>(event.scanCode);
-        if (event.flags & kHookExtended) input.dwFlags |= platform::kKeyEventExtendedKey;
-    }
-    if (event.flags & kHookUp) input.dwFlags |= platform::kKeyEventKeyUp;
-    input.dwExtraInfo = InjectedMarker;
-    input.time = platform::TickCount();
-    // Nothing queued: sent again at once, it goes behind our events.
-    SendOrQueue(std::move(item));
-    return true;
+    return gHookQueue.DelayPassedKey(event, passed);
 }
 
-bool DelayMouseButton(const platform::MouseHookEvent& event) {
-    if (event.dwExtraInfo == InjectedMarker) {
-        OursCameBack();
-        return false;
-    }
-    if (!event.button || (SendsAtOnce() && !OursOnTheirWay())) return false;
-    Queued item;
-    item.kind = Queued::Kind::MouseButton;
-    item.mouse = event;
-    SendOrQueue(std::move(item));
-    return true;
-}
+bool DelayMouseButton(const platform::MouseHookEvent& event) { return gHookQueue.DelayMouseButton(event); }
 
-void ForgetEventsOnTheirWay() { gOnTheirWay = 0; }
+void ForgetEventsOnTheirWay() { gHookQueue.ForgetEventsOnTheirWay(); }
 
-void WatchUsersKeysFromQueue(UsersKeyWatcher watcher) { gUsersKeyWatcher = watcher; }
+void WatchUsersKeysFromQueue(UsersKeyWatcher watcher) { gHookQueue.WatchUsersKeys(watcher); }
 
-
-void ResetOutputEngines() {
-    gQueue.clear();
-    gHeld.clear();
-    gInSystemCall = 0;
-    gState = QueueState::Idle;
-    gReader = Reader::OurPaste;
-    gRestoreWhenRead = false;
-    gAnotherReader = false;
-    gCtrlVOwed = false;
-    gOwedText.clear();
-    gRestoredSequence = 0;
-    gOnTheirWay = 0;
-    gQueueWindow = 0;
-    gUsersItemSent = false;
-}
+// A fresh queue: idle, nothing queued or held, no watcher.
+void ResetOutputEngines() { gHookQueue = OutputQueue{}; }

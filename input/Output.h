@@ -100,5 +100,6 @@ constexpr std::uint32_t kPasteReadTimeoutMs = 3000;
 // a key of the user's that waited in the queue goes out.
 using UsersKeyWatcher = void (*)(bool before);
 void WatchUsersKeysFromQueue(UsersKeyWatcher watcher);
-// Forgets all waiting output (a fresh desktop in tests).
+// A fresh output queue: all waiting output forgotten, and the watcher above
+// (a fresh desktop in tests).
 void ResetOutputEngines();
