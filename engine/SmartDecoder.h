@@ -157,6 +157,18 @@ struct RankWeights {
     // What a word ending in a short ෙ or ො (the spoken spelling of a final
     // ේ or ෝ) loses for a writer whose earlier words are all formal.
     float formalLongFinal = 1.0f;
+    // For a writer whose earlier words are formal, the written texts choose
+    // between spellings of one word (the final vowel's length, ල or ළ, න
+    // or ණ) among the words scoring within writtenReach of the best: an
+    // everyday word's gain is log2(1 + 2^writtenShift * written count /
+    // count), its log count with the written texts' count mixed in less its
+    // log count; each variant loses `written` times the writer's style for
+    // its gain below the best variant's. writtenShift is log2 of the
+    // everyday words' counts added up over the written texts' words
+    // (484,465,000 / 63,131): the two mixed in equal parts.
+    float written = 0.5f;
+    float writtenShift = 13.0f;
+    float writtenReach = 4.0f;
     // An English loan whose English spelling the letters are (`phone` ෆෝන්):
     // `loan` for the commonest class, loanClass less per class after it, and
     // loanSinhalaToo less when the letters also spell a common Sinhala word

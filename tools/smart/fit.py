@@ -52,7 +52,7 @@ STEPS = {
     'insertVowel': 0.5, 'otherInherent': 0.5, 'geminate': 0.5, 'dropA': 0.5,
     'dropASign': 0.5, 'dropInherentFinal': 0.25, 'strictLead': 0.25, 'strictBelowGuess': 0.25, 'vowelsBackBelow': 0.5,
     'writerDrop': 0.25, 'writerEvidence': 2.0, 'writerStyle': 0.25, 'formalStyle': 0.25, 'afterWord': 0.25,
-    'copula': 0.5, 'formalGrammar': 0.5, 'formalLongFinal': 0.25,
+    'copula': 0.5, 'formalGrammar': 0.5, 'formalLongFinal': 0.25, 'written': 0.25, 'writtenShift': 1.0,
     'shortForLong': 0.1, 'finalShortForLong': 0.1, 'vowelShortForLong': 0.1, 'retroflex': 0.1,
     'inherentLong': 0.25, 'viramaA': 0.25, 'viramaVowel': 0.25, 'dropYa': 0.25,
     'insertH': 0.5, 'insertOther': 0.5, 'dropConsonant': 0.5, 'finalOtherInherent': 0.5,
