@@ -535,7 +535,7 @@ struct Decoder::Impl {
         for (std::size_t i = 0; i < n; ++i) {
             std::uint8_t b = static_cast<std::uint8_t>(packed[i]);
             if (b == 0x45) b = 0x3D;       // ළ: ල
-            else if (b == 0x23) b = 0x31;  // ණ: න
+            else if (b == 0x2B) b = 0x31;  // ණ: න
             mix(b);
         }
         if (hasLast) mix(last);

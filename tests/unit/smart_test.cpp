@@ -147,15 +147,18 @@ TEST_F(Smart, BadLexiconFilesAreRefused) {
 }
 
 // For a formal writer the written texts' counts choose between spellings of
-// one word (the final vowel's length, ල or ළ): the everyday list's පල gives
-// way to the written පළ. A word the written texts favour that is no spelling
-// of the letters' best word (ගැම for gama) does not move.
+// one word (the final vowel's length, ල or ළ, න or ණ): the everyday list's
+// පල and කරුනා give way to the written පළ and කරුණා. A word the written
+// texts favour that is no spelling of the letters' best word (ගැම for gama)
+// does not move.
 TEST_F(Smart, AFormalWriterGetsTheWrittenSpelling) {
     smart::Decoder decoder;
     std::string error;
     ASSERT_TRUE(decoder.LoadLexicon(Compile("පල\t1000000\tthc\t0\n"
                                             "පළ\t300000\tthc\t200\n"
                                             "පලා\t100000\tthc\t1\n"
+                                            "කරුනා\t1000000\tthc\t0\n"
+                                            "කරුණා\t300000\tthc\t400\n"
                                             "ගම\t1000000\tthc\t1\n"
                                             "ගැම\t300000\tthc\t400\n"),
                                     error))
@@ -170,6 +173,8 @@ TEST_F(Smart, AFormalWriterGetsTheWrittenSpelling) {
     EXPECT_TEXT(best(u"pala", {}), std::u16string(u"පල"));
     EXPECT_TEXT(best(u"pala", spoken), std::u16string(u"පල"));
     EXPECT_TEXT(best(u"pala", formal), std::u16string(u"පළ"));
+    EXPECT_TEXT(best(u"karuna", {}), std::u16string(u"කරුනා"));
+    EXPECT_TEXT(best(u"karuna", formal), std::u16string(u"කරුණා"));
     EXPECT_TEXT(best(u"gama", formal), std::u16string(u"ගම"));
 }
 

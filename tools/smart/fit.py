@@ -59,10 +59,10 @@ STEPS = {
 }
 
 
-# The figures no move may make worse: the dev set's and its twin's WER (as
-# fit.py --report measured them before the formal writer was served, no
-# --writer), and the English words right first and among the first five.
-LIMITS = {'dev': 0.2074, 'twin': 0.2177, 'loans1': 184, 'loans5': 191}
+# The figures no move may make worse: the dev set's and its twin's WER (no
+# --writer) and top-5, and the English words right first and among the first
+# five.
+LIMITS = {'dev': 0.207, 'twin': 0.218, 'top5': 0.947, 'loans1': 184, 'loans5': 191}
 
 
 # Letters and the word they must give first, as the unit tests expect
@@ -224,7 +224,8 @@ def main():
             return float('inf'), worst, worst, fw, ff
         d = figures(refs, run(a.kvlab, dev, settings, a.writer))
         t = figures(refs, run(a.kvlab, twin, settings, a.writer))
-        if check and not a.writer and (d[0] > LIMITS['dev'] or t[0] > LIMITS['twin']):
+        if check and not a.writer and (d[0] > LIMITS['dev'] or t[0] > LIMITS['twin'] or
+                                       min(d[2], t[2]) < LIMITS['top5']):
             return float('inf'), d, t, fw, ff
         loss = d[0] + t[0] + 0.5 * ((1 - d[2]) + (1 - t[2])) + fw[0] + ff[0]
         return loss, d, t, fw, ff
