@@ -22,7 +22,9 @@
 // ynwa`), one who types them all more; a writer of spoken Sinhala gets its
 // words (එයා, මගෙ), a formal one the formal words (එය, මගේ), the formal
 // verb endings (කළෙමි, ගියහ) counting as formal words; a lone ya or yi right
-// after a word is the written copula (ගියේ ය); and a reviewed
+// after a word is the written copula (ගියේ ය); for a formal writer the
+// written texts' counts choose between spellings of one word (කළ over
+// කළා, පළ over පල); and a reviewed
 // table knows a few words by the word before them (එක after a noun, ඒක
 // after a verb), over the writer's style, and there a word of that table chosen after the other kind
 // of word counts as not chosen. All of it is in one function, Candidates,
