@@ -84,7 +84,7 @@ std::uint8_t FrequencyByte(std::uint64_t count) {
 bool CompileLexicon(std::string_view wordList, std::string& file, CompileReport& report, std::string& error) {
     report = CompileReport{};
     struct Entry {
-        std::uint64_t count = 0;
+        std::uint64_t count = 0, written = 0;
         std::uint8_t sources = 0;
     };
     std::map<std::string, Entry> words;  // compact form -> merged entry
@@ -100,11 +100,18 @@ bool CompileLexicon(std::string_view wordList, std::string& file, CompileReport&
         if (line.empty()) continue;
         const std::size_t tab1 = line.find('\t');
         const std::string_view word = line.substr(0, tab1);
-        std::string_view count, sources;
+        std::string_view count, sources, written;
         if (tab1 != std::string_view::npos) {
             const std::size_t tab2 = line.find('\t', tab1 + 1);
             count = line.substr(tab1 + 1, tab2 == std::string_view::npos ? std::string_view::npos : tab2 - tab1 - 1);
-            if (tab2 != std::string_view::npos) sources = line.substr(tab2 + 1);
+            if (tab2 != std::string_view::npos) {
+                sources = line.substr(tab2 + 1);
+                const std::size_t tab3 = sources.find('\t');
+                if (tab3 != std::string_view::npos) {
+                    written = sources.substr(tab3 + 1);
+                    sources = sources.substr(0, tab3);
+                }
+            }
         }
         const std::u16string text = Utf8ToUtf16(word);
         if (text.empty() || !PackSinhala(text, packed) || packed.size() > kMaxWordBytes) {
@@ -114,6 +121,7 @@ bool CompileLexicon(std::string_view wordList, std::string& file, CompileReport&
         }
         Entry& e = words[packed];
         e.count = std::max(e.count, ParseCount(count));
+        e.written = std::max(e.written, ParseCount(written));
         e.sources |= SourceBits(sources);
     }
     if (words.empty()) {
@@ -126,11 +134,12 @@ bool CompileLexicon(std::string_view wordList, std::string& file, CompileReport&
     }
 
     std::vector<std::string> texts;
-    std::vector<std::uint8_t> frequency, sources;
+    std::vector<std::uint8_t> frequency, sources, written;
     for (const auto& [text, e] : words) {
         texts.push_back(text);
         frequency.push_back(FrequencyByte(e.count));
         sources.push_back(e.sources);
+        written.push_back(FrequencyByte(e.written));
     }
     std::map<std::string, std::vector<std::uint32_t>> keys;
     for (std::uint32_t id = 0; id < texts.size(); ++id)
@@ -164,6 +173,7 @@ bool CompileLexicon(std::string_view wordList, std::string& file, CompileReport&
     PutU32(file, at);
     file.append(frequency.begin(), frequency.end());
     file.append(sources.begin(), sources.end());
+    file.append(written.begin(), written.end());
     file += wordText;
     at = 0;
     for (const auto& [key, ids] : keys) {
@@ -225,7 +235,7 @@ bool Lexicon::Load(std::string bytes, std::string& error) {
                         keyText = GetU32(h + 28), postings = GetU32(h + 32);
     if (words == 0) return fail("holds no word");
     const std::uint64_t wordOffsets = kHeaderSize, freq = wordOffsets + 4 * (words + 1), sources = freq + words,
-                        wordTextAt = sources + words, keyOffsets = wordTextAt + wordText,
+                        written = sources + words, wordTextAt = written + words, keyOffsets = wordTextAt + wordText,
                         postingOffsets = keyOffsets + 4 * (keys + 1), keyTextAt = postingOffsets + 4 * (keys + 1),
                         postingsAt = keyTextAt + keyText, end = postingsAt + 4 * postings;
     if (end != size) return fail("is damaged (its sections do not add up to its size)");
@@ -270,6 +280,7 @@ bool Lexicon::Load(std::string bytes, std::string& error) {
     wordOffsetsAt_ = wordOffsets;
     freqAt_ = freq;
     sourcesAt_ = sources;
+    writtenAt_ = written;
     wordTextAt_ = wordTextAt;
     keyOffsetsAt_ = keyOffsets;
     postingOffsetsAt_ = postingOffsets;

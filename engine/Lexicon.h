@@ -6,8 +6,9 @@
 //            checksum (FNV-1a of every byte after the first 16), u32 word
 //            count W, u32 word text size, u32 key count K, u32 key text
 //            size, u32 posting count P, u32 zero
-//   words    (W+1) u32 text offsets, W frequency bytes, W source bytes, the
-//            texts (compact Sinhala, see SmartSpelling.h), sorted, distinct
+//   words    (W+1) u32 text offsets, W frequency bytes, W source bytes, W
+//            written-register frequency bytes, the texts (compact Sinhala,
+//            see SmartSpelling.h), sorted, distinct
 //   keys     (K+1) u32 text offsets, (K+1) u32 posting offsets, the key
 //            texts (skeleton letters a-z), sorted, distinct
 //   postings P u32 word numbers, each key's most frequent words first
@@ -21,7 +22,7 @@
 
 namespace smart {
 
-constexpr std::uint8_t kFormatVersion = 1;
+constexpr std::uint8_t kFormatVersion = 2;
 constexpr std::size_t kHeaderSize = 40;
 constexpr std::size_t kMaxWordBytes = 64;
 // How many skeletons each word is filed under at most.
@@ -51,10 +52,11 @@ struct CompileReport {
     std::vector<std::size_t> skippedLines;  // 1-based, the first few only
 };
 
-// Compiles a word list (UTF-8 lines WORD<TAB>COUNT<TAB>SOURCES) into the
-// file's bytes. Lines whose word is not Sinhala text or is too long are
-// skipped and reported; a word listed twice keeps the larger count and all
-// sources. Fails only when no word is left.
+// Compiles a word list (UTF-8 lines WORD<TAB>COUNT<TAB>SOURCES[<TAB>WRITTEN],
+// WRITTEN the word's count in written texts, 0 when absent) into the file's
+// bytes. Lines whose word is not Sinhala text or is too long are skipped and
+// reported; a word listed twice keeps the larger counts and all sources.
+// Fails only when no word is left.
 bool CompileLexicon(std::string_view wordList, std::string& file, CompileReport& report, std::string& error);
 
 class Lexicon {
@@ -69,6 +71,9 @@ public:
     std::string_view Word(std::uint32_t id) const;  // compact form
     std::uint8_t Frequency(std::uint32_t id) const { return static_cast<std::uint8_t>(bytes_[freqAt_ + id]); }
     std::uint8_t Sources(std::uint32_t id) const { return static_cast<std::uint8_t>(bytes_[sourcesAt_ + id]); }
+    // How often the word occurs in written texts (the written register), in
+    // the same steps as Frequency.
+    std::uint8_t Written(std::uint32_t id) const { return static_cast<std::uint8_t>(bytes_[writtenAt_ + id]); }
 
     // The word's number, or -1.
     std::int64_t Find(std::string_view packed) const;
@@ -89,7 +94,7 @@ private:
 
     std::string bytes_;
     std::uint32_t wordCount_ = 0, keyCount_ = 0;
-    std::size_t wordOffsetsAt_ = 0, freqAt_ = 0, sourcesAt_ = 0, wordTextAt_ = 0;
+    std::size_t wordOffsetsAt_ = 0, freqAt_ = 0, sourcesAt_ = 0, writtenAt_ = 0, wordTextAt_ = 0;
     std::size_t keyOffsetsAt_ = 0, postingOffsetsAt_ = 0, keyTextAt_ = 0, postingsAt_ = 0;
 };
 

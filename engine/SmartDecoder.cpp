@@ -294,6 +294,11 @@ struct Decoder::Impl {
     RankWeights rank;
     AlignWeights align;
     std::shared_ptr<const SpellingTable> spelling[kDropLevels];
+    // What mixing the written texts' count of an everyday word into its
+    // count adds to its log count, by the written frequency less the
+    // frequency (255 + the difference, in frequency steps):
+    // log2(1 + 2^(difference / 8 + writtenShift)).
+    float writtenGain[511] = {};
     std::unordered_map<std::string, std::uint32_t> userWords;                // compact form -> times chosen, any letters
     std::unordered_map<std::string, std::vector<std::string>> userByKey;     // skeleton -> compact forms
     // A word chosen for some letters: Sinhala (its compact form) or Latin.
@@ -323,6 +328,8 @@ struct Decoder::Impl {
     // The alignment's weights for each level of dropped vowels: level 0 a
     // writer who types every vowel, the middle one no evidence either way.
     void MakeTables() {
+        for (int d = -255; d <= 255; ++d)
+            writtenGain[255 + d] = std::log2(1.f + std::exp2(static_cast<float>(d) / 8.f + rank.writtenShift));
         for (std::size_t level = 0; level < kDropLevels; ++level) {
             AlignWeights w = align;
             const float shift = rank.writerDrop * (1.f - 2.f * static_cast<float>(level) / (kDropLevels - 1));
@@ -460,6 +467,79 @@ struct Decoder::Impl {
         if (sources & kHunspellStem) p += rank.hunspell;
         if (sources & kHunspellForm) p += rank.hunspellForm;
         return p;
+    }
+    // How much more the written register uses a word than everyday use
+    // does (writtenGain), for an everyday word found in written texts; 0
+    // for any other.
+    float WrittenGain(std::string_view packed) const {
+        const std::int64_t id = lexicon.Empty() ? -1 : lexicon.Find(packed);
+        if (id < 0) return 0;
+        const auto word = static_cast<std::uint32_t>(id);
+        const std::uint8_t inWriting = lexicon.Written(word);
+        if (inWriting == 0 || (lexicon.Sources(word) & kCommon) == 0) return 0;
+        return writtenGain[255 + inWriting - lexicon.Frequency(word)];
+    }
+    // For a formal writer, of the words scored that are spellings of one
+    // word apart from the length of the final vowel, ල or ළ and න or ණ
+    // (කළ, කළා, කල; ගන්න, ගන්නා), each loses `written` times the style
+    // for how much less the written register favours it than the one it
+    // favours most: the written texts choose between spelling variants,
+    // and nothing else moves.
+    void PreferWrittenSpellings(std::vector<Scored>& scored, float style, float reachable) const {
+        if (rank.written <= 0 || style <= 0 || scored.size() < 2) return;
+        float best = -1e30f;
+        for (const Scored& s : scored) best = std::max(best, s.score);
+        struct Member {
+            std::size_t at;
+            std::uint64_t key;
+            float gain;
+        };
+        std::vector<Member> members;
+        for (std::size_t i = 0; i < scored.size(); ++i) {
+            if (scored[i].score < best - reachable) continue;
+            members.push_back({i, SpellingKey(scored[i].packed), WrittenGain(scored[i].packed)});
+        }
+        for (const Member& m : members) {
+            float most = m.gain;
+            bool variant = false;
+            for (const Member& o : members) {
+                if (o.key != m.key || scored[o.at].packed == scored[m.at].packed) continue;
+                variant = true;
+                most = std::max(most, o.gain);
+            }
+            if (variant) scored[m.at].score -= rank.written * style * (most - m.gain);
+        }
+    }
+    // A hash of the word with its final vowel short and ළ, ණ as ල, න
+    // (compact form).
+    static std::uint64_t SpellingKey(std::string_view packed) {
+        std::size_t n = packed.size();
+        std::uint8_t last = 0;
+        bool hasLast = false;
+        if (n >= 2) {
+            switch (static_cast<std::uint8_t>(packed[n - 1])) {
+                case 0x4F: --n; break;                               // ා: none
+                case 0x51: last = 0x50; hasLast = true; --n; break;  // ෑ: ැ
+                case 0x53: last = 0x52; hasLast = true; --n; break;  // ී: ි
+                case 0x56: last = 0x54; hasLast = true; --n; break;  // ූ: ු
+                case 0x5A: last = 0x59; hasLast = true; --n; break;  // ේ: ෙ
+                case 0x5D: last = 0x5C; hasLast = true; --n; break;  // ෝ: ො
+                default: break;
+            }
+        }
+        std::uint64_t h = 1469598103934665603ull;
+        const auto mix = [&h](std::uint8_t b) {
+            h ^= b;
+            h *= 1099511628211ull;
+        };
+        for (std::size_t i = 0; i < n; ++i) {
+            std::uint8_t b = static_cast<std::uint8_t>(packed[i]);
+            if (b == 0x45) b = 0x3D;       // ළ: ල
+            else if (b == 0x2B) b = 0x31;  // ණ: න
+            mix(b);
+        }
+        if (hasLast) mix(last);
+        return h;
     }
     float PriorOf(std::string_view packed) const {
         const std::int64_t id = lexicon.Empty() ? -1 : lexicon.Find(packed);
@@ -810,6 +890,7 @@ std::vector<Candidate> Decoder::Candidates(std::u16string_view latin, const Cont
         const float bonus = MarksLikeTheRules(latin) ? w.strictMarkedBonus : w.strictBonus;
         scored.push_back({extras.text[0], std::min(best + w.strictLead, own + bonus)});
     }
+    d.PreferWrittenSpellings(scored, writer.style, w.writtenReach);
     // The rules' guess, the same with the short a put back, and the strict
     // result after them.
     if (!guess.empty() && PackSinhala(guess, extras.text[1]))

@@ -22,7 +22,9 @@
 // ynwa`), one who types them all more; a writer of spoken Sinhala gets its
 // words (එයා, මගෙ), a formal one the formal words (එය, මගේ), the formal
 // verb endings (කළෙමි, ගියහ) counting as formal words; a lone ya or yi right
-// after a word is the written copula (ගියේ ය); and a reviewed
+// after a word is the written copula (ගියේ ය); for a formal writer the
+// written texts' counts choose between spellings of one word (කළ over
+// කළා, පළ over පල); and a reviewed
 // table knows a few words by the word before them (එක after a noun, ඒක
 // after a verb), over the writer's style, and there a word of that table chosen after the other kind
 // of word counts as not chosen. All of it is in one function, Candidates,
@@ -157,6 +159,18 @@ struct RankWeights {
     // What a word ending in a short ෙ or ො (the spoken spelling of a final
     // ේ or ෝ) loses for a writer whose earlier words are all formal.
     float formalLongFinal = 1.0f;
+    // For a writer whose earlier words are formal, the written texts choose
+    // between spellings of one word (the final vowel's length, ල or ළ, න
+    // or ණ) among the words scoring within writtenReach of the best: an
+    // everyday word's gain is log2(1 + 2^writtenShift * written count /
+    // count), its log count with the written texts' count mixed in less its
+    // log count; each variant loses `written` times the writer's style for
+    // its gain below the best variant's. writtenShift is log2 of the
+    // everyday words' counts added up over the written texts' words
+    // (484,465,000 / 63,131): the two mixed in equal parts.
+    float written = 0.5f;
+    float writtenShift = 13.0f;
+    float writtenReach = 4.0f;
     // An English loan whose English spelling the letters are (`phone` ෆෝන්):
     // `loan` for the commonest class, loanClass less per class after it, and
     // loanSinhalaToo less when the letters also spell a common Sinhala word

@@ -92,19 +92,20 @@ class Merge(unittest.TestCase):
             h = write("h", "ගෙදර\n")
             f = write("f", "ගෙදර\t5\nමම\t2\nගෙදර\t1\n")
             c = write("c", "# comment\nමම\t1\nඔයා\t7\n")
+            w = write("w", "ගෙදර\t3\nගෙදර\t1\nනව\t9\n")  # written counts add no word
             outs = []
             for n in range(2):
                 out = os.path.join(tmp, f"out{n}")
                 subprocess.run([sys.executable, os.path.join(TOOLS, "merge.py"), out,
                                 "--counts", "f", f, "--words", "h", h, "--words", "t", t,
-                                "--common", c], check=True, capture_output=True)
+                                "--common", c, "--written", w], check=True, capture_output=True)
                 with open(out, "rb") as fh:
                     outs.append(fh.read())
             self.assertEqual(outs[0], outs[1])
             self.assertEqual(outs[0].decode("utf-8").splitlines(), [
-                "ඔයා\t100000\tc",
-                "ගෙදර\t6\tthf",
-                "මම\t3000000\ttcf",
+                "ඔයා\t100000\tc\t0",
+                "ගෙදර\t6\tthf\t4",
+                "මම\t3000000\ttcf\t0",
             ])
 
 
@@ -129,10 +130,10 @@ class Merge(unittest.TestCase):
             # Every loan joins with the lowest class's count, whatever its class.
             with open(out, encoding="utf-8") as fh:
                 self.assertEqual(fh.read().splitlines(), [
-                    "ඔෆිස්\t20000\tcf",
-                    "ගෑස්\t10000\tc",
-                    "බස්\t10000\ttc",
-                    "ෆෝන්\t1000000\tc",
+                    "ඔෆිස්\t20000\tcf\t0",
+                    "ගෑස්\t10000\tc\t0",
+                    "බස්\t10000\ttc\t0",
+                    "ෆෝන්\t1000000\tc\t0",
                 ])
 
 

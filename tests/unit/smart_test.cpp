@@ -56,8 +56,8 @@ const char kWordList[] =
     "මම\t300000\ttac\n"
     "ගෙදර\t100000\tthc\n"
     "යනවා\t0\tth\n"
-    "ලංකාව\t12\ttf\n"
-    "ගෙදර\t5\tf\n"          // again: larger count and all sources kept
+    "ලංකාව\t12\ttf\t9\n"     // with its count in written texts
+    "ගෙදර\t5\tf\t3\n"       // again: larger counts and all sources kept
     "hello\t3\tt\n"         // not Sinhala: skipped
     "\n";
 
@@ -84,6 +84,11 @@ TEST(Lexicon, CompiledListLoadsAndAnswers) {
     ASSERT_GE(id, 0);
     EXPECT_EQ(lexicon.Sources(static_cast<std::uint32_t>(id)), smart::kTesseract | smart::kHunspellStem | smart::kCommon | smart::kInterface);
     EXPECT_EQ(lexicon.Frequency(static_cast<std::uint32_t>(id)), smart::FrequencyByte(100000));
+    EXPECT_EQ(lexicon.Written(static_cast<std::uint32_t>(id)), smart::FrequencyByte(3));
+    ASSERT_TRUE(smart::PackSinhala(u"ලංකාව", packed));
+    EXPECT_EQ(lexicon.Written(static_cast<std::uint32_t>(lexicon.Find(packed))), smart::FrequencyByte(9));
+    ASSERT_TRUE(smart::PackSinhala(u"මම", packed));
+    EXPECT_EQ(lexicon.Written(static_cast<std::uint32_t>(lexicon.Find(packed))), 0);  // no such column
     ASSERT_TRUE(smart::PackSinhala(u"ගෙද", packed));
     EXPECT_EQ(lexicon.Find(packed), -1);
 
@@ -139,6 +144,38 @@ TEST_F(Smart, BadLexiconFilesAreRefused) {
     smart::CompileReport report;
     EXPECT_FALSE(smart::CompileLexicon("hello\t1\tt\n", file, report, error));
     EXPECT_EQ(error, "the word list has no Sinhala word");
+}
+
+// For a formal writer the written texts' counts choose between spellings of
+// one word (the final vowel's length, ල or ළ, න or ණ): the everyday list's
+// පල and කරුනා give way to the written පළ and කරුණා. A word the written
+// texts favour that is no spelling of the letters' best word (ගැම for gama)
+// does not move.
+TEST_F(Smart, AFormalWriterGetsTheWrittenSpelling) {
+    smart::Decoder decoder;
+    std::string error;
+    ASSERT_TRUE(decoder.LoadLexicon(Compile("පල\t1000000\tthc\t0\n"
+                                            "පළ\t300000\tthc\t200\n"
+                                            "පලා\t100000\tthc\t1\n"
+                                            "කරුනා\t1000000\tthc\t0\n"
+                                            "කරුණා\t300000\tthc\t400\n"
+                                            "ගම\t1000000\tthc\t1\n"
+                                            "ගැම\t300000\tthc\t400\n"),
+                                    error))
+        << error;
+    const std::vector<smart::TypedWord> formal = {
+        {u"ohu", u"ඔහු"}, {u"meya", u"මෙය"}, {u"kiwe", u"කීවේ"}, {u"bawa", u"බව"}, {u"atha", u"ඇත"}};
+    const std::vector<smart::TypedWord> spoken = {
+        {u"mama", u"මම"}, {u"giya", u"ගියා"}, {u"oya", u"ඔයා"}, {u"kiwwa", u"කිව්වා"}, {u"one", u"ඕනෙ"}};
+    const auto best = [&](std::u16string_view latin, const std::vector<smart::TypedWord>& before) {
+        return decoder.Candidates(latin, smart::Context{u"", before}, 1).at(0).text;
+    };
+    EXPECT_TEXT(best(u"pala", {}), std::u16string(u"පල"));
+    EXPECT_TEXT(best(u"pala", spoken), std::u16string(u"පල"));
+    EXPECT_TEXT(best(u"pala", formal), std::u16string(u"පළ"));
+    EXPECT_TEXT(best(u"karuna", {}), std::u16string(u"කරුනා"));
+    EXPECT_TEXT(best(u"karuna", formal), std::u16string(u"කරුණා"));
+    EXPECT_TEXT(best(u"gama", formal), std::u16string(u"ගම"));
 }
 
 // The decoder through the shipped lexicon.

@@ -2,7 +2,7 @@
 # Builds the Sinhala word list from Debian packages.
 #   tools/lexicon/build-lexicon.sh OUTDIR
 #
-# Writes OUTDIR/words.tsv (WORD<TAB>COUNT<TAB>SOURCES, see README.md beside this
+# Writes OUTDIR/words.tsv (WORD<TAB>COUNT<TAB>SOURCES<TAB>WRITTEN, see README.md beside this
 # script) and OUTDIR/LICENSES/ (the copyright files of the packages the words
 # come from). The data packages are fetched with `apt-get download` into
 # OUTDIR/debs (kept as a cache) and unpacked under OUTDIR/work; nothing but the
@@ -24,6 +24,11 @@ DATA_PACKAGES=(
   iso-codes libglib2.0-data libgtk2.0-common libgdk-pixbuf2.0-common
   at-spi2-common libpam-runtime packagekit systemd
 )
+# The large translations whose word counts stand for the written register
+# (one of the data packages each). The system packages' message catalogues
+# are left out of these counts: tools/smart/formal-check.py measures the
+# decoder on the installed catalogues, which must stay unseen by it.
+WRITTEN_PACKAGES=(libreoffice-l10n-si firefox-esr-l10n-si)
 TOOLS=(tesseract-ocr python3)
 
 log() { printf 'build-lexicon: %s\n' "$*" >&2; }
@@ -56,14 +61,19 @@ fetch_packages() {
   fi
 }
 
+newest_deb() {  # the newest of the cached versions of a package (apt's version order)
+  ls "$DEBS/$1"_*.deb | sort -V | tail -n1
+}
+
 unpack_packages() {
   rm -rf "$WORK"
-  mkdir -p "$WORK/root" "$WORK/lists"
-  local p deb
+  mkdir -p "$WORK/root" "$WORK/written" "$WORK/lists"
+  local p
   for p in "${DATA_PACKAGES[@]}"; do
-    # The newest of the cached versions (apt's version order).
-    deb=$(ls "$DEBS/${p}"_*.deb | sort -V | tail -n1)
-    dpkg-deb -x "$deb" "$WORK/root"
+    dpkg-deb -x "$(newest_deb "$p")" "$WORK/root"
+  done
+  for p in "${WRITTEN_PACKAGES[@]}"; do
+    dpkg-deb -x "$(newest_deb "$p")" "$WORK/written"
   done
 }
 
@@ -95,8 +105,9 @@ hunspell_words() {
     --stems "$WORK/lists/hunspell-stems.txt" --forms "$WORK/lists/hunspell-forms.txt"
 }
 
-l10n_counts() {  # word counts of the Sinhala text in the translations
+l10n_counts() {  # word counts of the Sinhala text in the translations, all and written
   python3 "$HERE/count_l10n.py" "$WORK/root" >"$WORK/lists/l10n-counts.tsv"
+  python3 "$HERE/count_l10n.py" "$WORK/written" >"$WORK/lists/written-counts.tsv"
 }
 
 licenses() {
@@ -139,7 +150,8 @@ python3 "$HERE/merge.py" "$OUT/words.tsv" \
   --words a "$WORK/lists/hunspell-forms.txt" \
   --counts f "$WORK/lists/l10n-counts.tsv" \
   --common "$HERE/common-words.txt" \
-  --loans "$HERE/loans.txt"
+  --loans "$HERE/loans.txt" \
+  --written "$WORK/lists/written-counts.tsv"
 licenses
 rm -rf "$WORK"
 log "done: $OUT/words.tsv ($(wc -l <"$OUT/words.tsv") words)"

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Merges the word sources into one sorted list: WORD<TAB>COUNT<TAB>SOURCES.
+"""Merges the word sources into one sorted list: WORD<TAB>COUNT<TAB>SOURCES<TAB>WRITTEN.
 
   merge.py OUT [--words LETTER FILE]... [--counts LETTER FILE]... [--common FILE] [--loans FILE]
+               [--written FILE]
 
 --words   a list of words, one a line (extra columns ignored); each valid word
           gets LETTER among its sources.
@@ -13,6 +14,9 @@
           Sinhala word joins as a reviewed everyday word (`c`) with at least
           the count of LOAN_CLASS, unless the common list has it already (its
           class stands).
+--written WORD<TAB>COUNT lines: how often each word occurs in written texts
+          (the written register), into WRITTEN (0 for a word they lack); it
+          adds no word to the list.
 
 Words are cleaned (NFC, no ZWNJ) and checked; ill-formed ones are dropped and
 counted on stderr. The output is sorted by the UTF-8 bytes of the word, and
@@ -59,6 +63,7 @@ def main():
     ap.add_argument("--counts", nargs=2, action="append", default=[], metavar=("LETTER", "FILE"))
     ap.add_argument("--common")
     ap.add_argument("--loans")
+    ap.add_argument("--written")
     args = ap.parse_args()
 
     counts = {}
@@ -105,6 +110,15 @@ def main():
             add(word, "c")
             counts[word] = max(counts[word], CLASS_COUNT[LOAN_CLASS])
 
+    written = {}
+    if args.written:
+        for n, cols in read_lines(args.written):
+            if len(cols) < 2 or not cols[1].isdigit():
+                sys.exit(f"{args.written}:{n}: expected WORD<TAB>COUNT")
+            word = sinhala.clean(cols[0].strip())
+            if word in counts:
+                written[word] = written.get(word, 0) + int(cols[1])
+
     for letter, n in sorted(dropped.items()):
         print(f"merge: dropped {n} ill-formed words from source '{letter}'", file=sys.stderr)
 
@@ -112,7 +126,7 @@ def main():
     with open(tmp, "w", encoding="utf-8", newline="\n") as f:
         for word in sorted(counts, key=lambda w: w.encode("utf-8")):
             letters = "".join(s for s in SOURCE_ORDER if s in sources[word])
-            f.write(f"{word}\t{counts[word]}\t{letters}\n")
+            f.write(f"{word}\t{counts[word]}\t{letters}\t{written.get(word, 0)}\n")
     os.replace(tmp, args.out)
     print(f"merge: {len(counts)} words -> {args.out}", file=sys.stderr)
 

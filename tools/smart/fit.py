@@ -52,17 +52,17 @@ STEPS = {
     'insertVowel': 0.5, 'otherInherent': 0.5, 'geminate': 0.5, 'dropA': 0.5,
     'dropASign': 0.5, 'dropInherentFinal': 0.25, 'strictLead': 0.25, 'strictBelowGuess': 0.25, 'vowelsBackBelow': 0.5,
     'writerDrop': 0.25, 'writerEvidence': 2.0, 'writerStyle': 0.25, 'formalStyle': 0.25, 'afterWord': 0.25,
-    'copula': 0.5, 'formalGrammar': 0.5, 'formalLongFinal': 0.25,
+    'copula': 0.5, 'formalGrammar': 0.5, 'formalLongFinal': 0.25, 'written': 0.25, 'writtenShift': 1.0,
     'shortForLong': 0.1, 'finalShortForLong': 0.1, 'vowelShortForLong': 0.1, 'retroflex': 0.1,
     'inherentLong': 0.25, 'viramaA': 0.25, 'viramaVowel': 0.25, 'dropYa': 0.25,
     'insertH': 0.5, 'insertOther': 0.5, 'dropConsonant': 0.5, 'finalOtherInherent': 0.5,
 }
 
 
-# The figures no move may make worse: the dev set's and its twin's WER (as
-# fit.py --report measured them before the formal writer was served, no
-# --writer), and the English words right first and among the first five.
-LIMITS = {'dev': 0.2074, 'twin': 0.2177, 'loans1': 184, 'loans5': 191}
+# The figures no move may make worse: the dev set's and its twin's WER (no
+# --writer) and top-5, and the English words right first and among the first
+# five.
+LIMITS = {'dev': 0.207, 'twin': 0.218, 'top5': 0.947, 'loans1': 184, 'loans5': 191}
 
 
 # Letters and the word they must give first, as the unit tests expect
@@ -224,7 +224,8 @@ def main():
             return float('inf'), worst, worst, fw, ff
         d = figures(refs, run(a.kvlab, dev, settings, a.writer))
         t = figures(refs, run(a.kvlab, twin, settings, a.writer))
-        if check and not a.writer and (d[0] > LIMITS['dev'] or t[0] > LIMITS['twin']):
+        if check and not a.writer and (d[0] > LIMITS['dev'] or t[0] > LIMITS['twin'] or
+                                       min(d[2], t[2]) < LIMITS['top5']):
             return float('inf'), d, t, fw, ff
         loss = d[0] + t[0] + 0.5 * ((1 - d[2]) + (1 - t[2])) + fw[0] + ff[0]
         return loss, d, t, fw, ff
