@@ -153,7 +153,7 @@ void AddErase(TypingSession& session, KeyEdit& edit, std::int32_t count, bool of
     if (count <= 0) return;
     edit.Add(OutputStep::Kind::Erase).count = count;
     session.ownTextLength = std::max(0, session.ownTextLength - count);
-    if (ofSmartWord) smart::NoteErased(count);
+    if (ofSmartWord) smart::NoteErased(session, count);
 }
 
 OutputStep& AddText(TypingSession& session, KeyEdit& edit, OutputStep::Kind kind, std::u16string_view text,
@@ -163,7 +163,7 @@ OutputStep& AddText(TypingSession& session, KeyEdit& edit, OutputStep::Kind kind
     step.counted = counted;
     step.ofSmartWord = ofSmartWord;
     session.ownTextLength += counted;
-    if (ofSmartWord && counted > 0) smart::NoteSent(text.substr(0, static_cast<std::size_t>(counted)));
+    if (ofSmartWord && counted > 0) smart::NoteSent(session, text.substr(0, static_cast<std::size_t>(counted)));
     return step;
 }
 
@@ -233,7 +233,7 @@ void ReportSuggestions(const TypingSession& session) {
 void ToggleLanguage(TypingSession& session, const KeyFacts& facts, KeyEdit& edit) {
     if (session.sinhalaMode) {
         // The word ends as at a Space: its replacement goes first.
-        AddedWordEdit(session, edit, smart::OnLanguageOff());
+        AddedWordEdit(session, edit, smart::OnLanguageOff(session));
         SetLanguage(session, false, facts);
         // Under either engine: a smiley pastes too, and only a clipboard
         // still holding our paste is given back.
@@ -367,7 +367,7 @@ bool Decide(TypingSession& session, const platform::KeyHookEvent& event, const K
         bool picked = false;
         if (goesDown && !isModifier) {
             if ((flags & kFlagAltDown) == 0 && !session.windowsKeyDown) {
-                picked = AddedWordEdit(session, edit, smart::OnPickKey(vk));
+                picked = AddedWordEdit(session, edit, smart::OnPickKey(session, vk));
             }
             EndWord(session, picked ? WordEnd::Finished : WordEnd::Shortcut);
         }
@@ -381,9 +381,9 @@ bool Decide(TypingSession& session, const platform::KeyHookEvent& event, const K
         edit.Add(OutputStep::Kind::Joiner);
         static constexpr char16_t kJoiner[] = u"\u200D";
         session.ownTextLength += 1;
-        smart::NoteSent(std::u16string_view(kJoiner, 1));
+        smart::NoteSent(session, std::u16string_view(kJoiner, 1));
         EndWord(session, WordEnd::Joiner);
-        smart::OnJoiner();
+        smart::OnJoiner(session);
         return kSwallow;
     }
 
@@ -392,7 +392,7 @@ bool Decide(TypingSession& session, const platform::KeyHookEvent& event, const K
     if (vk == kVkBack) {
         if (IsKeyDown(flags)) {
             auto result = smart::BackspaceResult::Ends;
-            smart::BackspaceStep step = smart::OnBackspace();
+            smart::BackspaceStep step = smart::OnBackspace(session);
             result = step.result;
             AddWordEdit(session, edit, std::move(step.edit));
             session.backspaceEditsWord = result == smart::BackspaceResult::Edited;
@@ -409,7 +409,7 @@ bool Decide(TypingSession& session, const platform::KeyHookEvent& event, const K
         // Smart typing: the word's replacement goes before the key (a
         // Backspace has had its turn above).
         if (IsKeyDown(flags) && vk != kVkBack) {
-            swallowed = AddedWordEdit(session, edit, smart::OnWordEnd(event, vk, vk == kVkSpace));
+            swallowed = AddedWordEdit(session, edit, smart::OnWordEnd(session, event, vk, vk == kVkSpace));
         }
         EndWord(session, WordEnd::Finished);
         return swallowed ? kSwallow : kPass;
@@ -425,7 +425,7 @@ bool Decide(TypingSession& session, const platform::KeyHookEvent& event, const K
         AddToSymbolHistory(session, keyText);
         MatchTypedLetters(session, keyText, edit);
         if (!DetectSmileyInto(session, edit) && SmartTypingEnabled) {
-            smart::OnLetter(keyText);
+            smart::OnLetter(session, keyText);
         }
         // With smart typing the bar lists the word's candidates instead.
         if (!SmartTypingEnabled) ReportSuggestions(session);
@@ -442,7 +442,7 @@ bool Decide(TypingSession& session, const platform::KeyHookEvent& event, const K
     bool swallowed = false;
     const bool typedEnd = typedMark || (vk == kVkTab && flags == kPlainPress);
     if (typedEnd) {
-        swallowed = AddedWordEdit(session, edit, smart::OnWordEnd(event, vk, typedMark && keyText.size() == 1));
+        swallowed = AddedWordEdit(session, edit, smart::OnWordEnd(session, event, vk, typedMark && keyText.size() == 1));
         // The smiley history starts again at the key: the word before it is
         // no longer the one the history saw.
         if (swallowed && typedMark) session.smileyHistory = ApplyShiftMap(keyText, session.shiftDown);
@@ -508,7 +508,7 @@ void EndWord(TypingSession& session, WordEnd reason) {
         session.smileyHistory.clear();
         session.ownTextLength = 0;
     }
-    if (reason != WordEnd::Finished) smart::Break();
+    if (reason != WordEnd::Finished) smart::Break(session);
 }
 
 namespace {
@@ -554,7 +554,7 @@ void StepLanguageSwitch(TypingSession& session, const KeyFacts& facts, KeyEdit& 
 bool StepBarPick(TypingSession& session, std::size_t index, KeyEdit& edit) noexcept {
     edit.Clear();
     try {
-        return AddedWordEdit(session, edit, smart::Pick(index));
+        return AddedWordEdit(session, edit, smart::Pick(session, index));
     } catch (...) {
         StepFailed(session, edit);
         return false;
@@ -564,7 +564,7 @@ bool StepBarPick(TypingSession& session, std::size_t index, KeyEdit& edit) noexc
 void NoteRefusedText(TypingSession& session, const OutputStep& step) {
     session.ownTextLength = std::max(0, session.ownTextLength - step.counted);
     if (step.ofSyllable) session.syllable.pending = 0;
-    if (step.ofSmartWord) smart::NoteErased(step.counted);
+    if (step.ofSmartWord) smart::NoteErased(session, step.counted);
 }
 
 void ReadModifiers(TypingSession& session, bool (*keyIsDown)(std::uint32_t virtualKey)) {

@@ -5,6 +5,7 @@
 #include "engine/SmartDecoder.h"
 #include "base/Utf8.h"
 #include "input/SmartTyping.h"
+#include "input/TypingState.h"
 #include "input/UserFiles.h"
 #include "platform/platform.h"
 
@@ -82,7 +83,7 @@ namespace options {
 
 void SetSmartTyping(bool checked) {
     SmartTypingEnabled = checked;
-    smart::Break();
+    smart::Break(HookSession());
     // Written where the user's words are written (never on the hook's thread).
     smart::RunFileJob([bytes = OptionsBytes(checked)] { platform::WriteFileBytes(UserFilePath(kOptionsFile), bytes); });
 }

@@ -234,7 +234,7 @@ void HookWordEnd(benchmark::State& state) {
     }
     RemoveKeyboardHook();
     SmartTypingEnabled = false;
-    smart::Reset();
+    smart::Reset(HookSession());
     for (auto* v : {&letters, &ends}) std::sort(v->begin(), v->end());
     const auto at = [](const std::vector<double>& v, double q) {
         return v[std::min(v.size() - 1, static_cast<std::size_t>(q * v.size()))];

@@ -76,7 +76,7 @@ void FreshState() {
     UsePrivateDirectory();
     sim::Reset();
     ResetGlobalState();
-    smart::Reset();
+    smart::Reset(HookSession());
     ResetOutputEngines();
     Settings = TSettingsRec{};
     SetDefaultSettings();

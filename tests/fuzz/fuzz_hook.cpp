@@ -436,7 +436,7 @@ void Step(Reader& in) {
             const std::uint8_t b = in.byte();
             if (b < 200) Click(b % (sim::AppText().size() + 1));
             else if (b < 220) sim::MouseEvent(false);
-            else if (b & 1) smart::Refresh();  // the hook's thread takes smart typing's note between events
+            else if (b & 1) smart::Refresh(HookSession());  // the hook's thread takes smart typing's note between events
             else ClickOnBar(((b - 220) >> 1) % 6);
             break;
         }

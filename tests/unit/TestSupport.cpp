@@ -19,7 +19,7 @@ namespace testing_support {
 void FreshDesktop::SetUp() {
     sim::Reset();
     ResetGlobalState();
-    smart::Reset();
+    smart::Reset(HookSession());
     ResetOutputEngines();
     Settings = TSettingsRec{};
     SetDefaultSettings();

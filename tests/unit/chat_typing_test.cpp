@@ -41,7 +41,7 @@ protected:
     }
 
     // The program's window: the bar is filled and learned words are saved.
-    static void Pump() { smart::Refresh(); }
+    static void Pump() { smart::Refresh(HookSession()); }
 
     // Ctrl and the number of `word` in the list the bar shows.
     static void Pick(const std::u16string& word) {

@@ -99,6 +99,29 @@ TEST_F(KeyStep, TheStepKeepsTheSessionItIsGiven) {
     EXPECT_EQ(StepIn(other, 'A'), "swallow, erase 1, text U+0D9A U+0DCF counted 2");  // the other's goes on
 }
 
+// Smart typing's word is the session's too: a letter taken back in one
+// session takes nothing of the other's word, and an emptied word in one
+// leaves the other open.
+TEST_F(KeyStep, SmartTypingKeepsTheWordOfTheSessionItIsGiven) {
+    TypeWithRules(kWorkedExample);
+    SmartTypingEnabled = true;
+    TypingSession other;
+    other.sinhalaMode = true;
+    EXPECT_EQ(Step('K'), "swallow, text U+0D9A U+0DCA counted 2");
+    EXPECT_EQ(StepIn(other, 'K'), "swallow, text U+0D9A U+0DCA counted 2");
+    EXPECT_EQ(StepIn(other, 'A'), "swallow, erase 2, text U+0D9A counted 1");
+    EXPECT_EQ(other.smart.word.latin, u"ka");
+    EXPECT_EQ(HookSession().smart.word.latin, u"k");
+    EXPECT_EQ(StepIn(other, 8), "swallow, text U+0DCA counted 1");  // back to k: the virama added
+    EXPECT_EQ(other.smart.word.latin, u"k");
+    EXPECT_EQ(other.smart.trail, u"\u0D9A\u0DCA");
+    EXPECT_EQ(Step(8), "swallow, erase 2");  // the hook's word is emptied
+    EXPECT_FALSE(HookSession().smart.word.open);
+    EXPECT_TRUE(other.smart.word.open);
+    EXPECT_EQ(HookSession().smart.trail, u"");
+    EXPECT_EQ(other.smart.trail, u"\u0D9A\u0DCA");
+}
+
 // Each row's key follows the row before it in the same session.
 TEST_F(KeyStep, AKeyGoesInAndItsEditComesOutWithNothingSent) {
     WriteFile("smileys.txt", ";k,3\n");

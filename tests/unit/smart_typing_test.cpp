@@ -109,7 +109,7 @@ protected:
     }
 
     // The program's window: each change note is taken after the hook returned.
-    static void Pump() { smart::Refresh(); }
+    static void Pump() { smart::Refresh(HookSession()); }
 
     static int Backspaces() {
         int n = 0;
@@ -354,7 +354,7 @@ TEST_F(SmartTyping, PickedWordsAreLearnedAndKeptAcrossARestart) {
                                          "\xE0\xB6\xBA\xE0\xB6\xB1\xE0\xB7\x80\t1\tyanawa\n");
 
     // A new start: the file is all that is left.
-    smart::Reset();
+    smart::Reset(HookSession());
     decoder_ = StandInDecoder{};
     ConnectDecoder();
     SmartTypingEnabled = true;
