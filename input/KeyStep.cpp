@@ -142,8 +142,9 @@ void EndSyllable(TypingSession& session) {
 }
 
 // How much of a text the chosen engine delivers: none without an engine.
-std::int32_t EngineDelivers(std::u16string_view text) {
-    if (Settings.OutputEngine != 1 && Settings.OutputEngine != 2) return 0;
+std::int32_t EngineDelivers(const TypingSession& session, std::u16string_view text) {
+    const std::uint8_t engine = session.options.record.OutputEngine;
+    if (engine != 1 && engine != 2) return 0;
     return static_cast<std::int32_t>(DeliveredLength(text));
 }
 
@@ -221,7 +222,7 @@ void ReportHelperVisibility(const TypingSession& session) {
 
 // With the helper on, the helper bar lists what the typed letters may become.
 void ReportSuggestions(const TypingSession& session) {
-    if (Settings.HelperEnabled != 1) return;
+    if (session.options.record.HelperEnabled != 1) return;
     Reported([&] {
         const std::u16string& letters = session.syllable.letters;
         if (!TrimText(letters).empty()) CurrentHookReports().SuggestionsText(BuildSuggestionList(letters));
@@ -242,7 +243,7 @@ void ToggleLanguage(TypingSession& session, const KeyFacts& facts, KeyEdit& edit
         AddEnglishWindow(facts.window);
     } else {
         SetLanguage(session, true, facts);
-        if (Settings.OutputEngine == 2) edit.Add(OutputStep::Kind::SaveClipboard);
+        if (session.options.record.OutputEngine == 2) edit.Add(OutputStep::Kind::SaveClipboard);
         AddWindowOnce(facts.window);
         RemoveEnglishWindow(facts.window);
     }
@@ -290,9 +291,9 @@ void AddToSymbolHistory(TypingSession& session, const std::u16string& keyText) {
 void MatchTypedLetters(TypingSession& session, const std::u16string& typed, KeyEdit& edit) {
     const std::optional<TextEdit> match = MatchLetters(session.syllable, typed);
     if (!match) return;
-    const bool smartWord = SmartTypingEnabled;
+    const bool smartWord = session.options.smartTyping;
     AddErase(session, edit, match->erase, smartWord);
-    const std::int32_t arrives = EngineDelivers(match->insert);
+    const std::int32_t arrives = EngineDelivers(session, match->insert);
     AddText(session, edit, OutputStep::Kind::Text, match->insert, arrives, smartWord).ofSyllable = true;
     if (session.syllable.pending > 0) session.syllable.pending = arrives;
 }
@@ -304,9 +305,10 @@ void MatchTypedLetters(TypingSession& session, const std::u16string& typed, KeyE
 bool DetectSmileyInto(TypingSession& session, KeyEdit& edit) {
     const std::optional<TextEdit> smiley = DetectSmiley(session.smileyHistory, session.ownTextLength);
     if (!smiley) return false;
-    AddErase(session, edit, smiley->erase, SmartTypingEnabled);
+    const bool smartWord = session.options.smartTyping;
+    AddErase(session, edit, smiley->erase, smartWord);
     AddText(session, edit, OutputStep::Kind::Paste, smiley->insert,
-            static_cast<std::int32_t>(DeliveredLength(smiley->insert)), SmartTypingEnabled);
+            static_cast<std::int32_t>(DeliveredLength(smiley->insert)), smartWord);
     EndWord(session, WordEnd::Smiley);
     return true;
 }
@@ -328,7 +330,8 @@ bool Decide(TypingSession& session, const platform::KeyHookEvent& event, const K
 
     // With the smart switch, the first plain press in another window takes
     // that window's language first: Scroll Lock pressed there toggles it.
-    if (Settings.SmartSwitch == 1 && flags == kPlainPress && facts.window != session.lastForegroundWindow) {
+    const TSettingsRec& settings = session.options.record;
+    if (settings.SmartSwitch == 1 && flags == kPlainPress && facts.window != session.lastForegroundWindow) {
         FollowForegroundWindow(session, facts);
     }
     // A press in another window than the syllable's (Alt+Tab, a click, a
@@ -339,7 +342,7 @@ bool Decide(TypingSession& session, const platform::KeyHookEvent& event, const K
         EndWord(session, WordEnd::WindowChange);
         session.window = facts.window;
     }
-    if ((vk == kVkScrollLock || vk == Settings.ShifterKey) && flags == kPlainPress) {
+    if ((vk == kVkScrollLock || vk == settings.ShifterKey) && flags == kPlainPress) {
         ToggleLanguage(session, facts, edit);
     }
 
@@ -424,11 +427,11 @@ bool Decide(TypingSession& session, const platform::KeyHookEvent& event, const K
         keyText = session.shiftDown ? UpperCaseText(std::move(keyText)) : LowerCaseText(std::move(keyText));
         AddToSymbolHistory(session, keyText);
         MatchTypedLetters(session, keyText, edit);
-        if (!DetectSmileyInto(session, edit) && SmartTypingEnabled) {
+        if (!DetectSmileyInto(session, edit) && session.options.smartTyping) {
             smart::OnLetter(session, keyText);
         }
         // With smart typing the bar lists the word's candidates instead.
-        if (!SmartTypingEnabled) ReportSuggestions(session);
+        if (!session.options.smartTyping) ReportSuggestions(session);
         return kSwallow;
     }
 
@@ -575,7 +578,9 @@ void ReadModifiers(TypingSession& session, bool (*keyIsDown)(std::uint32_t virtu
     session.windowsKeyDown = keyIsDown(kVkLeftWindows) || keyIsDown(kVkRightWindows);
 }
 
-bool HelperBarWanted(const TypingSession& session) { return session.sinhalaMode && Settings.HelperEnabled == 1; }
+bool HelperBarWanted(const TypingSession& session) {
+    return session.sinhalaMode && session.options.record.HelperEnabled == 1;
+}
 
 std::u16string ApplyShiftMap(const std::u16string& text, bool shifted) {
     if (!shifted || text.size() != 1) return text;

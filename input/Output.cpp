@@ -579,7 +579,7 @@ bool PasteText(std::u16string_view text) {
 }
 
 bool OutputText(std::u16string_view text) {
-    switch (Settings.OutputEngine) {
+    switch (HookSession().options.record.OutputEngine) {
         case 1:
             return SendUnicodeText(text);
         case 2:

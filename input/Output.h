@@ -37,7 +37,7 @@ bool PasteText(std::u16string_view text);        // the Clipboard engine
 // engine, in order behind whatever output waits: for a text that must arrive
 // when the clipboard refuses it (what it replaces is erased already).
 void TypeText(std::u16string_view text);
-// The engine Settings.OutputEngine picks.
+// The engine the hook session's options pick (OutputEngine).
 bool OutputText(std::u16string_view text);
 // The clipboard text the user had: a paste keeps it when the clipboard
 // changed since our last paste (the sequence number tells), and these two

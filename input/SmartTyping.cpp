@@ -8,8 +8,6 @@
 #include "input/Settings.h"
 #include "input/UserFiles.h"
 
-bool SmartTypingEnabled = false;
-
 namespace smart {
 
 namespace {
@@ -224,7 +222,7 @@ void RunFileJob(std::function<void()> job) {
 }
 
 void OnLetter(TypingSession& session, std::u16string_view letters) {
-    if (!SmartTypingEnabled) return;
+    if (!session.options.smartTyping) return;
     WordSession& w = session.smart;
     ForgetReplacement(w);
     w.pickEnded = false;
@@ -239,7 +237,7 @@ void OnLetter(TypingSession& session, std::u16string_view letters) {
 }
 
 void OnJoiner(TypingSession& session) {
-    if (!SmartTypingEnabled) return;
+    if (!session.options.smartTyping) return;
     WordSession& w = session.smart;
     ForgetReplacement(w);
     w.pickEnded = false;
@@ -285,7 +283,7 @@ Finished FinishWord(WordSession& w) {
 
 std::optional<WordEdit> OnWordEnd(TypingSession& session, const platform::KeyHookEvent& event,
                                   std::uint32_t virtualKey, bool oneCharacter) {
-    if (!SmartTypingEnabled) return std::nullopt;
+    if (!session.options.smartTyping) return std::nullopt;
     WordSession& w = session.smart;
     const bool afterPick = std::exchange(w.pickEnded, false);
     const std::u16string picked = w.previousWord;
@@ -315,12 +313,12 @@ std::optional<WordEdit> OnWordEnd(TypingSession& session, const platform::KeyHoo
 }
 
 std::optional<WordEdit> OnLanguageOff(TypingSession& session) {
-    if (!SmartTypingEnabled) return std::nullopt;
+    if (!session.options.smartTyping) return std::nullopt;
     return FinishWord(session.smart).replacement;
 }
 
 BackspaceStep OnBackspace(TypingSession& session) {
-    if (!SmartTypingEnabled) return {};
+    if (!session.options.smartTyping) return {};
     WordSession& w = session.smart;
     w.pickEnded = false;
     if (w.replaced.active && !w.replaced.ended) {
@@ -380,7 +378,7 @@ namespace {
 // order, until the next key of another kind: a second Ctrl+N picks by the
 // same numbers (Ctrl+2 twice picks the same word).
 std::optional<WordEdit> PickCandidate(TypingSession& session, std::size_t index) {
-    if (!SmartTypingEnabled || !session.sinhalaMode) return std::nullopt;
+    if (!session.options.smartTyping || !session.sinhalaMode) return std::nullopt;
     WordSession& w = session.smart;
     WordEdit edit;
     if (WordReplaceable(w)) {
@@ -438,7 +436,7 @@ std::optional<WordEdit> PickCandidate(TypingSession& session, std::size_t index)
 }  // namespace
 
 std::optional<WordEdit> OnPickKey(TypingSession& session, std::uint32_t virtualKey) {
-    if (!SmartTypingEnabled || virtualKey < '1' || virtualKey >= '1' + kMaxListed) return std::nullopt;
+    if (!session.options.smartTyping || virtualKey < '1' || virtualKey >= '1' + kMaxListed) return std::nullopt;
     return PickCandidate(session, virtualKey - '1');
 }
 
@@ -466,7 +464,7 @@ void Break(TypingSession& session) {
 
 void NoteSent(TypingSession& session, std::u16string_view text) {
     WordSession& w = session.smart;
-    if (!SmartTypingEnabled) return;
+    if (!session.options.smartTyping) return;
     w.trail += text;
     if (w.trail.size() > kMaxTrail) {
         w.trail.clear();
@@ -476,7 +474,7 @@ void NoteSent(TypingSession& session, std::u16string_view text) {
 
 void NoteErased(TypingSession& session, std::int32_t count) {
     WordSession& w = session.smart;
-    if (!SmartTypingEnabled || count <= 0) return;
+    if (!session.options.smartTyping || count <= 0) return;
     if (static_cast<std::size_t>(count) > w.trail.size()) {
         // An erase reached text from before the word: the word is not ours alone.
         w.trail.clear();
@@ -502,7 +500,7 @@ void Refresh(TypingSession& session) {
         HandOverLearnedWords();
     }
 
-    if (!SmartTypingEnabled) {
+    if (!session.options.smartTyping) {
         // The bar is the helper's again; its owner puts its text back.
         s.barInUse = false;
         s.barWords.clear();
@@ -516,7 +514,7 @@ void Refresh(TypingSession& session) {
             show = w.replaced.candidates;
         }
     }
-    if (Settings.HelperEnabled == 1 && (!s.barInUse || show != s.barWords)) {
+    if (session.options.record.HelperEnabled == 1 && (!s.barInUse || show != s.barWords)) {
         s.barInUse = true;
         s.barWords = show;
         platform::SetHelperBarCandidates(show);
@@ -549,7 +547,7 @@ void ForgetUserWords() {
 void Reset(TypingSession& session) {
     S() = State{};
     session.smart = WordSession{};
-    SmartTypingEnabled = false;
+    session.options.smartTyping = false;
 }
 
 }  // namespace smart

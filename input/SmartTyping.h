@@ -57,9 +57,6 @@
 
 struct TypingSession;
 
-// The "Smart typing" option; off: the hook types exactly as without it.
-extern bool SmartTypingEnabled;
-
 namespace smart {
 
 // Sinhala words in a list at most; the letters as typed come after them.
@@ -97,7 +94,8 @@ void SetFileJobRunner(FileJobRunner runner);
 void RunFileJob(std::function<void()> job);
 
 // ---- the keyboard hook, in Sinhala mode (each does nothing with the option off) ----
-// Each works on the typing session it is given: the word is its `smart`.
+// Each works on the typing session it is given: the word is its `smart`, the
+// option its `options.smartTyping`.
 
 // What smart typing asks of the application's text, in this order: a Ctrl
 // the user holds (for a pick) let go, so that the application sees no

@@ -25,7 +25,8 @@ std::string_view Trim(std::string_view text) {
 }  // namespace
 
 void LoadSmartOptions() {
-    SmartTypingEnabled = false;
+    bool& smartTyping = HookSession().options.smartTyping;
+    smartTyping = false;
     std::string bytes;
     try {
         if (!platform::FileExists(UserFilePath(kOptionsFile))) return;
@@ -40,7 +41,7 @@ void LoadSmartOptions() {
         rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
         const std::size_t equals = line.find('=');
         if (equals == std::string_view::npos) continue;
-        if (Trim(line.substr(0, equals)) == "SmartTyping") SmartTypingEnabled = Trim(line.substr(equals + 1)) == "1";
+        if (Trim(line.substr(0, equals)) == "SmartTyping") smartTyping = Trim(line.substr(equals + 1)) == "1";
     }
 }
 
@@ -48,7 +49,9 @@ namespace {
 std::string OptionsBytes(bool smartTyping) { return std::string("SmartTyping=") + (smartTyping ? "1" : "0") + "\r\n"; }
 }  // namespace
 
-void SaveSmartOptions() { platform::WriteFileBytes(UserFilePath(kOptionsFile), OptionsBytes(SmartTypingEnabled)); }
+void SaveSmartOptions() {
+    platform::WriteFileBytes(UserFilePath(kOptionsFile), OptionsBytes(HookSession().options.smartTyping));
+}
 
 void StartSmartTyping() {
     LoadSmartOptions();
@@ -71,7 +74,7 @@ void StartSmartTyping() {
             decoder.LoadLoans(platform::ReadFileBytes(smart::kLoansFileName, 4u << 20));
     } catch (const std::exception&) {
     }
-    if (!decoder.HasLexicon() && SmartTypingEnabled) {
+    if (!decoder.HasLexicon() && HookSession().options.smartTyping) {
         platform::ShowMessage(u"Smart typing has no word list (" + std::u16string(smart::kLexiconFileName) + u": " + Utf8ToUtf16(problem) +
                                   u"). Words are typed as the rules give them.",
                               u"Info");
@@ -82,7 +85,7 @@ void StartSmartTyping() {
 namespace options {
 
 void SetSmartTyping(bool checked) {
-    SmartTypingEnabled = checked;
+    HookSession().options.smartTyping = checked;
     smart::Break(HookSession());
     // Written where the user's words are written (never on the hook's thread).
     smart::RunFileJob([bytes = OptionsBytes(checked)] { platform::WriteFileBytes(UserFilePath(kOptionsFile), bytes); });

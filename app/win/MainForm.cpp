@@ -675,7 +675,7 @@ void ShowOptionStates() {
     set(IDC_HELPER, states.helper);
     set(IDC_START_MINIMIZED, states.startMinimized);
     set(IDC_SMART_SWITCH, states.smartSwitch);
-    set(IDC_SMART_TYPING, SmartTypingEnabled);
+    set(IDC_SMART_TYPING, states.smartTyping);
     ShowStartWithWindows();
 }
 

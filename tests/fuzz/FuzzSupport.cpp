@@ -78,8 +78,8 @@ void FreshState() {
     ResetGlobalState();
     smart::Reset(HookSession());
     ResetOutputEngines();
-    Settings = TSettingsRec{};
-    SetDefaultSettings();
+    HookSession().options.record = TSettingsRec{};
+    SetDefaultSettings(HookSession().options.record);
     SetHookReports(&WindowWork());
 }
 

@@ -21,8 +21,8 @@ void FreshDesktop::SetUp() {
     ResetGlobalState();
     smart::Reset(HookSession());
     ResetOutputEngines();
-    Settings = TSettingsRec{};
-    SetDefaultSettings();
+    HookSession().options.record = TSettingsRec{};
+    SetDefaultSettings(HookSession().options.record);
     SetUserFilesFolder(u"");
     SetHookReports(&WindowWork());  // the hook's reports change the simulated windows at once
     previousDir_ = std::filesystem::current_path();

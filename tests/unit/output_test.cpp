@@ -272,7 +272,7 @@ TEST_F(OutputEngines, OutputTextUsesTheEngineTheSettingsName) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "engine " << int(c.engine));
         sim::Reset();
-        Settings.OutputEngine = c.engine;
+        HookSession().options.record.OutputEngine = c.engine;
         OutputText(text);
         EXPECT_EVENTS(c.expected);
         EXPECT_TEXT(sim::AppText(), c.shown ? text : u"");
@@ -306,7 +306,7 @@ TEST_F(OutputEngines, EveryPastingPathBeepsOnceWhenTheClipboardFails) {
         {"PasteText", [] { PasteText(u"abc"); }},
         {"SendUnicodeText", [] { SendUnicodeText(u"abc"); }},
         {"OutputText engine 2", [] {
-             Settings.OutputEngine = 2;
+             HookSession().options.record.OutputEngine = 2;
              OutputText(Units({0x0D9A}));
          }},
     };
