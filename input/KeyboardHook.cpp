@@ -70,7 +70,7 @@ bool Send(const OutputStep& step) {
             EraseChars(step.count);
             return true;
         case OutputStep::Kind::Text:
-            if (OutputText(step.text)) return true;
+            if (OutputText(step.text, gHookSession.options.record.OutputEngine)) return true;
             if (step.orAsKeys) {
                 TypeText(step.text);
                 return true;

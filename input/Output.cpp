@@ -578,8 +578,8 @@ bool PasteText(std::u16string_view text) {
     return true;
 }
 
-bool OutputText(std::u16string_view text) {
-    switch (HookSession().options.record.OutputEngine) {
+bool OutputText(std::u16string_view text, std::uint8_t engine) {
+    switch (engine) {
         case 1:
             return SendUnicodeText(text);
         case 2:
