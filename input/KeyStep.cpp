@@ -142,8 +142,9 @@ void EndSyllable(TypingSession& session) {
 }
 
 // How much of a text the chosen engine delivers: none without an engine.
-std::int32_t EngineDelivers(std::u16string_view text) {
-    if (Settings.OutputEngine != 1 && Settings.OutputEngine != 2) return 0;
+std::int32_t EngineDelivers(const TypingSession& session, std::u16string_view text) {
+    const std::uint8_t engine = session.options.record.OutputEngine;
+    if (engine != 1 && engine != 2) return 0;
     return static_cast<std::int32_t>(DeliveredLength(text));
 }
 
@@ -153,7 +154,7 @@ void AddErase(TypingSession& session, KeyEdit& edit, std::int32_t count, bool of
     if (count <= 0) return;
     edit.Add(OutputStep::Kind::Erase).count = count;
     session.ownTextLength = std::max(0, session.ownTextLength - count);
-    if (ofSmartWord) smart::NoteErased(count);
+    if (ofSmartWord) smart::NoteErased(session, count);
 }
 
 OutputStep& AddText(TypingSession& session, KeyEdit& edit, OutputStep::Kind kind, std::u16string_view text,
@@ -163,7 +164,7 @@ OutputStep& AddText(TypingSession& session, KeyEdit& edit, OutputStep::Kind kind
     step.counted = counted;
     step.ofSmartWord = ofSmartWord;
     session.ownTextLength += counted;
-    if (ofSmartWord && counted > 0) smart::NoteSent(text.substr(0, static_cast<std::size_t>(counted)));
+    if (ofSmartWord && counted > 0) smart::NoteSent(session, text.substr(0, static_cast<std::size_t>(counted)));
     return step;
 }
 
@@ -221,7 +222,7 @@ void ReportHelperVisibility(const TypingSession& session) {
 
 // With the helper on, the helper bar lists what the typed letters may become.
 void ReportSuggestions(const TypingSession& session) {
-    if (Settings.HelperEnabled != 1) return;
+    if (session.options.record.HelperEnabled != 1) return;
     Reported([&] {
         const std::u16string& letters = session.syllable.letters;
         if (!TrimText(letters).empty()) CurrentHookReports().SuggestionsText(BuildSuggestionList(letters));
@@ -233,7 +234,7 @@ void ReportSuggestions(const TypingSession& session) {
 void ToggleLanguage(TypingSession& session, const KeyFacts& facts, KeyEdit& edit) {
     if (session.sinhalaMode) {
         // The word ends as at a Space: its replacement goes first.
-        AddedWordEdit(session, edit, smart::OnLanguageOff());
+        AddedWordEdit(session, edit, smart::OnLanguageOff(session));
         SetLanguage(session, false, facts);
         // Under either engine: a smiley pastes too, and only a clipboard
         // still holding our paste is given back.
@@ -242,7 +243,7 @@ void ToggleLanguage(TypingSession& session, const KeyFacts& facts, KeyEdit& edit
         AddEnglishWindow(facts.window);
     } else {
         SetLanguage(session, true, facts);
-        if (Settings.OutputEngine == 2) edit.Add(OutputStep::Kind::SaveClipboard);
+        if (session.options.record.OutputEngine == 2) edit.Add(OutputStep::Kind::SaveClipboard);
         AddWindowOnce(facts.window);
         RemoveEnglishWindow(facts.window);
     }
@@ -291,9 +292,9 @@ void MatchTypedLetters(TypingSession& session, const std::u16string& typed, bool
                        KeyEdit& edit) {
     const std::optional<TextEdit> match = MatchLetters(session.syllable, typed, eraseOnlyWhatDiffers);
     if (!match) return;
-    const bool smartWord = SmartTypingEnabled;
+    const bool smartWord = session.options.smartTyping;
     AddErase(session, edit, match->erase, smartWord);
-    const std::int32_t arrives = EngineDelivers(match->insert);
+    const std::int32_t arrives = EngineDelivers(session, match->insert);
     if (!match->insert.empty())  // nothing to paste or press when an erase was all that differed
         AddText(session, edit, OutputStep::Kind::Text, match->insert, arrives, smartWord).ofSyllable = true;
     // The edit kept the start of the text before, which the new text begins with.
@@ -308,9 +309,10 @@ void MatchTypedLetters(TypingSession& session, const std::u16string& typed, bool
 bool DetectSmileyInto(TypingSession& session, KeyEdit& edit) {
     const std::optional<TextEdit> smiley = DetectSmiley(session.smileyHistory, session.ownTextLength);
     if (!smiley) return false;
-    AddErase(session, edit, smiley->erase, SmartTypingEnabled);
+    const bool smartWord = session.options.smartTyping;
+    AddErase(session, edit, smiley->erase, smartWord);
     AddText(session, edit, OutputStep::Kind::Paste, smiley->insert,
-            static_cast<std::int32_t>(DeliveredLength(smiley->insert)), SmartTypingEnabled);
+            static_cast<std::int32_t>(DeliveredLength(smiley->insert)), smartWord);
     EndWord(session, WordEnd::Smiley);
     return true;
 }
@@ -332,7 +334,8 @@ bool Decide(TypingSession& session, const platform::KeyHookEvent& event, const K
 
     // With the smart switch, the first plain press in another window takes
     // that window's language first: Scroll Lock pressed there toggles it.
-    if (Settings.SmartSwitch == 1 && flags == kPlainPress && facts.window != session.lastForegroundWindow) {
+    const TSettingsRec& settings = session.options.record;
+    if (settings.SmartSwitch == 1 && flags == kPlainPress && facts.window != session.lastForegroundWindow) {
         FollowForegroundWindow(session, facts);
     }
     // A press in another window than the syllable's (Alt+Tab, a click, a
@@ -343,7 +346,7 @@ bool Decide(TypingSession& session, const platform::KeyHookEvent& event, const K
         EndWord(session, WordEnd::WindowChange);
         session.window = facts.window;
     }
-    if ((vk == kVkScrollLock || vk == Settings.ShifterKey) && flags == kPlainPress) {
+    if ((vk == kVkScrollLock || vk == settings.ShifterKey) && flags == kPlainPress) {
         ToggleLanguage(session, facts, edit);
     }
 
@@ -371,7 +374,7 @@ bool Decide(TypingSession& session, const platform::KeyHookEvent& event, const K
         bool picked = false;
         if (goesDown && !isModifier) {
             if ((flags & kFlagAltDown) == 0 && !session.windowsKeyDown) {
-                picked = AddedWordEdit(session, edit, smart::OnPickKey(vk));
+                picked = AddedWordEdit(session, edit, smart::OnPickKey(session, vk));
             }
             EndWord(session, picked ? WordEnd::Finished : WordEnd::Shortcut);
         }
@@ -385,9 +388,9 @@ bool Decide(TypingSession& session, const platform::KeyHookEvent& event, const K
         edit.Add(OutputStep::Kind::Joiner);
         static constexpr char16_t kJoiner[] = u"\u200D";
         session.ownTextLength += 1;
-        smart::NoteSent(std::u16string_view(kJoiner, 1));
+        smart::NoteSent(session, std::u16string_view(kJoiner, 1));
         EndWord(session, WordEnd::Joiner);
-        smart::OnJoiner();
+        smart::OnJoiner(session);
         return kSwallow;
     }
 
@@ -396,7 +399,7 @@ bool Decide(TypingSession& session, const platform::KeyHookEvent& event, const K
     if (vk == kVkBack) {
         if (IsKeyDown(flags)) {
             auto result = smart::BackspaceResult::Ends;
-            smart::BackspaceStep step = smart::OnBackspace();
+            smart::BackspaceStep step = smart::OnBackspace(session);
             result = step.result;
             AddWordEdit(session, edit, std::move(step.edit));
             session.backspaceEditsWord = result == smart::BackspaceResult::Edited;
@@ -413,7 +416,7 @@ bool Decide(TypingSession& session, const platform::KeyHookEvent& event, const K
         // Smart typing: the word's replacement goes before the key (a
         // Backspace has had its turn above).
         if (IsKeyDown(flags) && vk != kVkBack) {
-            swallowed = AddedWordEdit(session, edit, smart::OnWordEnd(event, vk, vk == kVkSpace));
+            swallowed = AddedWordEdit(session, edit, smart::OnWordEnd(session, event, vk, vk == kVkSpace));
         }
         EndWord(session, WordEnd::Finished);
         return swallowed ? kSwallow : kPass;
@@ -428,11 +431,11 @@ bool Decide(TypingSession& session, const platform::KeyHookEvent& event, const K
         keyText = session.shiftDown ? UpperCaseText(std::move(keyText)) : LowerCaseText(std::move(keyText));
         AddToSymbolHistory(session, keyText);
         MatchTypedLetters(session, keyText, facts.eraseOnlyWhatDiffers, edit);
-        if (!DetectSmileyInto(session, edit) && SmartTypingEnabled) {
-            smart::OnLetter(keyText);
+        if (!DetectSmileyInto(session, edit) && session.options.smartTyping) {
+            smart::OnLetter(session, keyText);
         }
         // With smart typing the bar lists the word's candidates instead.
-        if (!SmartTypingEnabled) ReportSuggestions(session);
+        if (!session.options.smartTyping) ReportSuggestions(session);
         return kSwallow;
     }
 
@@ -446,7 +449,7 @@ bool Decide(TypingSession& session, const platform::KeyHookEvent& event, const K
     bool swallowed = false;
     const bool typedEnd = typedMark || (vk == kVkTab && flags == kPlainPress);
     if (typedEnd) {
-        swallowed = AddedWordEdit(session, edit, smart::OnWordEnd(event, vk, typedMark && keyText.size() == 1));
+        swallowed = AddedWordEdit(session, edit, smart::OnWordEnd(session, event, vk, typedMark && keyText.size() == 1));
         // The smiley history starts again at the key: the word before it is
         // no longer the one the history saw.
         if (swallowed && typedMark) session.smileyHistory = ApplyShiftMap(keyText, session.shiftDown);
@@ -512,7 +515,7 @@ void EndWord(TypingSession& session, WordEnd reason) {
         session.smileyHistory.clear();
         session.ownTextLength = 0;
     }
-    if (reason != WordEnd::Finished) smart::Break();
+    if (reason != WordEnd::Finished) smart::Break(session);
 }
 
 namespace {
@@ -558,7 +561,7 @@ void StepLanguageSwitch(TypingSession& session, const KeyFacts& facts, KeyEdit& 
 bool StepBarPick(TypingSession& session, std::size_t index, KeyEdit& edit) noexcept {
     edit.Clear();
     try {
-        return AddedWordEdit(session, edit, smart::Pick(index));
+        return AddedWordEdit(session, edit, smart::Pick(session, index));
     } catch (...) {
         StepFailed(session, edit);
         return false;
@@ -569,7 +572,7 @@ void NoteRefusedText(TypingSession& session, const OutputStep& step) {
     session.ownTextLength = std::max(0, session.ownTextLength - step.counted);
     // What the edit kept of the syllable's text before is still there.
     if (step.ofSyllable) session.syllable.pending = std::max(0, session.syllable.pending - step.counted);
-    if (step.ofSmartWord) smart::NoteErased(step.counted);
+    if (step.ofSmartWord) smart::NoteErased(session, step.counted);
 }
 
 void ReadModifiers(TypingSession& session, bool (*keyIsDown)(std::uint32_t virtualKey)) {
@@ -580,7 +583,9 @@ void ReadModifiers(TypingSession& session, bool (*keyIsDown)(std::uint32_t virtu
     session.windowsKeyDown = keyIsDown(kVkLeftWindows) || keyIsDown(kVkRightWindows);
 }
 
-bool HelperBarWanted(const TypingSession& session) { return session.sinhalaMode && Settings.HelperEnabled == 1; }
+bool HelperBarWanted(const TypingSession& session) {
+    return session.sinhalaMode && session.options.record.HelperEnabled == 1;
+}
 
 std::u16string ApplyShiftMap(const std::u16string& text, bool shifted) {
     if (!shifted || text.size() != 1) return text;

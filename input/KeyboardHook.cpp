@@ -47,7 +47,7 @@ KeyFacts ReadFacts(const platform::KeyHookEvent& event) noexcept {
     facts.virtualKey = platform::MapVirtualKeyCode(event.scanCode & 0xFFFFu, platform::kMapVscToVk);
     facts.keyText = VirtualKeyToText;
     facts.keyIsDown = KeyIsDown;
-    facts.eraseOnlyWhatDiffers = gHookSession.eraseOnlyWhatDiffers && !OutputOnItsWay();
+    facts.eraseOnlyWhatDiffers = gHookSession.options.eraseOnlyWhatDiffers && !OutputOnItsWay();
     return facts;
 }
 
@@ -71,7 +71,7 @@ bool Send(const OutputStep& step) {
             EraseChars(step.count);
             return true;
         case OutputStep::Kind::Text:
-            if (OutputText(step.text)) return true;
+            if (OutputText(step.text, gHookSession.options.record.OutputEngine)) return true;
             if (step.orAsKeys) {
                 TypeText(step.text);
                 return true;
@@ -237,7 +237,7 @@ int MouseHookProc(const platform::MouseHookEvent& event) noexcept {
         // A click may move the caret or the focus anywhere: the next letter's
         // erase and a smiley's erase must not reach the text there. A click
         // on the helper bar moves neither (it picks a candidate of the word).
-        if (event.buttonDown) smart::NoteMousePress(onBar);
+        if (event.buttonDown) smart::NoteMousePress(HookSession(), onBar);
         if (event.buttonDown && !onBar) EndWord(HookSession(), WordEnd::Click);
         // Behind output that waits, a click waits too: what was typed before
         // it must reach the text where the caret was.
@@ -297,7 +297,7 @@ void SwitchLanguage() {
 bool PickFromBar(std::size_t index, const std::u16string& shown) {
     // The bar may lag behind the word: the list is brought up to date, and a
     // click on a word that is no longer there picks nothing.
-    smart::Refresh();
+    smart::Refresh(HookSession());
     const std::vector<std::u16string>& words = smart::BarWords();
     if (index >= words.size() || words[index] != shown) return false;
     bool picked = false;

@@ -741,8 +741,8 @@ void TypeText(std::u16string_view text) { gHookQueue.TypeText(text); }
 
 bool PasteText(std::u16string_view text) { return gHookQueue.Paste(text); }
 
-bool OutputText(std::u16string_view text) {
-    switch (Settings.OutputEngine) {
+bool OutputText(std::u16string_view text, std::uint8_t engine) {
+    switch (engine) {
         case 1:
             return SendUnicodeText(text);
         case 2:

@@ -37,8 +37,9 @@ bool PasteText(std::u16string_view text);        // the Clipboard engine
 // engine, in order behind whatever output waits: for a text that must arrive
 // when the clipboard refuses it (what it replaces is erased already).
 void TypeText(std::u16string_view text);
-// The engine Settings.OutputEngine picks.
-bool OutputText(std::u16string_view text);
+// Through `engine`, the options' OutputEngine (1 SendInput, 2 Clipboard; any
+// other sends nothing).
+bool OutputText(std::u16string_view text, std::uint8_t engine);
 // The clipboard text the user had: a paste keeps it when the clipboard
 // changed since our last paste (the sequence number tells), and these two
 // keep it when Sinhala mode goes on and give it back when it goes off or the

@@ -9,8 +9,6 @@
 #include "input/UserFiles.h"
 #include "platform/platform.h"
 
-TSettingsRec Settings{};
-
 const char16_t* const DocumentationAddress = u"README.html";
 
 namespace {
@@ -19,8 +17,8 @@ const std::u16string kSettingsFile = kSettingsFileName;
 constexpr std::size_t kRecordSize = sizeof(TSettingsRec);
 constexpr std::size_t kNameCapacity = sizeof(TShortString20::Chars);
 
-std::string RecordBytes() {
-    return std::string(reinterpret_cast<const char*>(&Settings), kRecordSize);
+std::string RecordBytes(const TSettingsRec& settings) {
+    return std::string(reinterpret_cast<const char*>(&settings), kRecordSize);
 }
 
 }  // namespace
@@ -34,17 +32,17 @@ std::u16string FirstRunText() {
            DocumentationAddress + u" in kelvane's folder) on how to change language shifting key.";
 }
 
-void SetDefaultSettings() {
+void SetDefaultSettings(TSettingsRec& settings) {
     static constexpr char kDefaultLanguageFile[] = "code.txt";
-    Settings.StartInSinhala = 0;
-    Settings.HelperEnabled = 1;
+    settings.StartInSinhala = 0;
+    settings.HelperEnabled = 1;
     // Only the name's own bytes are written; the rest of the field stays.
-    Settings.LanguageFile.Length = sizeof kDefaultLanguageFile - 1;
-    std::memcpy(Settings.LanguageFile.Chars, kDefaultLanguageFile, sizeof kDefaultLanguageFile - 1);
-    Settings.OutputEngine = 1;
-    Settings.StartMinimized = 1;
-    Settings.ShifterKey = 144;  // Num Lock
-    Settings.SmartSwitch = 0;
+    settings.LanguageFile.Length = sizeof kDefaultLanguageFile - 1;
+    std::memcpy(settings.LanguageFile.Chars, kDefaultLanguageFile, sizeof kDefaultLanguageFile - 1);
+    settings.OutputEngine = 1;
+    settings.StartMinimized = 1;
+    settings.ShifterKey = 144;  // Num Lock
+    settings.SmartSwitch = 0;
 }
 
 bool IsSettingsRecord(const TSettingsRec& record) {
@@ -57,14 +55,14 @@ bool IsSettingsRecord(const TSettingsRec& record) {
     return true;
 }
 
-void LoadSettings(bool* firstRun) {
+void LoadSettings(TSettingsRec& settings, bool* firstRun) {
     if (!platform::FileExists(UserFilePath(kSettingsFile))) {
         if (firstRun != nullptr) {
             *firstRun = true;
         } else {
             platform::ShowMessage(FirstRunText(), u"Info");
         }
-        platform::WriteFileBytes(UserFilePath(kSettingsFile), RecordBytes());
+        platform::WriteFileBytes(UserFilePath(kSettingsFile), RecordBytes(settings));
         return;
     }
 
@@ -75,27 +73,29 @@ void LoadSettings(bool* firstRun) {
         // Opened but unreadable: no record to take, like a file too short.
         bytes.clear();
     }
-    std::memcpy(&Settings, bytes.data(), std::min(bytes.size(), kRecordSize));
-    const bool isRecord = IsSettingsRecord(Settings);
+    std::memcpy(&settings, bytes.data(), std::min(bytes.size(), kRecordSize));
+    const bool isRecord = IsSettingsRecord(settings);
     if (bytes.size() == kRecordSize && isRecord) return;
 
     // Too short: the bytes read stand in the leading fields, the others keep
     // their defaults. No record at all (a file edited as text, a name that no
     // file can have): the defaults. Either replaces the file.
     if (!isRecord) {
-        Settings = TSettingsRec{};
-        SetDefaultSettings();
+        settings = TSettingsRec{};
+        SetDefaultSettings(settings);
     }
     platform::ShowMessage(u"The settings file doesn't match with the type structure, it will be replaced.",
                           u"Error");
     platform::DeleteFileAt(UserFilePath(kSettingsFile));
-    platform::WriteFileBytes(UserFilePath(kSettingsFile), RecordBytes());
+    platform::WriteFileBytes(UserFilePath(kSettingsFile), RecordBytes(settings));
 }
 
-void SaveSettings() { platform::WriteFileBytes(UserFilePath(kSettingsFile), RecordBytes()); }
+void SaveSettings(const TSettingsRec& settings) {
+    platform::WriteFileBytes(UserFilePath(kSettingsFile), RecordBytes(settings));
+}
 
-std::u16string SettingsLanguageFileName() {
+std::u16string SettingsLanguageFileName(const TSettingsRec& settings) {
     // A damaged file may hold a length above the field's capacity.
-    const std::size_t length = std::min<std::size_t>(Settings.LanguageFile.Length, kNameCapacity);
-    return platform::AnsiToText(std::string(Settings.LanguageFile.Chars, length));
+    const std::size_t length = std::min<std::size_t>(settings.LanguageFile.Length, kNameCapacity);
+    return platform::AnsiToText(std::string(settings.LanguageFile.Chars, length));
 }

@@ -8,8 +8,6 @@
 #include "input/Settings.h"
 #include "input/UserFiles.h"
 
-bool SmartTypingEnabled = false;
-
 namespace smart {
 
 namespace {
@@ -26,6 +24,10 @@ struct State {
     PickSink picked;
     void (*notify)() = nullptr;
     FileJobRunner fileJobs;
+    // Counts the changes of the word source (a new source, learned words
+    // handed on, a pick): candidates decoded before the last are stale in
+    // every session.
+    std::uint64_t sourceVersion = 1;
 };
 
 State& S() {
@@ -33,9 +35,8 @@ State& S() {
     return state;
 }
 
-// The word, as part of the hook thread's typing session: smart typing
-// reaches the session through HookSession().
-WordSession& W() { return HookSession().smart; }
+// Candidates decoded so far are stale: the word source ranks differently now.
+void SourceChanged() { ++S().sourceVersion; }
 
 constexpr std::uint32_t kVkSpace = 32;
 constexpr std::size_t kMaxTrail = 256;
@@ -52,8 +53,7 @@ void Notify() {
 
 
 // A new word starts with the next letter; what was sent so far is no part of it.
-void StartAfresh() {
-    WordSession& w = W();
+void StartAfresh(WordSession& w) {
     w.word = Word{};
     w.trail.clear();
     w.trailValid = true;
@@ -65,9 +65,9 @@ bool Contains(const std::vector<std::u16string>& words, const std::u16string& wo
 
 
 // A word that ended (replaced or kept), for the text so far.
-void NoteTyped(const std::u16string& latin, const std::u16string& word) {
+void NoteTyped(WordSession& w, const std::u16string& latin, const std::u16string& word) {
     constexpr std::size_t kKept = 64;  // the latest words say enough about the writer
-    std::vector<TypedWord>& text = W().textSoFar;
+    std::vector<TypedWord>& text = w.textSoFar;
     if (text.size() == kKept) text.erase(text.begin());
     text.push_back({latin, word});
 }
@@ -85,9 +85,9 @@ bool IsTheLetters(const std::u16string& word, const std::u16string& latin) {
 // among them (last of the Sinhala words when the source did not rank it),
 // so that one pick always puts it back; and the letters as typed, in Latin,
 // last unless ranked before.
-std::vector<std::u16string> Decode(const std::u16string& latin, const std::u16string& previous) {
+std::vector<std::u16string> Decode(const WordSession& w, const std::u16string& latin,
+                                   const std::u16string& previous) {
     State& s = S();
-    WordSession& w = W();
     const Context context{previous, w.textSoFar};
     std::vector<std::u16string> words;
     std::vector<Candidate> found;
@@ -123,14 +123,18 @@ std::vector<std::u16string> Decode(const std::u16string& latin, const std::u16st
     return words;
 }
 
-const std::vector<std::u16string>& CandidatesFor(const std::u16string& latin, const std::u16string& previous) {
-    Ready& ready = W().ready;
-    const std::size_t before = W().textSoFar.size();
-    if (!ready.valid || ready.latin != latin || ready.previous != previous || ready.before != before) {
-        ready.words = Decode(latin, previous);
+const std::vector<std::u16string>& CandidatesFor(WordSession& w, const std::u16string& latin,
+                                                 const std::u16string& previous) {
+    Ready& ready = w.ready;
+    const std::size_t before = w.textSoFar.size();
+    const std::uint64_t source = S().sourceVersion;
+    if (!ready.valid || ready.source != source || ready.latin != latin || ready.previous != previous ||
+        ready.before != before) {
+        ready.words = Decode(w, latin, previous);
         ready.latin = latin;
         ready.previous = previous;
         ready.before = before;
+        ready.source = source;
         ready.valid = true;
     }
     return ready.words;
@@ -138,8 +142,7 @@ const std::vector<std::u16string>& CandidatesFor(const std::u16string& latin, co
 
 // The word typed so far can be replaced: its letters and exactly what our
 // keys put into the application for them are known.
-bool WordReplaceable() {
-    const WordSession& w = W();
+bool WordReplaceable(const WordSession& w) {
     return w.word.open && w.word.usable && w.trailValid && !w.trail.empty();
 }
 
@@ -160,9 +163,9 @@ void AddKeyAgain(WordEdit& edit, const platform::KeyHookEvent& event, std::uint3
 // A pick's edit: while the user holds Ctrl (Ctrl+2 picks), the application
 // must not see it, or Backspace would be Ctrl+Backspace, which erases whole
 // words.
-void LetGoOfCtrl(WordEdit& edit) {
-    edit.letGoOfLeftCtrl = HookSession().leftCtrlDown;
-    edit.letGoOfRightCtrl = HookSession().rightCtrlDown;
+void LetGoOfCtrl(const TypingSession& session, WordEdit& edit) {
+    edit.letGoOfLeftCtrl = session.leftCtrlDown;
+    edit.letGoOfRightCtrl = session.rightCtrlDown;
 }
 
 // A pick: into the store, and to the word source at once, with the word
@@ -170,22 +173,20 @@ void LetGoOfCtrl(WordEdit& edit) {
 // choices follow in Refresh).
 void Learn(const std::u16string& word, const std::u16string& latin, const std::u16string& previous) {
     State& s = S();
-    WordSession& w = W();
     if (!s.store.Add(word, latin)) return;
     s.learnedChanged = true;
     if (s.picked) s.picked(word, latin, previous);
-    w.ready = Ready{};  // the choice comes first for these letters from now on
+    SourceChanged();  // the choice comes first for these letters from now on
 }
 
-void ForgetReplacement() { W().replaced = Replaced{}; }
+void ForgetReplacement(WordSession& w) { w.replaced = Replaced{}; }
 
 // The store's words go to the word source; candidates computed before them
 // are stale.
 void HandOverLearnedWords() {
     State& s = S();
-    WordSession& w = W();
     if (s.learned) s.learned(s.store.Choices());
-    w.ready = Ready{};
+    SourceChanged();
 }
 
 }  // namespace
@@ -194,7 +195,7 @@ void SetWordSource(CandidateSource candidates, UserWordsSink learned, PickSink p
     S().source = std::move(candidates);
     S().learned = std::move(learned);
     S().picked = std::move(picked);
-    W().ready = Ready{};
+    SourceChanged();
 }
 
 void UseDecoder(Decoder& decoder) {
@@ -220,10 +221,10 @@ void RunFileJob(std::function<void()> job) {
     }
 }
 
-void OnLetter(std::u16string_view letters) {
-    if (!SmartTypingEnabled) return;
-    WordSession& w = W();
-    ForgetReplacement();
+void OnLetter(TypingSession& session, std::u16string_view letters) {
+    if (!session.options.smartTyping) return;
+    WordSession& w = session.smart;
+    ForgetReplacement(w);
     w.pickEnded = false;
     if (!w.word.open) {
         w.word.open = true;
@@ -235,10 +236,10 @@ void OnLetter(std::u16string_view letters) {
     Notify();
 }
 
-void OnJoiner() {
-    if (!SmartTypingEnabled) return;
-    WordSession& w = W();
-    ForgetReplacement();
+void OnJoiner(TypingSession& session) {
+    if (!session.options.smartTyping) return;
+    WordSession& w = session.smart;
+    ForgetReplacement(w);
     w.pickEnded = false;
     w.word.open = true;
     w.word.usable = false;
@@ -257,36 +258,36 @@ struct Finished {
     std::optional<WordEdit> replacement;
 };
 
-Finished FinishWord() {
-    WordSession& w = W();
+Finished FinishWord(WordSession& w) {
     Finished f;
-    f.replaceable = WordReplaceable();
+    f.replaceable = WordReplaceable(w);
     f.latin = w.word.latin;
     f.strict = w.trail;
     const std::u16string previous = w.previousWord;
     f.previous = previous;
-    ForgetReplacement();
-    StartAfresh();
+    ForgetReplacement(w);
+    StartAfresh(w);
     w.previousWord.clear();
     Notify();  // the bar lists nothing now, or the replacement's candidates
     if (!f.replaceable) return f;
 
-    f.candidates = CandidatesFor(f.latin, previous);
+    f.candidates = CandidatesFor(w, f.latin, previous);
     const bool replaced = !f.candidates.empty() && f.candidates.front() != f.strict;
     f.shown = replaced ? f.candidates.front() : f.strict;
     if (replaced) f.replacement = Replacement(f.strict.size(), f.shown);
-    NoteTyped(f.latin, f.shown);
+    NoteTyped(w, f.latin, f.shown);
     return f;
 }
 
 }  // namespace
 
-std::optional<WordEdit> OnWordEnd(const platform::KeyHookEvent& event, std::uint32_t virtualKey, bool oneCharacter) {
-    if (!SmartTypingEnabled) return std::nullopt;
-    WordSession& w = W();
+std::optional<WordEdit> OnWordEnd(TypingSession& session, const platform::KeyHookEvent& event,
+                                  std::uint32_t virtualKey, bool oneCharacter) {
+    if (!session.options.smartTyping) return std::nullopt;
+    WordSession& w = session.smart;
     const bool afterPick = std::exchange(w.pickEnded, false);
     const std::u16string picked = w.previousWord;
-    Finished f = FinishWord();
+    Finished f = FinishWord(w);
     if (!f.replaceable) {
         // A word picked while it was typed ends here: a Space keeps it the
         // word before the next one.
@@ -311,19 +312,18 @@ std::optional<WordEdit> OnWordEnd(const platform::KeyHookEvent& event, std::uint
     return f.replacement;
 }
 
-std::optional<WordEdit> OnLanguageOff() {
-    if (!SmartTypingEnabled) return std::nullopt;
-    return FinishWord().replacement;
+std::optional<WordEdit> OnLanguageOff(TypingSession& session) {
+    if (!session.options.smartTyping) return std::nullopt;
+    return FinishWord(session.smart).replacement;
 }
 
-BackspaceStep OnBackspace() {
-    if (!SmartTypingEnabled) return {};
-    TypingSession& session = HookSession();
+BackspaceStep OnBackspace(TypingSession& session) {
+    if (!session.options.smartTyping) return {};
     WordSession& w = session.smart;
     w.pickEnded = false;
     if (w.replaced.active && !w.replaced.ended) {
         // A word picked while it was typed is done: an ordinary Backspace.
-        Break();
+        Break(session);
         return {};
     }
     if (w.replaced.active) {
@@ -332,8 +332,8 @@ BackspaceStep OnBackspace() {
         // stands, with its candidates (the rules' text among them) to pick,
         // letters to add, or an end to type again. Nothing is learned.
         const Replaced before = w.replaced;
-        ForgetReplacement();
-        StartAfresh();
+        ForgetReplacement(w);
+        StartAfresh(w);
         // The word is no part of the text so far until it ends again.
         if (!w.textSoFar.empty() && w.textSoFar.back().latin == before.latin) w.textSoFar.pop_back();
         w.word.open = true;
@@ -343,8 +343,8 @@ BackspaceStep OnBackspace() {
         Notify();
         return {BackspaceResult::Reopened, {}};
     }
-    if (!WordReplaceable()) {
-        Break();
+    if (!WordReplaceable(w)) {
+        Break(session);
         return {};
     }
     // Inside the word: the last letter typed goes. The application shows what
@@ -357,9 +357,9 @@ BackspaceStep OnBackspace() {
     std::size_t same = 0;
     while (same < before.size() && same < now.text.size() && before[same] == now.text[same]) ++same;
     WordEdit edit = Replacement(before.size() - same, now.text.substr(same));
-    ForgetReplacement();
+    ForgetReplacement(w);
     if (latin.empty()) {
-        StartAfresh();
+        StartAfresh(w);
         session.syllable.letters.clear();
         session.syllable.pending = 0;
     } else {
@@ -377,29 +377,29 @@ namespace {
 // A pick marks its word and keeps the list as the bar showed it, in its
 // order, until the next key of another kind: a second Ctrl+N picks by the
 // same numbers (Ctrl+2 twice picks the same word).
-std::optional<WordEdit> PickCandidate(std::size_t index) {
-    if (!SmartTypingEnabled || !HookSession().sinhalaMode) return std::nullopt;
-    WordSession& w = W();
+std::optional<WordEdit> PickCandidate(TypingSession& session, std::size_t index) {
+    if (!session.options.smartTyping || !session.sinhalaMode) return std::nullopt;
+    WordSession& w = session.smart;
     WordEdit edit;
-    if (WordReplaceable()) {
-        const std::vector<std::u16string> candidates = CandidatesFor(w.word.latin, w.previousWord);
+    if (WordReplaceable(w)) {
+        const std::vector<std::u16string> candidates = CandidatesFor(w, w.word.latin, w.previousWord);
         if (index >= candidates.size()) return std::nullopt;
         const std::u16string strict = w.trail;
         const std::u16string choice = candidates[index];
         const std::u16string latin = w.word.latin;
         const std::u16string previous = w.previousWord;
-        ForgetReplacement();
-        StartAfresh();
+        ForgetReplacement(w);
+        StartAfresh(w);
         // The pick ends the syllable: the next letter starts a new word.
-        HookSession().syllable.letters.clear();
-        HookSession().syllable.pending = 0;
+        session.syllable.letters.clear();
+        session.syllable.pending = 0;
         if (choice != strict) {
             edit = Replacement(strict.size(), choice);
-            LetGoOfCtrl(edit);
+            LetGoOfCtrl(session, edit);
         }
         w.previousWord = choice;
         w.pickEnded = true;
-        NoteTyped(latin, choice);
+        NoteTyped(w, latin, choice);
         Learn(choice, latin, previous);
         w.replaced.active = true;
         w.replaced.ended = false;
@@ -419,7 +419,7 @@ std::optional<WordEdit> PickCandidate(std::size_t index) {
         if (choice != before.shown) {
             edit = Replacement(before.shown.size() + (before.ended ? 1 : 0), choice);
             if (before.ended) AddKeyAgain(edit, before.endKey, before.endVirtualKey);
-            LetGoOfCtrl(edit);
+            LetGoOfCtrl(session, edit);
         }
         w.previousWord = !before.ended || before.endVirtualKey == kVkSpace ? choice : std::u16string();
         before.shown = choice;
@@ -435,36 +435,36 @@ std::optional<WordEdit> PickCandidate(std::size_t index) {
 
 }  // namespace
 
-std::optional<WordEdit> OnPickKey(std::uint32_t virtualKey) {
-    if (!SmartTypingEnabled || virtualKey < '1' || virtualKey >= '1' + kMaxListed) return std::nullopt;
-    return PickCandidate(virtualKey - '1');
+std::optional<WordEdit> OnPickKey(TypingSession& session, std::uint32_t virtualKey) {
+    if (!session.options.smartTyping || virtualKey < '1' || virtualKey >= '1' + kMaxListed) return std::nullopt;
+    return PickCandidate(session, virtualKey - '1');
 }
 
-void NoteMousePress(bool onBar) { HookSession().barPressSeen = onBar; }
+void NoteMousePress(TypingSession& session, bool onBar) { session.barPressSeen = onBar; }
 
-std::optional<WordEdit> Pick(std::size_t index) {
+std::optional<WordEdit> Pick(TypingSession& session, std::size_t index) {
     // Only right after a press the mouse hook saw on the bar: a click it
     // missed (its hook dropped by the system) may have moved the caret
     // anywhere, and so may one missed after keys it saw.
-    if (!std::exchange(HookSession().barPressSeen, false)) return std::nullopt;
-    return PickCandidate(index);
+    if (!std::exchange(session.barPressSeen, false)) return std::nullopt;
+    return PickCandidate(session, index);
 }
 
 
-void Break() {
-    WordSession& w = W();
+void Break(TypingSession& session) {
+    WordSession& w = session.smart;
     const bool hadSomething = w.word.open || w.replaced.active;
-    ForgetReplacement();
-    StartAfresh();
+    ForgetReplacement(w);
+    StartAfresh(w);
     w.previousWord.clear();
     w.pickEnded = false;
     w.textSoFar.clear();
     if (hadSomething) Notify();
 }
 
-void NoteSent(std::u16string_view text) {
-    WordSession& w = W();
-    if (!SmartTypingEnabled) return;
+void NoteSent(TypingSession& session, std::u16string_view text) {
+    WordSession& w = session.smart;
+    if (!session.options.smartTyping) return;
     w.trail += text;
     if (w.trail.size() > kMaxTrail) {
         w.trail.clear();
@@ -472,9 +472,9 @@ void NoteSent(std::u16string_view text) {
     }
 }
 
-void NoteErased(std::int32_t count) {
-    WordSession& w = W();
-    if (!SmartTypingEnabled || count <= 0) return;
+void NoteErased(TypingSession& session, std::int32_t count) {
+    WordSession& w = session.smart;
+    if (!session.options.smartTyping || count <= 0) return;
     if (static_cast<std::size_t>(count) > w.trail.size()) {
         // An erase reached text from before the word: the word is not ours alone.
         w.trail.clear();
@@ -484,9 +484,9 @@ void NoteErased(std::int32_t count) {
     }
 }
 
-void Refresh() {
+void Refresh(TypingSession& session) {
     State& s = S();
-    WordSession& w = W();
+    WordSession& w = session.smart;
     if (s.learnedChanged) {
         s.learnedChanged = false;
         // The words as they are now, written wherever the runner writes files.
@@ -500,21 +500,21 @@ void Refresh() {
         HandOverLearnedWords();
     }
 
-    if (!SmartTypingEnabled) {
+    if (!session.options.smartTyping) {
         // The bar is the helper's again; its owner puts its text back.
         s.barInUse = false;
         s.barWords.clear();
         return;
     }
     std::vector<std::u16string> show;
-    if (HookSession().sinhalaMode) {
+    if (session.sinhalaMode) {
         if (w.word.open && w.word.usable) {
-            show = CandidatesFor(w.word.latin, w.previousWord);
+            show = CandidatesFor(w, w.word.latin, w.previousWord);
         } else if (w.replaced.active) {
             show = w.replaced.candidates;
         }
     }
-    if (Settings.HelperEnabled == 1 && (!s.barInUse || show != s.barWords)) {
+    if (session.options.record.HelperEnabled == 1 && (!s.barInUse || show != s.barWords)) {
         s.barInUse = true;
         s.barWords = show;
         platform::SetHelperBarCandidates(show);
@@ -544,10 +544,10 @@ void ForgetUserWords() {
     HandOverLearnedWords();
 }
 
-void Reset() {
+void Reset(TypingSession& session) {
     S() = State{};
-    W() = WordSession{};
-    SmartTypingEnabled = false;
+    session.smart = WordSession{};
+    session.options.smartTyping = false;
 }
 
 }  // namespace smart

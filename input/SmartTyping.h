@@ -55,8 +55,7 @@
 #include "input/UserWords.h"
 #include "platform/platform.h"
 
-// The "Smart typing" option; off: the hook types exactly as without it.
-extern bool SmartTypingEnabled;
+struct TypingSession;
 
 namespace smart {
 
@@ -95,6 +94,8 @@ void SetFileJobRunner(FileJobRunner runner);
 void RunFileJob(std::function<void()> job);
 
 // ---- the keyboard hook, in Sinhala mode (each does nothing with the option off) ----
+// Each works on the typing session it is given: the word is its `smart`, the
+// option its `options.smartTyping`.
 
 // What smart typing asks of the application's text, in this order: a Ctrl
 // the user holds (for a pick) let go, so that the application sees no
@@ -116,14 +117,15 @@ struct WordEdit {
 };
 
 // A letter key's text, after the matcher sent what the rules give for it.
-void OnLetter(std::u16string_view letters);
+void OnLetter(TypingSession& session, std::u16string_view letters);
 // The joiner key: the user types the rules' own scheme; the word stays as typed.
-void OnJoiner();
+void OnJoiner(TypingSession& session);
 // A key press that ends the word and types characters of its own (Space,
 // Enter, Tab, a mark, a digit; `oneCharacter`: exactly one, which stays
 // where it was). An edit: the word is replaced and the key goes again after
 // it; the hook swallows the press.
-std::optional<WordEdit> OnWordEnd(const platform::KeyHookEvent& event, std::uint32_t virtualKey, bool oneCharacter);
+std::optional<WordEdit> OnWordEnd(TypingSession& session, const platform::KeyHookEvent& event,
+                                  std::uint32_t virtualKey, bool oneCharacter);
 // Backspace pressed, and what became of the word.
 enum class BackspaceResult {
     Ends,      // an ordinary Backspace: it goes to the application, the word ends
@@ -137,33 +139,33 @@ struct BackspaceStep {
     BackspaceResult result = BackspaceResult::Ends;
     WordEdit edit;  // Edited and Emptied only
 };
-BackspaceStep OnBackspace();
+BackspaceStep OnBackspace(TypingSession& session);
 // Sinhala mode goes off: the word ends as at a Space; the edit is its
 // replacement, which goes first.
-std::optional<WordEdit> OnLanguageOff();
+std::optional<WordEdit> OnLanguageOff(TypingSession& session);
 // A key pressed with Ctrl held (not Alt). An edit (perhaps empty): it picked
 // a candidate; the hook swallows the key.
-std::optional<WordEdit> OnPickKey(std::uint32_t virtualKey);
+std::optional<WordEdit> OnPickKey(TypingSession& session, std::uint32_t virtualKey);
 // Anything else that ends the syllable or moves the caret (another key, a
 // click, a window or language change, a shortcut): the word is left as typed,
 // and there is nothing to undo or pick any more.
-void Break();
+void Break(TypingSession& session);
 
 // ---- the typing step ----
 // What the key's edit puts into the application and takes out of it, for the
 // word being typed (a WordEdit of a finished word is not reported).
-void NoteSent(std::u16string_view text);
-void NoteErased(std::int32_t count);
+void NoteSent(TypingSession& session, std::u16string_view text);
+void NoteErased(TypingSession& session, std::int32_t count);
 
 // ---- the hook's thread, between key events ----
 // Candidates for the current letters, the bar, learned words saved.
-void Refresh();
+void Refresh(TypingSession& session);
 // A click on the bar: picks candidate `index` (0-based) of the list the bar
 // shows; nothing when there is no such candidate, or when the last press the
 // hooks saw was not the mouse's on the bar.
-std::optional<WordEdit> Pick(std::size_t index);
+std::optional<WordEdit> Pick(TypingSession& session, std::size_t index);
 // The mouse hook saw a button press, on the bar or elsewhere.
-void NoteMousePress(bool onBar);
+void NoteMousePress(TypingSession& session, bool onBar);
 // The words the bar lists now (empty: none).
 const std::vector<std::u16string>& BarWords();
 
@@ -175,9 +177,9 @@ void LoadUserWords();
 // The main window's button: every learned word is forgotten, the file goes.
 void ForgetUserWords();
 
-// Back to the start-of-process state (tests): the option off, no word, no
-// learned words; the word source, the notifier and the file job runner are
-// removed too.
-void Reset();
+// Back to the start-of-process state (tests): the option off, no word in
+// `session`, no learned words; the word source, the notifier and the file job
+// runner are removed too.
+void Reset(TypingSession& session);
 
 }  // namespace smart

@@ -19,11 +19,13 @@ struct Word {
     std::u16string latin;
 };
 
-// Candidates computed for one set of letters.
+// Candidates computed for one set of letters, the word before and the words
+// so far, by the word source as it ranked then (its version).
 struct Ready {
     bool valid = false;
     std::u16string latin, previous;
     std::size_t before = 0;
+    std::uint64_t source = 0;
     std::vector<std::u16string> words;
 };
 

@@ -12,7 +12,9 @@ void ResetTypingState() {
     TypingSession& session = HookSession();
     const platform::WindowHandle last = session.lastForegroundWindow;
     const bool startedInSinhala = session.startedInSinhala;
+    const TypingOptions options = session.options;
     session = TypingSession{};
+    session.options = options;
     session.lastForegroundWindow = last;
     session.startedInSinhala = startedInSinhala;
 }

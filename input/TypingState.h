@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Matcher.h"
+#include "input/Settings.h"
 #include "input/SmartWord.h"
 #include "platform/platform.h"
 
@@ -17,9 +18,13 @@
 constexpr std::uintptr_t InjectedMarker = 111;
 
 // The typing session: one object owns the language, the word being typed in
-// the window it belongs to, and the keys held. The hook's thread alone reads
-// and writes it.
+// the window it belongs to, the keys held, and the options the typing reads.
+// The hook's thread alone reads and writes it.
 struct TypingSession {
+    // The user's options, as the step and smart typing read them (see
+    // TypingOptions). Emptying the session keeps them.
+    TypingOptions options;
+
     bool sinhalaMode = false;
 
     // ---- the word being typed ----
@@ -67,10 +72,6 @@ struct TypingSession {
     // The language the program started in: under the smart switch, a window
     // the user never switched takes it.
     bool startedInSinhala = false;
-    // The "Erase only what changes" option (kelvane.ini): a letter's edit
-    // keeps what its syllable's text before shares with the new one, when
-    // nothing of ours is still on its way.
-    bool eraseOnlyWhatDiffers = false;
 };
 
 // The session the hook's thread works on (KeyboardHook.cpp). The step and
@@ -90,12 +91,13 @@ extern std::uint32_t PastedClipboardSequence;
 extern platform::HookHandle HookHandle;
 extern platform::HookHandle MouseHookHandle;
 
-// Empties the hook's typing session but for what the smart switch keeps (the
-// last window, the start-up language): Sinhala mode off, no letters pending,
-// no smiley history, no modifiers held, key capture off.
+// Empties the hook's typing session but for its options and what the smart
+// switch keeps (the last window, the start-up language): Sinhala mode off, no
+// letters pending, no smiley history, no modifiers held, key capture off.
 void ResetTypingState();
 
 // Puts every table and state variable back to its start-of-process value
 // (used by tests and by the developer tool between independent runs; the
-// program itself never calls it). Settings are reset separately.
+// program itself never calls it). The session's options are kept: they are
+// reset separately (SetDefaultSettings, smart::Reset).
 void ResetGlobalState();

@@ -51,7 +51,7 @@ void SetTrayIcon(const std::u16string& name) { platform::SetTrayIconFile(name); 
 
 void SetInitialLanguage() {
     TypingSession& session = HookSession();
-    session.sinhalaMode = Settings.StartInSinhala == 1;
+    session.sinhalaMode = session.options.record.StartInSinhala == 1;
     session.startedInSinhala = session.sinhalaMode;
     // Sinhala from the start shows the helper bar at once, as a switch would.
     UpdateHelperBarVisibility();
@@ -69,57 +69,62 @@ void UpdateHelperBarVisibility() { platform::SetHelperBarVisible(HelperBarWanted
 
 void ShowSuggestions() {
     const std::u16string& letters = HookSession().syllable.letters;
-    if (Settings.HelperEnabled != 1 || TrimText(letters).empty()) return;
+    if (HookSession().options.record.HelperEnabled != 1 || TrimText(letters).empty()) return;
     platform::SetHelperBarText(BuildSuggestionList(letters));
 }
 
 namespace options {
 
 ControlStates ControlStatesFromSettings() {
+    const TypingOptions& options = HookSession().options;
+    const TSettingsRec& settings = options.record;
     ControlStates states;
-    if (Settings.OutputEngine == 1) {
+    if (settings.OutputEngine == 1) {
         states.sendInput = true;
         ChooseSendInputEngine();
-    } else if (Settings.OutputEngine == 2) {
+    } else if (settings.OutputEngine == 2) {
         states.clipboard = true;
         ChooseClipboardEngine();
     }
     // A check box changes state only when the field is not 0; its handler
     // then stores 1.
-    states.startInSinhala = Settings.StartInSinhala != 0;
+    states.startInSinhala = settings.StartInSinhala != 0;
     if (states.startInSinhala) SetStartInSinhala(true);
-    states.helper = Settings.HelperEnabled != 0;
+    states.helper = settings.HelperEnabled != 0;
     if (states.helper) SetHelperEnabled(true);
-    states.startMinimized = Settings.StartMinimized != 0;
+    states.startMinimized = settings.StartMinimized != 0;
     if (states.startMinimized) SetStartMinimized(true);
-    states.smartSwitch = Settings.SmartSwitch != 0;
+    states.smartSwitch = settings.SmartSwitch != 0;
     if (states.smartSwitch) SetSmartSwitch(true);
+    states.smartTyping = options.smartTyping;
     return states;
 }
 
 // A change of engine while Sinhala mode is on keeps or gives back the
 // user's clipboard as switching Sinhala mode off and on again would.
 static void ChooseOutputEngine(std::uint8_t engine) {
-    if (HookSession().sinhalaMode && engine != Settings.OutputEngine) {
-        if (Settings.OutputEngine == 2) RestoreClipboardText();
+    TypingSession& session = HookSession();
+    std::uint8_t& chosen = session.options.record.OutputEngine;
+    if (session.sinhalaMode && engine != chosen) {
+        if (chosen == 2) RestoreClipboardText();
         if (engine == 2) SaveClipboardText();
     }
-    Settings.OutputEngine = engine;
+    chosen = engine;
 }
 
 void ChooseSendInputEngine() { ChooseOutputEngine(1); }
 void ChooseClipboardEngine() { ChooseOutputEngine(2); }
-void SetStartInSinhala(bool checked) { Settings.StartInSinhala = Flag(checked); }
-void SetStartMinimized(bool checked) { Settings.StartMinimized = Flag(checked); }
-void SetHelperEnabled(bool checked) { Settings.HelperEnabled = Flag(checked); }
-void SetSmartSwitch(bool checked) { Settings.SmartSwitch = Flag(checked); }
+void SetStartInSinhala(bool checked) { HookSession().options.record.StartInSinhala = Flag(checked); }
+void SetStartMinimized(bool checked) { HookSession().options.record.StartMinimized = Flag(checked); }
+void SetHelperEnabled(bool checked) { HookSession().options.record.HelperEnabled = Flag(checked); }
+void SetSmartSwitch(bool checked) { HookSession().options.record.SmartSwitch = Flag(checked); }
 
 void SetShifterKeyFromText(const std::u16string& keyDisplayText) {
     std::int32_t value = 0;
     if (!TryStrToInt(keyDisplayText, value)) {
         throw EConvertError("'" + Utf16ToUtf8(keyDisplayText) + "' is not a valid integer value");
     }
-    Settings.ShifterKey = static_cast<std::uint8_t>(value & 0xFF);
+    HookSession().options.record.ShifterKey = static_cast<std::uint8_t>(value & 0xFF);
 }
 
 namespace {
@@ -128,7 +133,7 @@ std::u16string FileNameOf(const std::u16string& fullPath) {
     const std::int32_t nameLength = PosFrom(ReverseText(fullPath), u"\\", 0);
     return nameLength < 0 ? fullPath : RightText(fullPath, nameLength);
 }
-constexpr std::size_t kCapacity = sizeof Settings.LanguageFile.Chars;
+constexpr std::size_t kCapacity = sizeof TShortString20::Chars;
 }  // namespace
 
 bool LanguageFileNameFits(const std::u16string& fullPath) {
@@ -144,12 +149,14 @@ void ChooseLanguageFile(const std::u16string& fullPath) {
         platform::ShowMessage(u"The file name \"" + name + u"\" cannot be kept in the settings: it must be at most " +
                                   DecimalText(kCapacity) +
                                   u" letters long, in letters of the system's code page. kelvane goes on with \"" +
-                                  SettingsLanguageFileName() + u"\"; rename the file and pick it again.",
+                                  SettingsLanguageFileName(HookSession().options.record) +
+                                  u"\"; rename the file and pick it again.",
                               u"kelvane");
         return;
     }
-    std::memcpy(Settings.LanguageFile.Chars, bytes.data(), bytes.size());  // later bytes keep their contents
-    Settings.LanguageFile.Length = static_cast<std::uint8_t>(bytes.size());
+    TShortString20& file = HookSession().options.record.LanguageFile;
+    std::memcpy(file.Chars, bytes.data(), bytes.size());  // later bytes keep their contents
+    file.Length = static_cast<std::uint8_t>(bytes.size());
 }
 
 void ChooseLanguage(bool sinhala) {

@@ -1,6 +1,6 @@
 // The portable logic of the program's windows: the language indicator, the
 // key display and its capture mode, the helper bar's visibility and text, and
-// what the main window's option controls and buttons do to Settings. The
+// what the main window's option controls and buttons do to the options. The
 // windows themselves are drawn through the platform seam.
 #pragma once
 
@@ -15,7 +15,7 @@
 // Throws EInOutError when the file is missing or no icon; the tray keeps
 // its image then.
 void SetTrayIcon(const std::u16string& name);
-// The first language, from Settings.StartInSinhala (only 1 means Sinhala),
+// The first language, from the options' StartInSinhala (only 1 means Sinhala),
 // and the helper bar shown or hidden for it.
 void SetInitialLanguage();
 // The key display shows `code` in decimal.
@@ -59,11 +59,12 @@ struct ControlStates {
     bool startMinimized = false;  // "Start minimized"
     bool helper = false;          // "Helper"
     bool smartSwitch = false;     // "Smart language switch"
+    bool smartTyping = false;     // "Smart typing"
 };
 
-// The states of the option controls for Settings; every checked control's
-// handler runs, so a check box field that held another non-zero value
-// becomes 1.
+// The states of the option controls for the hook session's options; every
+// checked control's handler runs, so a check box field that held another
+// non-zero value becomes 1.
 ControlStates ControlStatesFromSettings();
 
 // OutputEngine := 1 or 2; in Sinhala mode the clipboard is given back
@@ -83,7 +84,7 @@ void SetShifterKeyFromText(const std::u16string& keyDisplayText);
 // choice. The file itself is loaded at the next start.
 void ChooseLanguageFile(const std::u16string& fullPath);
 // Whether ChooseLanguageFile would store the name (and show no message). The
-// Windows program stores it on the hook's thread, which owns Settings, and
+// Windows program stores it on the hook's thread, which owns the options, and
 // shows the message on the windows' thread.
 bool LanguageFileNameFits(const std::u16string& fullPath);
 // The tray icon's menu picked a language: switched as Scroll Lock would,

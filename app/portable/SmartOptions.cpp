@@ -20,8 +20,9 @@ std::string_view Trim(std::string_view text) {
 }  // namespace
 
 void LoadSmartOptions() {
-    SmartTypingEnabled = false;
-    HookSession().eraseOnlyWhatDiffers = false;
+    TypingOptions& options = HookSession().options;
+    options.smartTyping = false;
+    options.eraseOnlyWhatDiffers = false;
     std::string bytes;
     try {
         if (!platform::FileExists(UserFilePath(kOptionsFile))) return;
@@ -38,8 +39,8 @@ void LoadSmartOptions() {
         if (equals == std::string_view::npos) continue;
         const std::string_view key = Trim(line.substr(0, equals));
         const bool on = Trim(line.substr(equals + 1)) == "1";
-        if (key == "SmartTyping") SmartTypingEnabled = on;
-        if (key == "EraseOnlyWhatDiffers") HookSession().eraseOnlyWhatDiffers = on;
+        if (key == "SmartTyping") options.smartTyping = on;
+        if (key == "EraseOnlyWhatDiffers") options.eraseOnlyWhatDiffers = on;
     }
 }
 
@@ -47,12 +48,14 @@ namespace {
 std::string OptionsBytes(bool smartTyping) {
     std::string bytes = std::string("SmartTyping=") + (smartTyping ? "1" : "0") + "\r\n";
     // Set only by hand in the file, for now: kept as it was read.
-    if (HookSession().eraseOnlyWhatDiffers) bytes += "EraseOnlyWhatDiffers=1\r\n";
+    if (HookSession().options.eraseOnlyWhatDiffers) bytes += "EraseOnlyWhatDiffers=1\r\n";
     return bytes;
 }
 }  // namespace
 
-void SaveSmartOptions() { platform::WriteFileBytes(UserFilePath(kOptionsFile), OptionsBytes(SmartTypingEnabled)); }
+void SaveSmartOptions() {
+    platform::WriteFileBytes(UserFilePath(kOptionsFile), OptionsBytes(HookSession().options.smartTyping));
+}
 
 void StartSmartTyping(smart::Decoder& decoder) {
     LoadSmartOptions();
@@ -74,7 +77,7 @@ void StartSmartTyping(smart::Decoder& decoder) {
             decoder.LoadLoans(platform::ReadFileBytes(smart::kLoansFileName, 4u << 20));
     } catch (const std::exception&) {
     }
-    if (!decoder.HasLexicon() && SmartTypingEnabled) {
+    if (!decoder.HasLexicon() && HookSession().options.smartTyping) {
         platform::ShowMessage(u"Smart typing has no word list (" + std::u16string(smart::kLexiconFileName) + u": " + Utf8ToUtf16(problem) +
                                   u"). Words are typed as the rules give them.",
                               u"Info");
@@ -85,8 +88,8 @@ void StartSmartTyping(smart::Decoder& decoder) {
 namespace options {
 
 void SetSmartTyping(bool checked) {
-    SmartTypingEnabled = checked;
-    smart::Break();
+    HookSession().options.smartTyping = checked;
+    smart::Break(HookSession());
     // Written where the user's words are written (never on the hook's thread).
     smart::RunFileJob([bytes = OptionsBytes(checked)] { platform::WriteFileBytes(UserFilePath(kOptionsFile), bytes); });
 }

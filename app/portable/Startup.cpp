@@ -206,10 +206,11 @@ bool SetStartWithWindows(bool on) {
 }
 
 bool LoadStartupSettings() {
-    SetDefaultSettings();
+    TSettingsRec& settings = HookSession().options.record;
+    SetDefaultSettings(settings);
     bool firstRun = false;
     try {
-        LoadSettings(&firstRun);
+        LoadSettings(settings, &firstRun);
     } catch (const std::exception& error) {
         platform::ShowMessage(u"The settings file \"settings.ini\" cannot be used (" + Text(error.what()) +
                                   u"). kelvane goes on with the settings it has; check that settings.ini and the "
@@ -226,7 +227,7 @@ void ShowFirstRunMessage() {
 bool LoadStartupRules() {
     std::vector<LanguageAttempt> attempts;
     attempts.reserve(2);
-    const std::u16string chosen = SettingsLanguageFileName();
+    const std::u16string chosen = SettingsLanguageFileName(HookSession().options.record);
     attempts.push_back(TryLanguageFile(chosen));
     if (!attempts.back().usable && chosen != kDefaultLanguageFile)
         attempts.push_back(TryLanguageFile(kDefaultLanguageFile));

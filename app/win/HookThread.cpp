@@ -15,6 +15,7 @@
 #include "input/HookWatchdog.h"
 #include "input/KeyboardHook.h"
 #include "input/SmartTyping.h"
+#include "input/TypingState.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ void RunJob(std::function<void()>& job) {
 void RefreshSmartTyping() {
     g_hook.notePosted = false;
     try {
-        smart::Refresh();
+        smart::Refresh(HookSession());
     } catch (...) {
         CountFailure(Failure::HookJob);  // the next note tries again
     }
@@ -180,7 +181,7 @@ void StopHookThread() {
     if (g_hook.thread == nullptr) {
         // The hooks were set on this thread (or never).
         try {
-            smart::Refresh();
+            smart::Refresh(HookSession());
             RemoveKeyboardHook();
         } catch (...) {
             CountFailure(Failure::Other);  // the process ends: the system removes its hooks

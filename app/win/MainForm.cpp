@@ -713,7 +713,7 @@ void ShowOptionStates(HWND mainWindow) {
     set(IDC_HELPER, states.helper);
     set(IDC_START_MINIMIZED, states.startMinimized);
     set(IDC_SMART_SWITCH, states.smartSwitch);
-    set(IDC_SMART_TYPING, SmartTypingEnabled);
+    set(IDC_SMART_TYPING, states.smartTyping);
     state->ShowStartWithWindows();
 }
 

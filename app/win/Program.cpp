@@ -176,11 +176,12 @@ bool Program::Start(PictureProblems& pictures) {
     // tried now, so that one message names every missing one.
     for (const wchar_t* name : {L"si", L"en"})
         PictureStep(name, pictures, [name] { DestroyIcon(LoadIconFile(name, 16, 16)); });
-    SetReportedSinhala(Settings.StartInSinhala == 1);
-    PictureStep(Settings.StartInSinhala == 1 ? L"si" : L"en", pictures, SetInitialLanguage);
-    // 7. The option controls (their handlers store into Settings).
+    const bool startInSinhala = HookSession().options.record.StartInSinhala == 1;
+    SetReportedSinhala(startInSinhala);
+    PictureStep(startInSinhala ? L"si" : L"en", pictures, SetInitialLanguage);
+    // 7. The option controls (their handlers store into the hook session's options).
     StartupStep([this] { ShowOptionStates(mainWindow_); });
-    const std::uint8_t shifterKey = Settings.ShifterKey;
+    const std::uint8_t shifterKey = HookSession().options.record.ShifterKey;
     // 8. The keyboard hook, on its own thread, which owns the typing state
     // from here on: without it nothing can be typed.
     if (!StartHookThread()) return false;
@@ -243,7 +244,7 @@ void Program::End(bool save) {
         }
     }
     try {
-        if (save) SaveSettings();
+        if (save) SaveSettings(HookSession().options.record);
     } catch (const std::exception& error) {
         ReportError(error);
     } catch (...) {
@@ -303,7 +304,7 @@ void Program::Run() {
     // The settings window shows unless the user chose to start minimized or
     // the program started at login; otherwise only the tray icon shows, and
     // no window of ours is shown or hidden at all.
-    if (!options_.autostart && Settings.StartMinimized != 1) ShowMainWindow();
+    if (!options_.autostart && HookSession().options.record.StartMinimized != 1) ShowMainWindow();
 
     // Ready: the hook is in place and start-up has made its last change to
     // the windows. Only the messages that wait for the user come after.

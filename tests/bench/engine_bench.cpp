@@ -74,7 +74,7 @@ public:
         std::filesystem::current_path(dir_);
         sim::Reset();
         ResetGlobalState();
-        SetDefaultSettings();
+        SetDefaultSettings(HookSession().options.record);
         LoadLanguageFile(u"code.txt");
         LoadSmileyTable();
         HookSession().sinhalaMode = true;

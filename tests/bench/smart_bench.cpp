@@ -68,7 +68,7 @@ void LoadRules() {
     std::filesystem::current_path(KELVANE_SOURCE_DIR "/data");
     sim::Reset();
     ResetGlobalState();
-    SetDefaultSettings();
+    SetDefaultSettings(HookSession().options.record);
     LoadLanguageFile(u"code.txt");
     std::filesystem::current_path(previous);
     loaded = true;
@@ -206,8 +206,8 @@ void HookWordEnd(benchmark::State& state) {
     smart::Decoder decoder;
     if (!LoadDecoder(decoder, state)) return;
     const std::vector<std::u16string> words = BenchWords();
-    Settings.OutputEngine = 1;
-    SmartTypingEnabled = true;
+    HookSession().options.record.OutputEngine = 1;
+    HookSession().options.smartTyping = true;
     smart::UseDecoder(decoder);
     InstallKeyboardHook();
     sim::Press(sim::kScanScrollLock);
@@ -233,8 +233,8 @@ void HookWordEnd(benchmark::State& state) {
         }
     }
     RemoveKeyboardHook();
-    SmartTypingEnabled = false;
-    smart::Reset();
+    HookSession().options.smartTyping = false;
+    smart::Reset(HookSession());
     for (auto* v : {&letters, &ends}) std::sort(v->begin(), v->end());
     const auto at = [](const std::vector<double>& v, double q) {
         return v[std::min(v.size() - 1, static_cast<std::size_t>(q * v.size()))];

@@ -76,10 +76,10 @@ void FreshState() {
     UsePrivateDirectory();
     sim::Reset();
     ResetGlobalState();
-    smart::Reset();
+    smart::Reset(HookSession());
     ResetOutputEngines();
-    Settings = TSettingsRec{};
-    SetDefaultSettings();
+    HookSession().options = TypingOptions{};
+    SetDefaultSettings(HookSession().options.record);
     SetHookReports(&WindowWork());
 }
 

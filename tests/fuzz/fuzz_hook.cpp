@@ -295,7 +295,8 @@ void NoteKeyInsideASend(const platform::KeyHookEvent& event) {
 bool TypedOneCharacter(const std::u16string& before, std::size_t caretBefore, const std::u16string& after) {
     if (after.size() != before.size() + 1 || sim::Caret() != caretBefore + 1) return false;
     const char16_t c = after[caretBefore];
-    return (c > 0x20 || (SmartTypingEnabled && c == 0x20)) && after.compare(0, caretBefore, before, 0, caretBefore) == 0 &&
+    return (c > 0x20 || (HookSession().options.smartTyping && c == 0x20)) &&
+           after.compare(0, caretBefore, before, 0, caretBefore) == 0 &&
            after.compare(caretBefore + 1, std::u16string::npos, before, caretBefore, std::u16string::npos) == 0;
 }
 
@@ -336,7 +337,7 @@ void UsersKeyFromQueue(bool before) {
     if (HookSession().sinhalaMode && TypedOneCharacter(gReplayText, gReplayCaret, sim::AppText())) return;  // as a word key
     // What the hook has pending from then on comes behind it, at the caret;
     // a character taken back after a word opens that word again, which stays ours.
-    const bool tookOneBack = SmartTypingEnabled && TookOneCharacterBack(gReplayText, gReplayCaret);
+    const bool tookOneBack = HookSession().options.smartTyping && TookOneCharacterBack(gReplayText, gReplayCaret);
     gTracker.floor = tookOneBack ? std::min(gTracker.floor, sim::Caret()) : sim::Caret();
     gTracker.mark = tookOneBack ? std::min(gTracker.mark, sim::Caret()) : sim::Caret();
 }
@@ -351,7 +352,7 @@ void Event(std::uint32_t scan, std::uint32_t flags, std::uintptr_t extra) {
     const bool sinhala = HookSession().sinhalaMode;
     const bool wordKey = sinhala && flags == 0 && TypedOneCharacter(before, caretBefore, sim::AppText());
     // A Backspace going down, whoever sent it, is typing (as the hook takes it).
-    const bool backspace = sinhala && SmartTypingEnabled && (scan & 0xFFFFu) == sim::kScanBackspace &&
+    const bool backspace = sinhala && HookSession().options.smartTyping && (scan & 0xFFFFu) == sim::kScanBackspace &&
                            (flags & 0xA0) == 0 && extra != InjectedMarker;
     const bool tookOneBack = backspace && passed && TookOneCharacterBack(before, caretBefore);
     const bool editedWord = backspace && !passed;
@@ -417,7 +418,7 @@ void Step(Reader& in) {
         }
         case 11: {  // a settings byte, as a damaged file or the main window would set it
             const std::uint8_t offset = in.byte() % sizeof(TSettingsRec);
-            reinterpret_cast<std::uint8_t*>(&Settings)[offset] = in.byte();
+            reinterpret_cast<std::uint8_t*>(&HookSession().options.record)[offset] = in.byte();
             break;
         }
         case 12:
@@ -441,7 +442,7 @@ void Step(Reader& in) {
             const std::uint8_t b = in.byte();
             if (b < 200) Click(b % (sim::AppText().size() + 1));
             else if (b < 220) sim::MouseEvent(false);
-            else if (b & 1) smart::Refresh();  // the hook's thread takes smart typing's note between events
+            else if (b & 1) smart::Refresh(HookSession());  // the hook's thread takes smart typing's note between events
             else ClickOnBar(((b - 220) >> 1) % 6);
             break;
         }
@@ -506,10 +507,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             LoadSmileyTable();  // no smileys.txt: the built-in table
             break;
     }
-    if (header & 8) Settings.StartInSinhala = 1;
-    HookSession().eraseOnlyWhatDiffers = (header & 32) != 0;
+    if (header & 8) HookSession().options.record.StartInSinhala = 1;
+    HookSession().options.eraseOnlyWhatDiffers = (header & 32) != 0;
     if (header & 16) {
-        SmartTypingEnabled = true;
+        HookSession().options.smartTyping = true;
         gUserWords.clear();
         smart::SetWordSource(StandInCandidates,
                              [](std::vector<smart::UserChoice> choices) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "input/Settings.h"
+#include "input/TypingState.h"
 #include "app/portable/Shell.h"
 #include "platform/platform.h"
 #include "platform/sim/SimPlatform.h"
@@ -17,7 +18,7 @@ namespace {
 
 constexpr std::size_t kRecord = sizeof(TSettingsRec);
 
-std::string RecordBytes() { return std::string(reinterpret_cast<const char*>(&Settings), kRecord); }
+std::string RecordBytes() { return std::string(reinterpret_cast<const char*>(&HookSession().options.record), kRecord); }
 
 }  // namespace
 
@@ -25,12 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzing::FreshState();
     // The record at process start is all zero; start from a dirty one instead,
     // so that bytes SetDefaultSettings leaves alone show up if they are used.
-    std::memset(&Settings, 0xA5, kRecord);
-    SetDefaultSettings();
+    std::memset(&HookSession().options.record, 0xA5, kRecord);
+    SetDefaultSettings(HookSession().options.record);
     const std::string defaults = RecordBytes();
     fuzzing::WriteFile("settings.ini", data, size);
 
-    LoadSettings();
+    LoadSettings(HookSession().options.record);
 
     // The record: the file's first 27 bytes, or its bytes over the defaults;
     // bytes that are no record give the defaults of a clean record.
@@ -40,11 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(&candidate, expected.data(), kRecord);
     const bool isRecord = IsSettingsRecord(candidate);
     if (!isRecord) {
-        const TSettingsRec loaded = Settings;
-        Settings = TSettingsRec{};
-        SetDefaultSettings();
+        const TSettingsRec loaded = HookSession().options.record;
+        HookSession().options.record = TSettingsRec{};
+        SetDefaultSettings(HookSession().options.record);
         expected = RecordBytes();
-        Settings = loaded;
+        HookSession().options.record = loaded;
     }
     FUZZ_CHECK(RecordBytes() == expected);
     const auto& boxes = sim::Messages();
@@ -56,21 +57,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // The name: at most the field's 20 bytes, exactly the counted ones.
-    const std::u16string name = SettingsLanguageFileName();
-    const std::size_t counted = std::min<std::size_t>(Settings.LanguageFile.Length, 20);
+    const std::u16string name = SettingsLanguageFileName(HookSession().options.record);
+    const std::size_t counted = std::min<std::size_t>(HookSession().options.record.LanguageFile.Length, 20);
     FUZZ_CHECK(name.size() == counted, std::to_string(name.size()));
-    FUZZ_CHECK(name == platform::AnsiToText(std::string(Settings.LanguageFile.Chars, counted)));
+    FUZZ_CHECK(name == platform::AnsiToText(std::string(HookSession().options.record.LanguageFile.Chars, counted)));
 
     // What the main window does with the record must not disturb the file's size.
     if (size > 0 && (data[0] & 1)) options::ControlStatesFromSettings();
 
-    SaveSettings();
+    SaveSettings(HookSession().options.record);
     const std::string saved = fuzzing::ReadFile("settings.ini");
     FUZZ_CHECK(saved.size() == kRecord, std::to_string(saved.size()) + " bytes");
     FUZZ_CHECK(saved == RecordBytes());
 
     // Saving twice changes nothing.
-    SaveSettings();
+    SaveSettings(HookSession().options.record);
     FUZZ_CHECK(fuzzing::ReadFile("settings.ini") == saved);
     return 0;
 }

@@ -19,10 +19,10 @@ namespace testing_support {
 void FreshDesktop::SetUp() {
     sim::Reset();
     ResetGlobalState();
-    smart::Reset();
+    smart::Reset(HookSession());
     ResetOutputEngines();
-    Settings = TSettingsRec{};
-    SetDefaultSettings();
+    HookSession().options = TypingOptions{};
+    SetDefaultSettings(HookSession().options.record);
     SetUserFilesFolder(u"");
     SetHookReports(&WindowWork());  // the hook's reports change the simulated windows at once
     previousDir_ = std::filesystem::current_path();

@@ -36,12 +36,12 @@ protected:
         decoder_.LoadLoans(ReadPath(KELVANE_SOURCE_DIR "/tools/lexicon/loans.txt"));
         smart::UseDecoder(decoder_);
         smart::LoadUserWords();
-        SmartTypingEnabled = true;
+        HookSession().options.smartTyping = true;
         TypeWithShippedRules();
     }
 
     // The program's window: the bar is filled and learned words are saved.
-    static void Pump() { smart::Refresh(); }
+    static void Pump() { smart::Refresh(HookSession()); }
 
     // Ctrl and the number of `word` in the list the bar shows.
     static void Pick(const std::u16string& word) {
@@ -107,7 +107,7 @@ TEST_F(ChatTyping, BackspaceInsideAWordEditsTheWord) {
     EXPECT_TEXT(sim::AppText(), std::u16string(u"us"));
 
     // With smart typing off, Backspace ends the syllable as it always did.
-    SmartTypingEnabled = false;
+    HookSession().options.smartTyping = false;
     sim::SetAppText(u"");
     sim::Type(u"gedarr\ba ");
     EXPECT_TEXT(sim::AppText(), std::u16string(u"ගෙඩර්රඅ "));

@@ -37,7 +37,7 @@ protected:
     void SetUp() override {
         FreshDesktop::SetUp();
         InstallHookWithRules(kLanguage);
-        Settings.OutputEngine = 2;
+        HookSession().options.record.OutputEngine = 2;
         sim::SetClipboard(u"before");
     }
     static void Toggle() {
@@ -104,7 +104,7 @@ TEST_F(UsersClipboard, SwitchingOffLeavesTheUsersLatestText) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         sim::SetClipboard(u"before");
-        Settings.OutputEngine = c.engineAtStart;
+        HookSession().options.record.OutputEngine = c.engineAtStart;
         Toggle();
         ASSERT_TRUE(HookSession().sinhalaMode);
         c.whileOn();
@@ -119,7 +119,7 @@ TEST_F(UsersClipboard, SwitchingOffLeavesTheUsersLatestText) {
 TEST_F(UsersClipboard, ASmileyPasteDoesNotReplaceWhatTheUserPastes) {
     WriteFile("smileys.txt", ":D,1\n");  // no rule for D: only the ':' is on screen
     LoadSmileyTable();
-    Settings.OutputEngine = 1;
+    HookSession().options.record.OutputEngine = 1;
     Toggle();
     sim::Type(u"ka :D ");
     Ctrl(kScanV);
@@ -180,7 +180,7 @@ TEST_F(SlowReader, TypingOnGivesTheExactText) {
     for (const auto& c : cases) {
         for (std::size_t pace : paces) {
             SCOPED_TRACE(::testing::Message() << "pace " << pace << (onlyWhatDiffers ? ", erasing only what differs" : ""));
-            HookSession().eraseOnlyWhatDiffers = onlyWhatDiffers;
+            HookSession().options.eraseOnlyWhatDiffers = onlyWhatDiffers;
             sim::SetAppText(u"");
             TypeAtPace(c.keys, pace);
             EXPECT_TEXT(sim::AppText(), c.text);

@@ -50,12 +50,12 @@ TEST_F(FuzzRegression, TextThatNeverReachedTheApplicationIsNotErasedLater) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         sim::SetAppText(u"hi");
-        Settings.OutputEngine = c.engine;
+        HookSession().options.record.OutputEngine = c.engine;
         sim::SetClipboardFails(c.clipboardFails);
         sim::Type(std::u16string(1, c.first));
         EXPECT_TEXT(sim::AppText(), u"hi");
 
-        Settings.OutputEngine = 1;
+        HookSession().options.record.OutputEngine = 1;
         sim::SetClipboardFails(false);
         sim::Type(std::u16string(1, c.second));
         EXPECT_TEXT(sim::AppText(), c.shown);

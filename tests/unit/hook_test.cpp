@@ -129,8 +129,8 @@ class TypingWords : public Hook, public ::testing::WithParamInterface<int> {};
 
 // The parameter: the output engine, plus 10 with "Erase only what changes" on.
 TEST_P(TypingWords, ApplicationShowsTheSinhalaText) {
-    Settings.OutputEngine = static_cast<std::uint8_t>(GetParam() % 10);
-    HookSession().eraseOnlyWhatDiffers = GetParam() > 10;
+    HookSession().options.record.OutputEngine = static_cast<std::uint8_t>(GetParam() % 10);
+    HookSession().options.eraseOnlyWhatDiffers = GetParam() > 10;
     for (const Word& w : kWords) {
         SCOPED_TRACE(::testing::Message() << "typed " << testing_support::CodePoints(w.typed));
         EnterSinhala();
@@ -161,7 +161,7 @@ TEST_F(Hook, EraseOnlyWhatDiffersSendsOnlyTheChange) {
     EXPECT_EQ(backspaces(), 3);  // 2 for ක්, 1 for ක
     const std::size_t all = sim::Events().size();
 
-    HookSession().eraseOnlyWhatDiffers = true;
+    HookSession().options.eraseOnlyWhatDiffers = true;
     sim::Type(u" ");
     sim::ClearEvents();
     sim::Type(u"kaa");
@@ -207,8 +207,8 @@ TEST_F(Hook, InjectedEventsPassWithoutTouchingTheState) {
     EXPECT_FALSE(ShowsSinhala());  // our own Scroll Lock never switches the language
     EXPECT_TRUE(sim::TrayIcon().empty());
     EnterSinhala();
-    const std::uint8_t shifterKey = Settings.ShifterKey;
-    Settings.ShifterKey = 65;  // even the shifter key
+    const std::uint8_t shifterKey = HookSession().options.record.ShifterKey;
+    HookSession().options.record.ShifterKey = 65;  // even the shifter key
     sim::Type(u"k");          // a syllable waits for its next letter
     xKeyClick();  // key capture on
     platform::SetKeyDisplayText(u"0");
@@ -225,7 +225,7 @@ TEST_F(Hook, InjectedEventsPassWithoutTouchingTheState) {
     // Still Sinhala, the syllable still pending, no Shift or Ctrl held: the
     // next letter completes 'ka' in place of the ක්.
     xKeyClick();
-    Settings.ShifterKey = shifterKey;
+    HookSession().options.record.ShifterKey = shifterKey;
     sim::SetAppText(u"\u0D9A\u0DCA");
     sim::Type(u"a");
     EXPECT_TEXT(sim::AppText(), u"\u0D9A");
@@ -254,7 +254,7 @@ TEST_F(Hook, ScrollLockTogglesOnPressOnly) {
 }
 
 TEST_F(Hook, HelperBarStaysHiddenWithTheHelperOff) {
-    Settings.HelperEnabled = 0;
+    HookSession().options.record.HelperEnabled = 0;
     TapScrollLock();
     EXPECT_TRUE(ShowsSinhala());
     EXPECT_FALSE(sim::HelperBarVisible());
@@ -281,7 +281,7 @@ TEST_F(Hook, ShifterKeyTogglesLikeScrollLock) {
     sim::Press(sim::kScanNumLock);
     EXPECT_FALSE(ShowsSinhala());
 
-    Settings.ShifterKey = 0x70;  // F1
+    HookSession().options.record.ShifterKey = 0x70;  // F1
     sim::Press(sim::kScanNumLock);
     EXPECT_FALSE(ShowsSinhala());
     sim::Press(kScanF1);
@@ -289,13 +289,13 @@ TEST_F(Hook, ShifterKeyTogglesLikeScrollLock) {
     sim::Press(sim::kScanScrollLock);  // Scroll Lock always toggles
     EXPECT_FALSE(ShowsSinhala());
 
-    Settings.ShifterKey = 0;  // a key without a virtual key
+    HookSession().options.record.ShifterKey = 0;  // a key without a virtual key
     sim::Press(kScanWithoutKey);
     EXPECT_TRUE(ShowsSinhala());
 }
 
 TEST_F(Hook, ClipboardEngineKeepsTheUsersClipboardWhileInSinhala) {
-    Settings.OutputEngine = 2;
+    HookSession().options.record.OutputEngine = 2;
     sim::SetClipboard(u"mine");
     TapScrollLock();
     sim::Type(u"ka");
@@ -315,7 +315,7 @@ TEST_F(Hook, SendInputEngineLeavesTheClipboardAlone) {
 // ---- smart switch ----
 
 TEST_F(Hook, SmartSwitchFollowsTheFocusAtTheFirstPlainPress) {
-    Settings.SmartSwitch = 1;
+    HookSession().options.record.SmartSwitch = 1;
     sim::SetForegroundWindow(10);
     TapScrollLock();  // Sinhala in window 10
     EXPECT_EQ(sim::Press(kScanK), 1);
@@ -340,7 +340,7 @@ TEST_F(Hook, SmartSwitchFollowsTheFocusAtTheFirstPlainPress) {
 // Scroll Lock pressed first in another window toggles the language of that
 // window, not the one left behind.
 TEST_F(Hook, ShifterKeyFirstInANewWindowTogglesThatWindow) {
-    Settings.SmartSwitch = 1;
+    HookSession().options.record.SmartSwitch = 1;
     sim::SetForegroundWindow(10);
     TapScrollLock();
     sim::Type(u"k");
@@ -358,10 +358,10 @@ TEST_F(Hook, ShifterKeyFirstInANewWindowTogglesThatWindow) {
 // With "Start with Sinhala", a window the user never switched starts in
 // Sinhala; one switched to English stays English.
 TEST_F(Hook, SmartSwitchStartsNewWindowsInTheStartUpLanguage) {
-    Settings.SmartSwitch = 1;
-    Settings.StartInSinhala = 1;
+    HookSession().options.record.SmartSwitch = 1;
+    HookSession().options.record.StartInSinhala = 1;
     SetInitialLanguage();
-    Settings.StartInSinhala = 0;  // the option changed meanwhile counts from the next start
+    HookSession().options.record.StartInSinhala = 0;  // the option changed meanwhile counts from the next start
     struct Step {
         platform::WindowHandle window;
         const char16_t* typed;  // "|" taps Scroll Lock
@@ -390,7 +390,7 @@ TEST_F(Hook, ALanguageSwitchEndsTheSyllable) {
     EXPECT_TEXT(sim::AppText(), testing_support::Units({0x0D9A, 0x0DCA, u'o', u'k', 0x0D85}));
 
     // With the smart switch, moving between two Sinhala windows.
-    Settings.SmartSwitch = 1;
+    HookSession().options.record.SmartSwitch = 1;
     AddWindow(30);
     AddWindow(40);
     sim::SetForegroundWindow(30);
@@ -702,7 +702,7 @@ TEST_F(Hook, WindowChangesGoOutAsReportsOnly) {
 
 TEST_F(Hook, AFailingTrayIconDoesNotStopTheEvent) {
     sim::SetIconLoadFails(true);
-    Settings.OutputEngine = 2;
+    HookSession().options.record.OutputEngine = 2;
     sim::SetClipboard(u"mine");
 
     int result = -1;
@@ -723,7 +723,7 @@ TEST_F(Hook, AFailingTrayIconDoesNotStopTheEvent) {
     EXPECT_TRUE(SinhalaWindows.empty());
 
     // The smart switch's icon change fails the same way.
-    Settings.SmartSwitch = 1;
+    HookSession().options.record.SmartSwitch = 1;
     sim::SetForegroundWindow(7);
     EXPECT_NO_THROW(result = sim::Press(kScanK));
     EXPECT_EQ(result, 0);

@@ -88,6 +88,7 @@ protected:
 TEST_F(KeyStep, TheStepKeepsTheSessionItIsGiven) {
     TypeWithRules(kWorkedExample);
     TypingSession other;
+    other.options = HookSession().options;
     other.sinhalaMode = true;
     EXPECT_EQ(Step('K'), "swallow, text U+0D9A U+0DCA counted 2");
     EXPECT_EQ(StepIn(other, 'K'), "swallow, text U+0D9A U+0DCA counted 2");  // no erase: a word of its own
@@ -99,12 +100,52 @@ TEST_F(KeyStep, TheStepKeepsTheSessionItIsGiven) {
     EXPECT_EQ(StepIn(other, 'A'), "swallow, erase 1, text U+0D9A U+0DCF counted 2");  // the other's goes on
 }
 
+// Smart typing's word is the session's too: a letter taken back in one
+// session takes nothing of the other's word, and an emptied word in one
+// leaves the other open.
+TEST_F(KeyStep, SmartTypingKeepsTheWordOfTheSessionItIsGiven) {
+    TypeWithRules(kWorkedExample);
+    HookSession().options.smartTyping = true;
+    TypingSession other;
+    other.options = HookSession().options;
+    other.sinhalaMode = true;
+    EXPECT_EQ(Step('K'), "swallow, text U+0D9A U+0DCA counted 2");
+    EXPECT_EQ(StepIn(other, 'K'), "swallow, text U+0D9A U+0DCA counted 2");
+    EXPECT_EQ(StepIn(other, 'A'), "swallow, erase 2, text U+0D9A counted 1");
+    EXPECT_EQ(other.smart.word.latin, u"ka");
+    EXPECT_EQ(HookSession().smart.word.latin, u"k");
+    EXPECT_EQ(StepIn(other, 8), "swallow, text U+0DCA counted 1");  // back to k: the virama added
+    EXPECT_EQ(other.smart.word.latin, u"k");
+    EXPECT_EQ(other.smart.trail, u"\u0D9A\u0DCA");
+    EXPECT_EQ(Step(8), "swallow, erase 2");  // the hook's word is emptied
+    EXPECT_FALSE(HookSession().smart.word.open);
+    EXPECT_TRUE(other.smart.word.open);
+    EXPECT_EQ(HookSession().smart.trail, u"");
+    EXPECT_EQ(other.smart.trail, u"\u0D9A\u0DCA");
+}
+
+// The options are the session's too: each session types with the engine and
+// the smart typing option it holds.
+TEST_F(KeyStep, TheStepReadsTheOptionsOfTheSessionItIsGiven) {
+    TypeWithRules(kWorkedExample);
+    HookSession().options.smartTyping = true;
+    TypingSession other;
+    other.options = HookSession().options;
+    other.options.smartTyping = false;
+    other.options.record.OutputEngine = 0;  // no engine: nothing of its text is counted as arriving
+    other.sinhalaMode = true;
+    EXPECT_EQ(Step('K'), "swallow, text U+0D9A U+0DCA counted 2");
+    EXPECT_EQ(StepIn(other, 'K'), "swallow, text U+0D9A U+0DCA counted 0");
+    EXPECT_EQ(Step(8), "swallow, erase 2");  // smart typing takes the word's letter back
+    EXPECT_EQ(StepIn(other, 8), "pass");     // an ordinary Backspace
+}
+
 // Each row's key follows the row before it in the same session.
 TEST_F(KeyStep, AKeyGoesInAndItsEditComesOutWithNothingSent) {
     WriteFile("smileys.txt", ";k,3\n");
     TypeWithRules(kWorkedExample);
     sim::ClearEvents();
-    Settings.OutputEngine = 2;
+    HookSession().options.record.OutputEngine = 2;
     const struct {
         std::uint32_t vk;
         std::uint32_t flags;
@@ -131,7 +172,7 @@ TEST_F(KeyStep, AKeyGoesInAndItsEditComesOutWithNothingSent) {
 
     // Without an engine nothing is counted as arriving, and nothing is erased
     // for it next.
-    Settings.OutputEngine = 0;
+    HookSession().options.record.OutputEngine = 0;
     EXPECT_EQ(Step('K'), "swallow, text U+0D9A U+0DCA counted 0");
     EXPECT_EQ(Step('A'), "swallow, text U+0D9A counted 0");
 }
@@ -142,7 +183,7 @@ TEST_F(KeyStep, AKeyGoesInAndItsEditComesOutWithNothingSent) {
 TEST_F(KeyStep, ARefusedPasteDropsTheRestOfTheKeysEdit) {
     WriteFile("smileys.txt", ":k,3\n");
     TypeWithRules(kWorkedExample);
-    Settings.OutputEngine = 2;
+    HookSession().options.record.OutputEngine = 2;
     sim::SetAppText(u"user ");
     sim::SetClipboardFails(true);
     sim::Type(u":k");
@@ -161,7 +202,7 @@ TEST_F(KeyStep, ARefusedPasteDropsTheRestOfTheKeysEdit) {
 TEST_F(KeyStep, AThrowInsideAStepSendsNothingOfThatKeysEdit) {
     WriteFile("smileys.txt", ";k,3\n");
     TypeWithRules(kWorkedExample);
-    Settings.OutputEngine = 1;
+    HookSession().options.record.OutputEngine = 1;
     ResetFailureCounts();
     EXPECT_EQ(Step('K'), "swallow, text U+0D9A U+0DCA counted 2");
     EXPECT_EQ(Step('A', 0, 1), "pass");  // its edit would be: erase 2, text ක

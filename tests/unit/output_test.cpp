@@ -272,8 +272,7 @@ TEST_F(OutputEngines, OutputTextUsesTheEngineTheSettingsName) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "engine " << int(c.engine));
         sim::Reset();
-        Settings.OutputEngine = c.engine;
-        OutputText(text);
+        OutputText(text, c.engine);
         EXPECT_EVENTS(c.expected);
         EXPECT_TEXT(sim::AppText(), c.shown ? text : u"");
     }
@@ -305,10 +304,7 @@ TEST_F(OutputEngines, EveryPastingPathBeepsOnceWhenTheClipboardFails) {
     } paths[] = {
         {"PasteText", [] { PasteText(u"abc"); }},
         {"SendUnicodeText", [] { SendUnicodeText(u"abc"); }},
-        {"OutputText engine 2", [] {
-             Settings.OutputEngine = 2;
-             OutputText(Units({0x0D9A}));
-         }},
+        {"OutputText engine 2", [] { OutputText(Units({0x0D9A}), 2); }},
     };
     for (const auto& p : paths) {
         SCOPED_TRACE(p.name);

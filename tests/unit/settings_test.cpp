@@ -19,7 +19,10 @@ const std::string kDefaultRecord =
 const std::u16string kReplacedText =
     u"The settings file doesn't match with the type structure, it will be replaced.";
 
-std::string RecordBytes() { return std::string(reinterpret_cast<const char*>(&Settings), sizeof Settings); }
+std::string RecordBytes() {
+    const TSettingsRec& record = HookSession().options.record;
+    return std::string(reinterpret_cast<const char*>(&record), sizeof record);
+}
 
 // A record the program could have written, with no field at its default:
 // Sinhala at start, no helper, "CODE.TXT", Clipboard, not minimized,
@@ -42,16 +45,16 @@ TEST_F(SettingsFile, DefaultsAreTheFirstRunRecord) {
 }
 
 TEST_F(SettingsFile, DefaultsLeaveTheRestOfALongerNameAlone) {
-    Settings.LanguageFile.Length = 20;
-    std::memcpy(Settings.LanguageFile.Chars, "code-old-version.txt", 20);
-    Settings.SmartSwitch = 1;
-    SetDefaultSettings();
+    HookSession().options.record.LanguageFile.Length = 20;
+    std::memcpy(HookSession().options.record.LanguageFile.Chars, "code-old-version.txt", 20);
+    HookSession().options.record.SmartSwitch = 1;
+    SetDefaultSettings(HookSession().options.record);
     EXPECT_EQ(RecordBytes(), std::string("\x00\x01\x08", 3) + "code.txt-version.txt" +
                                  std::string("\x01\x01\x90\x00", 4));
 }
 
 TEST_F(SettingsFile, FirstRunShowsTheInfoMessageAndWritesTheDefaults) {
-    LoadSettings();
+    LoadSettings(HookSession().options.record);
 
     ASSERT_EQ(sim::Messages().size(), 1u);
     EXPECT_EQ(sim::Messages()[0].caption, u"Info");
@@ -71,11 +74,11 @@ TEST_F(SettingsFile, ShortFileIsReplacedByItsBytesOverTheDefaults) {
     for (std::size_t size : {0u, 1u, 10u, 26u}) {
         SCOPED_TRACE(::testing::Message() << size << "-byte file");
         sim::Reset();
-        Settings = TSettingsRec{};
-        SetDefaultSettings();
+        HookSession().options.record = TSettingsRec{};
+        SetDefaultSettings(HookSession().options.record);
         WriteFile(kFileName, kOtherRecord.substr(0, size));
 
-        LoadSettings();
+        LoadSettings(HookSession().options.record);
 
         const std::string expected = kOtherRecord.substr(0, size) + kDefaultRecord.substr(size);
         EXPECT_EQ(RecordBytes(), expected);
@@ -91,21 +94,21 @@ TEST_F(SettingsFile, FullOrLongerFileIsTakenSilentlyAndCutAtTheNextSave) {
         SCOPED_TRACE(::testing::Message() << size << "-byte file");
         WriteFile(kFileName, kOtherRecord + Pattern(size - 27));
 
-        LoadSettings();
+        LoadSettings(HookSession().options.record);
 
         EXPECT_EQ(RecordBytes(), kOtherRecord);
         EXPECT_TRUE(sim::Messages().empty());
         EXPECT_EQ(ReadFile(kFileName).size(), size);  // not written on loading
 
-        Settings.SmartSwitch = 0;
-        SaveSettings();
+        HookSession().options.record.SmartSwitch = 0;
+        SaveSettings(HookSession().options.record);
         EXPECT_EQ(ReadFile(kFileName), kOtherRecord.substr(0, 26) + '\0');
     }
 }
 
 TEST_F(SettingsFile, ADirectoryNamedLikeTheFileIsNoSettingsFile) {
     std::filesystem::create_directory(kFileName);
-    EXPECT_THROW(LoadSettings(), EInOutError);  // first run, and the file cannot be created
+    EXPECT_THROW(LoadSettings(HookSession().options.record), EInOutError);  // first run, and the file cannot be created
     ASSERT_EQ(sim::Messages().size(), 1u);
     EXPECT_EQ(sim::Messages()[0].caption, u"Info");
     EXPECT_EQ(RecordBytes(), kDefaultRecord);
@@ -115,7 +118,7 @@ TEST_F(SettingsFile, FailedWritesGoToTheCallerAndLeaveTheRecordAlone) {
     sim::SetFileWritesFail(true);
 
     // First run.
-    EXPECT_THROW(LoadSettings(), EInOutError);
+    EXPECT_THROW(LoadSettings(HookSession().options.record), EInOutError);
     EXPECT_EQ(RecordBytes(), kDefaultRecord);
     EXPECT_FALSE(Exists(kFileName));
     ASSERT_EQ(sim::Messages().size(), 1u);
@@ -123,15 +126,15 @@ TEST_F(SettingsFile, FailedWritesGoToTheCallerAndLeaveTheRecordAlone) {
 
     // Shut-down, over an existing file.
     WriteFile(kFileName, Pattern(27));
-    Settings.HelperEnabled = 0;
-    EXPECT_THROW(SaveSettings(), EInOutError);
-    EXPECT_EQ(Settings.HelperEnabled, 0);
+    HookSession().options.record.HelperEnabled = 0;
+    EXPECT_THROW(SaveSettings(HookSession().options.record), EInOutError);
+    EXPECT_EQ(HookSession().options.record.HelperEnabled, 0);
     EXPECT_EQ(ReadFile(kFileName), Pattern(27));
 
     // Replacing a short file: the message comes first, the read bytes stay.
     WriteFile(kFileName, kOtherRecord.substr(0, 5));
-    SetDefaultSettings();
-    EXPECT_THROW(LoadSettings(), EInOutError);
+    SetDefaultSettings(HookSession().options.record);
+    EXPECT_THROW(LoadSettings(HookSession().options.record), EInOutError);
     EXPECT_EQ(RecordBytes(), kOtherRecord.substr(0, 5) + kDefaultRecord.substr(5));
     ASSERT_EQ(sim::Messages().size(), 2u);
     EXPECT_EQ(sim::Messages()[1].caption, u"Error");
@@ -152,10 +155,10 @@ TEST_F(SettingsFile, LanguageFileNameReadsNoMoreThanTheField) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "length " << int(c.length));
-        Settings.LanguageFile.Length = c.length;
-        std::memcpy(Settings.LanguageFile.Chars, c.chars, 20);
-        Settings.OutputEngine = 'X';  // the byte after the field must never show
-        EXPECT_TEXT(SettingsLanguageFileName(), c.name);
+        HookSession().options.record.LanguageFile.Length = c.length;
+        std::memcpy(HookSession().options.record.LanguageFile.Chars, c.chars, 20);
+        HookSession().options.record.OutputEngine = 'X';  // the byte after the field must never show
+        EXPECT_TEXT(SettingsLanguageFileName(HookSession().options.record), c.name);
     }
 }
 
@@ -185,11 +188,11 @@ TEST_F(SettingsFile, FileThatIsNoRecordGivesTheMessageAndTheDefaults) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         sim::Reset();
-        std::memset(&Settings, 0xA5, sizeof Settings);
-        SetDefaultSettings();
+        std::memset(&HookSession().options.record, 0xA5, sizeof HookSession().options.record);
+        SetDefaultSettings(HookSession().options.record);
         WriteFile(kFileName, c.bytes);
 
-        LoadSettings();
+        LoadSettings(HookSession().options.record);
 
         EXPECT_EQ(RecordBytes(), kDefaultRecord);
         EXPECT_EQ(ReadFile(kFileName), kDefaultRecord);
@@ -203,9 +206,9 @@ TEST_F(SettingsFile, FileThatIsNoRecordGivesTheMessageAndTheDefaults) {
         SCOPED_TRACE(name);
         sim::Reset();
         WriteFile(kFileName, withName(static_cast<std::uint8_t>(name.size()), name));
-        LoadSettings();
+        LoadSettings(HookSession().options.record);
         EXPECT_TRUE(sim::Messages().empty());
-        EXPECT_EQ(Settings.LanguageFile.Length, name.size());
+        EXPECT_EQ(HookSession().options.record.LanguageFile.Length, name.size());
     }
 }
 
@@ -214,7 +217,7 @@ TEST_F(SettingsFile, FileThatIsNoRecordGivesTheMessageAndTheDefaults) {
 TEST_F(SettingsFile, ReadErrorAfterOpeningIsTheDoesNotMatchCase) {
     WriteFile(kFileName, kOtherRecord);
     sim::SetUnreadableFile(u"settings.ini");
-    LoadSettings();
+    LoadSettings(HookSession().options.record);
     ASSERT_EQ(sim::Messages().size(), 1u);
     EXPECT_EQ(sim::Messages()[0].text, kReplacedText);
     EXPECT_EQ(RecordBytes(), kDefaultRecord);
@@ -229,17 +232,17 @@ namespace {
 // settings of the last good save, and no stray temporary file.
 TEST_F(SettingsFile, AnInterruptedSaveKeepsTheOldFile) {
     WriteFile(kFileName, kOtherRecord);
-    LoadSettings();
-    Settings.SmartSwitch = 0;
+    LoadSettings(HookSession().options.record);
+    HookSession().options.record.SmartSwitch = 0;
     sim::SetDiskSpace(10);
-    EXPECT_THROW(SaveSettings(), EInOutError);
+    EXPECT_THROW(SaveSettings(HookSession().options.record), EInOutError);
     EXPECT_EQ(ReadFile(kFileName), kOtherRecord);
     std::size_t files = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(".")) ++files;
     EXPECT_EQ(files, 1u);
 
     sim::SetDiskSpace(SIZE_MAX);
-    SaveSettings();
+    SaveSettings(HookSession().options.record);
     EXPECT_EQ(ReadFile(kFileName), RecordBytes());
 }
 

@@ -1,5 +1,5 @@
 // The portable logic of the windows: language indicator, key display,
-// helper bar, and what the main window's controls store in Settings.
+// helper bar, and what the main window's controls store in HookSession().options.record.
 #include <cstring>
 #include <string>
 
@@ -17,7 +17,8 @@ using testing_support::FreshDesktop;
 class Shell : public FreshDesktop {};
 
 std::string LanguageFileBytes() {
-    return std::string(Settings.LanguageFile.Chars, sizeof Settings.LanguageFile.Chars);
+    const TShortString20& file = HookSession().options.record.LanguageFile;
+    return std::string(file.Chars, sizeof file.Chars);
 }
 
 TEST_F(Shell, InitialLanguageFollowsOnlyAStoredOne) {
@@ -31,8 +32,8 @@ TEST_F(Shell, InitialLanguageFollowsOnlyAStoredOne) {
                  {2, 1, false, u"en", false}, {255, 1, false, u"en", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.stored));
-        Settings.StartInSinhala = c.stored;
-        Settings.HelperEnabled = c.helper;
+        HookSession().options.record.StartInSinhala = c.stored;
+        HookSession().options.record.HelperEnabled = c.helper;
         HookSession().sinhalaMode = !c.sinhala;
         platform::SetHelperBarVisible(!c.helperBar);
         SetInitialLanguage();
@@ -50,7 +51,7 @@ TEST_F(Shell, MissingIconFileIsReportedToTheCaller) {
     sim::SetIconLoadFails(true);
     EXPECT_THROW(SetTrayIcon(u"si"), EInOutError);
     EXPECT_EQ(sim::TrayIcon(), u"en");
-    Settings.StartInSinhala = 1;
+    HookSession().options.record.StartInSinhala = 1;
     EXPECT_THROW(SetInitialLanguage(), EInOutError);
 }
 
@@ -75,7 +76,7 @@ TEST_F(Shell, HelperBarShowsOnlyInSinhalaWithTheHelperOn) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.sinhala << " helper " << int(c.helper));
         HookSession().sinhalaMode = c.sinhala;
-        Settings.HelperEnabled = c.helper;
+        HookSession().options.record.HelperEnabled = c.helper;
         platform::SetHelperBarVisible(!c.visible);
         UpdateHelperBarVisibility();
         EXPECT_EQ(sim::HelperBarVisible(), c.visible);
@@ -92,11 +93,11 @@ TEST_F(Shell, SuggestionsReplaceTheTextOnlyForANonBlankBuffer) {
     EXPECT_EQ(sim::HelperBarText(), u"before");
 
     HookSession().syllable.letters = u"k";
-    Settings.HelperEnabled = 0;
+    HookSession().options.record.HelperEnabled = 0;
     ShowSuggestions();
     EXPECT_EQ(sim::HelperBarText(), u"before");
 
-    Settings.HelperEnabled = 1;
+    HookSession().options.record.HelperEnabled = 1;
     ShowSuggestions();
     EXPECT_TEXT(sim::HelperBarText(), u"|\u0D9A - ka | \u0D9A\u0DCF - kaa | ");
 }
@@ -104,11 +105,11 @@ TEST_F(Shell, SuggestionsReplaceTheTextOnlyForANonBlankBuffer) {
 // ---- the main window's option controls ----
 
 TEST_F(Shell, LoadSettingsGuiShowsTheFieldsAndStoresBackWhatTheHandlersStore) {
-    Settings.OutputEngine = 2;
-    Settings.StartInSinhala = 2;  // a damaged file
-    Settings.HelperEnabled = 0;
-    Settings.StartMinimized = 1;
-    Settings.SmartSwitch = 7;
+    HookSession().options.record.OutputEngine = 2;
+    HookSession().options.record.StartInSinhala = 2;  // a damaged file
+    HookSession().options.record.HelperEnabled = 0;
+    HookSession().options.record.StartMinimized = 1;
+    HookSession().options.record.SmartSwitch = 7;
     const options::ControlStates s = options::ControlStatesFromSettings();
     EXPECT_FALSE(s.sendInput);
     EXPECT_TRUE(s.clipboard);
@@ -116,46 +117,46 @@ TEST_F(Shell, LoadSettingsGuiShowsTheFieldsAndStoresBackWhatTheHandlersStore) {
     EXPECT_FALSE(s.helper);
     EXPECT_TRUE(s.startMinimized);
     EXPECT_TRUE(s.smartSwitch);
-    EXPECT_EQ(Settings.OutputEngine, 2);
-    EXPECT_EQ(Settings.StartInSinhala, 1);
-    EXPECT_EQ(Settings.HelperEnabled, 0);
-    EXPECT_EQ(Settings.SmartSwitch, 1);
+    EXPECT_EQ(HookSession().options.record.OutputEngine, 2);
+    EXPECT_EQ(HookSession().options.record.StartInSinhala, 1);
+    EXPECT_EQ(HookSession().options.record.HelperEnabled, 0);
+    EXPECT_EQ(HookSession().options.record.SmartSwitch, 1);
 
-    Settings.OutputEngine = 0;  // no engine: neither radio button, and it stays so
+    HookSession().options.record.OutputEngine = 0;  // no engine: neither radio button, and it stays so
     const options::ControlStates none = options::ControlStatesFromSettings();
     EXPECT_FALSE(none.sendInput);
     EXPECT_FALSE(none.clipboard);
-    EXPECT_EQ(Settings.OutputEngine, 0);
+    EXPECT_EQ(HookSession().options.record.OutputEngine, 0);
 }
 
 TEST_F(Shell, OptionHandlersStoreTheirFields) {
     options::ChooseClipboardEngine();
-    EXPECT_EQ(Settings.OutputEngine, 2);
+    EXPECT_EQ(HookSession().options.record.OutputEngine, 2);
     options::ChooseSendInputEngine();
-    EXPECT_EQ(Settings.OutputEngine, 1);
+    EXPECT_EQ(HookSession().options.record.OutputEngine, 1);
     options::SetStartInSinhala(true);
     options::SetStartMinimized(false);
     options::SetHelperEnabled(false);
     options::SetSmartSwitch(true);
-    EXPECT_EQ(Settings.StartInSinhala, 1);
-    EXPECT_EQ(Settings.StartMinimized, 0);
-    EXPECT_EQ(Settings.HelperEnabled, 0);
-    EXPECT_EQ(Settings.SmartSwitch, 1);
+    EXPECT_EQ(HookSession().options.record.StartInSinhala, 1);
+    EXPECT_EQ(HookSession().options.record.StartMinimized, 0);
+    EXPECT_EQ(HookSession().options.record.HelperEnabled, 0);
+    EXPECT_EQ(HookSession().options.record.SmartSwitch, 1);
 }
 
 TEST_F(Shell, SetStoresTheLowByteOfTheDisplayedNumber) {
     options::SetShifterKeyFromText(u"145");
-    EXPECT_EQ(Settings.ShifterKey, 145);
+    EXPECT_EQ(HookSession().options.record.ShifterKey, 145);
     options::SetShifterKeyFromText(u"300");
-    EXPECT_EQ(Settings.ShifterKey, 44);
+    EXPECT_EQ(HookSession().options.record.ShifterKey, 44);
     EXPECT_THROW(options::SetShifterKeyFromText(u"abc"), EConvertError);
     EXPECT_THROW(options::SetShifterKeyFromText(u""), EConvertError);
-    EXPECT_EQ(Settings.ShifterKey, 44);
+    EXPECT_EQ(HookSession().options.record.ShifterKey, 44);
 }
 
 TEST_F(Shell, LanguageFileChoiceTakesNamesThatFitTheFieldAndSaysSoOtherwise) {
     options::ChooseLanguageFile(u"C:\\kelvane\\code-for-long-names.txt");  // 22 characters
-    EXPECT_EQ(SettingsLanguageFileName(), u"code.txt");
+    EXPECT_EQ(SettingsLanguageFileName(HookSession().options.record), u"code.txt");
     ASSERT_EQ(sim::Messages().size(), 1u);
     EXPECT_EQ(sim::Messages()[0].caption, u"kelvane");
     EXPECT_EQ(sim::Messages()[0].text,
@@ -164,16 +165,16 @@ TEST_F(Shell, LanguageFileChoiceTakesNamesThatFitTheFieldAndSaysSoOtherwise) {
               u"file and pick it again.");
 
     options::ChooseLanguageFile(u"C:\\kelvane\\code-\u0DC3\u0DD2.txt");  // no ANSI bytes for Sinhala
-    EXPECT_EQ(SettingsLanguageFileName(), u"code.txt");
+    EXPECT_EQ(SettingsLanguageFileName(HookSession().options.record), u"code.txt");
     EXPECT_EQ(sim::Messages().size(), 2u);
 
     options::ChooseLanguageFile(u"C:\\kelvane\\code-01234567890.txt");  // exactly 20: the field holds it
-    EXPECT_EQ(SettingsLanguageFileName(), u"code-01234567890.txt");
-    EXPECT_EQ(Settings.LanguageFile.Length, 20);
+    EXPECT_EQ(SettingsLanguageFileName(HookSession().options.record), u"code-01234567890.txt");
+    EXPECT_EQ(HookSession().options.record.LanguageFile.Length, 20);
 
     options::ChooseLanguageFile(u"C:\\a\\b\\code.txt");  // the old tail stays behind the length
-    EXPECT_EQ(Settings.LanguageFile.Length, 8);
-    EXPECT_EQ(SettingsLanguageFileName(), u"code.txt");
+    EXPECT_EQ(HookSession().options.record.LanguageFile.Length, 8);
+    EXPECT_EQ(SettingsLanguageFileName(HookSession().options.record), u"code.txt");
     EXPECT_EQ(LanguageFileBytes(), "code.txt34567890.txt");
     EXPECT_EQ(sim::Messages().size(), 2u);
     // What the choice would do, asked before it is made (the windows ask,
@@ -186,7 +187,7 @@ TEST_F(Shell, LanguageFileChoiceTakesNamesThatFitTheFieldAndSaysSoOtherwise) {
 
 TEST_F(Shell, TrayMenuSwitchesLikeScrollLockOnlyToTheOtherLanguage) {
     InstallKeyboardHook();
-    Settings.OutputEngine = 2;
+    HookSession().options.record.OutputEngine = 2;
     sim::SetClipboard(u"mine");
     options::ChooseLanguage(false);
     EXPECT_FALSE(HookSession().sinhalaMode);

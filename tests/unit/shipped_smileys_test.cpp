@@ -26,7 +26,7 @@ protected:
 TEST_F(ShippedSmileys, EveryOneComesOutAsTypedAndErasesExactlyItsKeysOutput) {
     const std::vector<SmileyRule> table = SmileyTable;
     for (std::uint8_t engine : {1, 2}) {
-        Settings.OutputEngine = engine;
+        HookSession().options.record.OutputEngine = engine;
         for (const SmileyRule& smiley : table) {
             SCOPED_TRACE(::testing::Message() << "engine " << int(engine) << " smiley "
                                               << testing_support::CodePoints(smiley.Symbol));

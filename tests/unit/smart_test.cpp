@@ -33,7 +33,7 @@ protected:
         ResetTypingState();
         HookSession().sinhalaMode = true;
         HookSession().window = platform::ForegroundWindow();
-        Settings.HelperEnabled = 0;
+        HookSession().options.record.HelperEnabled = 0;
         InstallKeyboardHook();
         sim::Type(keys);
         return sim::AppText();

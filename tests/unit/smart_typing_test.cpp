@@ -87,7 +87,7 @@ protected:
     void SetUp() override {
         FreshDesktop::SetUp();
         ConnectDecoder();
-        SmartTypingEnabled = true;
+        HookSession().options.smartTyping = true;
         TypeWithShippedRules();
         sim::ClearEvents();
     }
@@ -109,7 +109,7 @@ protected:
     }
 
     // The program's window: each change note is taken after the hook returned.
-    static void Pump() { smart::Refresh(); }
+    static void Pump() { smart::Refresh(HookSession()); }
 
     static int Backspaces() {
         int n = 0;
@@ -130,7 +130,7 @@ struct Typed {
 class SmartWords : public SmartTyping, public ::testing::WithParamInterface<int> {};
 
 TEST_P(SmartWords, TheBestCandidateReplacesTheRulesTextBeforeTheEndingKey) {
-    Settings.OutputEngine = static_cast<std::uint8_t>(GetParam());
+    HookSession().options.record.OutputEngine = static_cast<std::uint8_t>(GetParam());
     const Typed cases[] = {
         {u"mama gedara yanawa ", kMama + u" " + kGedara + u" " + kYanawa + u" "},
         {u"gedara.", kGedara + u"."},
@@ -354,10 +354,10 @@ TEST_F(SmartTyping, PickedWordsAreLearnedAndKeptAcrossARestart) {
                                          "\xE0\xB6\xBA\xE0\xB6\xB1\xE0\xB7\x80\t1\tyanawa\n");
 
     // A new start: the file is all that is left.
-    smart::Reset();
+    smart::Reset(HookSession());
     decoder_ = StandInDecoder{};
     ConnectDecoder();
-    SmartTypingEnabled = true;
+    HookSession().options.smartTyping = true;
     sim::SetAppText(u"");
     sim::Type(u"gedara yanawa ");
     EXPECT_TEXT(sim::AppText(), kGaedara + u" " + kYanawaStrict + u" ");
@@ -432,7 +432,7 @@ TEST_F(SmartTyping, TheWordEndUsesTheCandidatesTheWindowComputed) {
 
 TEST_F(SmartTyping, WithTheOptionOffTypingIsAsBefore) {
     options::SetSmartTyping(false);
-    Settings.HelperEnabled = 1;
+    HookSession().options.record.HelperEnabled = 1;
     sim::Type(u"gedara yanawa \b");
     Pump();
     EXPECT_TEXT(sim::AppText(), kGedaraStrict + u" " + kYanawaStrict);
@@ -443,30 +443,30 @@ TEST_F(SmartTyping, WithTheOptionOffTypingIsAsBefore) {
 }
 
 TEST_F(SmartTyping, TheOptionIsKeptBesideTheSettingsRecord) {
-    SetDefaultSettings();
-    SaveSettings();
+    SetDefaultSettings(HookSession().options.record);
+    SaveSettings(HookSession().options.record);
     const std::string record = ReadFile("settings.ini");
     options::SetSmartTyping(true);
     EXPECT_EQ(ReadFile("kelvane.ini"), "SmartTyping=1\r\n");
     EXPECT_EQ(ReadFile("settings.ini"), record);
-    SmartTypingEnabled = false;
+    HookSession().options.smartTyping = false;
     LoadSmartOptions();
-    EXPECT_TRUE(SmartTypingEnabled);
+    EXPECT_TRUE(HookSession().options.smartTyping);
     for (const char* bad : {"", "SmartTyping=2\r\n", "\xFF\xFE garbage", "smarttyping=1"}) {
         WriteFile("kelvane.ini", bad);
         LoadSmartOptions();
-        EXPECT_FALSE(SmartTypingEnabled) << bad;
+        EXPECT_FALSE(HookSession().options.smartTyping) << bad;
     }
     // The other option, set in the file by hand, is read and kept when the
     // check box writes the file.
     WriteFile("kelvane.ini", "SmartTyping=0\r\nEraseOnlyWhatDiffers=1\r\n");
     LoadSmartOptions();
-    EXPECT_TRUE(HookSession().eraseOnlyWhatDiffers);
+    EXPECT_TRUE(HookSession().options.eraseOnlyWhatDiffers);
     options::SetSmartTyping(true);
     EXPECT_EQ(ReadFile("kelvane.ini"), "SmartTyping=1\r\nEraseOnlyWhatDiffers=1\r\n");
     WriteFile("kelvane.ini", "SmartTyping=1\r\n");
     LoadSmartOptions();
-    EXPECT_FALSE(HookSession().eraseOnlyWhatDiffers);
+    EXPECT_FALSE(HookSession().options.eraseOnlyWhatDiffers);
 }
 
 }  // namespace
@@ -499,7 +499,7 @@ struct WindowQueue final : HookReports {
 // the keys give the same text, in order, and nothing the hook does waits for
 // the windows. Their work, run late, still ends where it would have.
 TEST_F(SmartTyping, KeysAreTypedInOrderWhileTheWindowsNeverGetToTheirWork) {
-    Settings.HelperEnabled = 1;
+    HookSession().options.record.HelperEnabled = 1;
     const std::u16string expected = kGaedara + u" " + kYanawa + u" " + kKaa + u" " + kMama + u" ok";
     for (const bool windowsBlocked : {false, true}) {
         SCOPED_TRACE(windowsBlocked ? "windows blocked" : "windows idle");

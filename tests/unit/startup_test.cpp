@@ -88,7 +88,7 @@ TEST_F(Startup, EachTriggerIsReportedOnceAndTheProgramGoesOnOrEnds) {
         SCOPED_TRACE(c.what);
         sim::Reset();
         ResetGlobalState();
-        Settings = TSettingsRec{};
+        HookSession().options.record = TSettingsRec{};
         for (const char* name : {"settings.ini", "code.txt", "code-si.txt", "smileys.txt"})
             std::filesystem::remove(name);
         if (c.settings != "-") WriteFile("settings.ini", c.settings);
@@ -176,7 +176,7 @@ TEST_F(Startup, SettingsThatCannotBeWrittenAreReportedAndStartUpGoesOn) {
     EXPECT_EQ(sim::Messages()[0].text.rfind(u"The settings file \"settings.ini\" cannot be used (Cannot create file", 0),
               0u);
     EXPECT_EQ(sim::Messages()[1].caption, u"Info");  // the first run's, once typing works
-    EXPECT_EQ(SettingsLanguageFileName(), u"code.txt");
+    EXPECT_EQ(SettingsLanguageFileName(HookSession().options.record), u"code.txt");
 }
 
 TEST_F(Startup, ARefusedHookIsReportedAndEndsTheProgram) {
@@ -245,7 +245,7 @@ TEST_F(Startup, TheProgramsFilesAreFoundFromAnyFolderAndTheUsersFilesKeptWhereTh
         // Start-up reads and writes there, with no message but a first
         // run's, and the learned words came along.
         EXPECT_TRUE(Start());
-        SaveSettings();
+        SaveSettings(HookSession().options.record);
         if (c.startedInOwnFolder) {
             ASSERT_EQ(sim::Messages().size(), 1u);
             EXPECT_EQ(sim::Messages()[0].caption, u"Info");

@@ -68,7 +68,7 @@ TEST_F(TextSafety, WhatTheUserDoesBeforeOurEventsArriveGoesBehindThem) {
     };
     for (int engine : {1, 2}) {
         SCOPED_TRACE(::testing::Message() << "engine " << engine);
-        Settings.OutputEngine = engine;
+        HookSession().options.record.OutputEngine = engine;
         sim::SetAppText(u"xy");
         typeAndClick();
         const std::u16string prompt = sim::AppText();
@@ -111,8 +111,8 @@ TEST_F(TextSafety, KeysTypedWhileOurOutputGoesOutComeAfterIt) {
                                                       << testing_support::CodePoints(split.inside) << " inside send "
                                                       << sendsBefore + 1 << " of "
                                                       << testing_support::CodePoints(split.key));
-                    SmartTypingEnabled = smart;
-                    Settings.OutputEngine = engine;
+                    HookSession().options.smartTyping = smart;
+                    HookSession().options.record.OutputEngine = engine;
                     sim::SetAppText(u"");
                     sim::Type(split.before);
                     sim::TypeDuringSend(split.inside, sendsBefore);
@@ -145,8 +145,8 @@ TEST_F(TextSafety, AKeyTypedInsideARefusedPasteErasesNothingBeforeIt) {
         [](std::vector<smart::UserChoice>) {});
     for (bool smart : {false, true}) {
         SCOPED_TRACE(::testing::Message() << "smart typing " << smart);
-        SmartTypingEnabled = smart;
-        Settings.OutputEngine = 2;
+        HookSession().options.smartTyping = smart;
+        HookSession().options.record.OutputEngine = 2;
         sim::SetClipboardFails(false);
         sim::SetAppText(u"user ");
         sim::Type(u"k");  // ක් pasted
@@ -173,7 +173,7 @@ TEST_F(TextSafety, AShiftLetGoOfInsideOurOutputIsLetGoOf) {
         sim::Release(kScanA);
     };
     for (int engine : {1, 2}) {
-        Settings.OutputEngine = engine;
+        HookSession().options.record.OutputEngine = engine;
         sim::SetAppText(u"");
         shiftedA();
         sim::Release(sim::kScanLeftShift);
@@ -274,7 +274,7 @@ TEST_F(TextSafety, OnlyWhatArrivedIsPending) {
     LoadLanguageFile(u"code.txt");
     for (std::uint8_t engine : {1, 2}) {
         SCOPED_TRACE(int(engine));
-        Settings.OutputEngine = engine;
+        HookSession().options.record.OutputEngine = engine;
         sim::SetAppText(u"ab");
         sim::Press(kScanQ);
         EXPECT_TEXT(sim::AppText(), Units({u'a', u'b', 0x0D9A}));

@@ -13,7 +13,7 @@
 namespace lab {
 
 void LoadLanguage(const std::u16string& languageFile) {
-    SetDefaultSettings();
+    SetDefaultSettings(HookSession().options.record);
     LoadLanguageFile(languageFile);
     LoadSmileyTable();
 }
@@ -29,8 +29,8 @@ std::u16string TypeLine(std::u16string_view keys) {
     ResetTypingState();
     HookSession().sinhalaMode = true;
     HookSession().window = platform::ForegroundWindow();  // typing goes on in the window it began in
-    Settings.HelperEnabled = 0;  // the helper bar does not change the text
-    Settings.OutputEngine = gEngine;
+    HookSession().options.record.HelperEnabled = 0;  // the helper bar does not change the text
+    HookSession().options.record.OutputEngine = gEngine;
     InstallKeyboardHook();
     sim::Type(keys);
     return sim::AppText();
