@@ -20,17 +20,21 @@ std::optional<TextEdit> MatchLetters(Syllable& s, std::u16string_view typed, boo
             const std::u16string& text = RuleTable[found.exact].Sinhala;
             // What the application holds of the syllable's text stays where
             // the new text begins with it.
-            const std::size_t held = !keepWhatIsAlike ? 0 : std::min(static_cast<std::size_t>(s.pending), s.sent.size());
             std::size_t same = 0;
-            while (same < held && same < text.size() && s.sent[same] == text[same]) ++same;
+            if (keepWhatIsAlike) {
+                const std::size_t held = std::min(static_cast<std::size_t>(s.pending), s.sent.size());
+                while (same < held && same < text.size() && s.sent[same] == text[same]) ++same;
+            }
             const TextEdit edit{s.pending - static_cast<std::int32_t>(same), std::u16string_view(text).substr(same)};
             if (!found.extends) {  // complete: nothing longer can follow
                 s.pending = 0;
                 s.letters.clear();
-                s.sent.clear();
             } else {
                 s.pending = static_cast<std::int32_t>(text.size());
-                s.sent = text;
+                // Kept for the next letter only where this one kept what is
+                // alike too: the copy costs the plain letter path nothing.
+                if (keepWhatIsAlike) s.sent = text;
+                else s.sent.clear();
             }
             return edit;
         }

@@ -20,8 +20,10 @@ struct TextEdit {
 };
 
 // The syllable being matched: its letters, how many characters of the text
-// sent for them the next exact match replaces, and that text (its first
-// `pending` characters are what the application holds before the caret).
+// sent for them the next exact match replaces, and that text when the match
+// that sent it kept what is alike (its first `pending` characters are what
+// the application holds before the caret; empty otherwise, and then the next
+// match erases all).
 struct Syllable {
     std::u16string letters;
     std::int32_t pending = 0;

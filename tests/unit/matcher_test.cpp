@@ -104,6 +104,12 @@ TEST_F(Matcher, KeepingWhatIsAlikeErasesOnlyWhatDiffers) {
     text.pop_back();
     EXPECT_EQ(TypeLetters(u"a", syllable, text, true), "");
     EXPECT_TEXT(text, Units({0x0D9A}));
+    // A text sent by a match that erased all is not known to be there as
+    // sent: the next match erases all of it too.
+    syllable = Syllable{};
+    text.clear();
+    TypeLetters(u"k", syllable, text, false);
+    EXPECT_EQ(TypeLetters(u"a", syllable, text, true), "BS BS 0D9A");
 }
 
 TEST_F(Matcher, LastOfDuplicateKeysWins) {
