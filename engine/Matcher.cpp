@@ -22,8 +22,9 @@ std::optional<TextEdit> MatchLetters(Syllable& s, std::u16string_view typed, boo
             // the new text begins with it.
             std::size_t same = 0;
             if (keepWhatIsAlike) {
-                const std::size_t held = std::min(static_cast<std::size_t>(s.pending), s.sent.size());
-                while (same < held && same < text.size() && s.sent[same] == text[same]) ++same;
+                // Only what arrived of it counts: a paste cut short leaves its start.
+                const auto arrived = static_cast<std::size_t>(std::max(s.pending, 0));
+                same = SharedStartLength(std::u16string_view(s.sent).substr(0, arrived), text);
             }
             const TextEdit edit{s.pending - static_cast<std::int32_t>(same), std::u16string_view(text).substr(same)};
             if (!found.extends) {  // complete: nothing longer can follow

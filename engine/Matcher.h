@@ -19,6 +19,14 @@ struct TextEdit {
     bool operator==(const TextEdit&) const = default;
 };
 
+// How many characters `a` and `b` begin with alike: what an edit turning
+// one into the other may keep in place.
+inline std::size_t SharedStartLength(std::u16string_view a, std::u16string_view b) {
+    std::size_t same = 0;
+    while (same < a.size() && same < b.size() && a[same] == b[same]) ++same;
+    return same;
+}
+
 // The syllable being matched: its letters, how many characters of the text
 // sent for them the next exact match replaces, and that text when the match
 // that sent it kept what is alike (its first `pending` characters are what

@@ -354,8 +354,7 @@ BackspaceStep OnBackspace(TypingSession& session) {
     latin.pop_back();
     StrictTypingEnd now = StrictTypingWithSyllable(latin);
     const std::u16string& before = w.trail;
-    std::size_t same = 0;
-    while (same < before.size() && same < now.text.size() && before[same] == now.text[same]) ++same;
+    const std::size_t same = SharedStartLength(before, now.text);
     WordEdit edit = Replacement(before.size() - same, now.text.substr(same));
     ForgetReplacement(w);
     if (latin.empty()) {
