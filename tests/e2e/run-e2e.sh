@@ -1315,9 +1315,30 @@ case_first_run_then_type() {
 # entry, and (silent) keeps the learned words.
 UNINSTALL_KEY='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\kelvane'
 RUN_KEY='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
-reg_value() {  # KEY NAME: the value's data; fails when there is none
-  wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' |
-    sed -n "s/^ *$2 \{1,\}REG_[A-Z_]* \{1,\}//p" | grep .
+# Wine's reg prints the key and the value with status 0, or says on stdout
+# that the key or the value is missing with status 1 (the run's locale is
+# C). Anything else is a reg that failed: under load Wine now and then does
+# not start a program at all. That is no answer, so the query is tried again
+# (what it printed goes to the case's log), and after four failures the case
+# fails with that, not with "no value".
+REG_DATA=
+reg_value() {  # KEY NAME: REG_DATA := the value's data; status 1 when there is none, 2 when reg kept failing
+  local out rc try err=$WORK/reg.err
+  REG_DATA=
+  for try in 1 2 3 4; do
+    rc=0
+    out=$(wine reg query "$1" /v "$2" 2>"$err" | tr -d '\r') || rc=$?
+    if ((rc == 0)); then
+      REG_DATA=$(printf '%s\n' "$out" | sed -n "s/^ *$2 \{1,\}REG_[A-Z_]* \{1,\}//p")
+      [ -n "$REG_DATA" ] && return 0
+    elif ((rc == 1)) && grep -q '^reg: Unable to find the specified registry \(key\|value\)$' <<<"$out"; then
+      return 1
+    fi
+    note "reg query $1 /v $2 failed (try $try, rc $rc): $(tr '\n' '|' <<<"$out") $(tr '\n' '|' <"$err")"
+    sleep 0.5
+  done
+  fail "reg query $1 /v $2 kept failing"
+  return 2
 }
 run_setup() {  # ARGS...: the installer, as the user runs it (Wine's menu builder left out)
   note "kelvane-setup.exe $*"
@@ -1347,10 +1368,12 @@ installer_steps() {
     [ -f "$dir/$f" ] || fail "installed: no $f"
   done
   [ -f "$lnk" ] || fail "no Start menu entry"
-  run=$(reg_value "$RUN_KEY" kelvane) || fail "no Run value after /AUTOSTART"
+  reg_value "$RUN_KEY" kelvane || fail "no Run value after /AUTOSTART"
+  run=$REG_DATA
   [ "$run" = '"C:\users\'"$(id -un)"'\AppData\Local\Programs\kelvane\kelvane.exe" /autostart' ] ||
     fail "Run value: $run"
-  reg_value "$UNINSTALL_KEY" QuietUninstallString >/dev/null || fail "no entry in Apps & features"
+  reg_value "$UNINSTALL_KEY" QuietUninstallString ||
+    { fail "no entry in Apps & features"; wine reg query "$UNINSTALL_KEY" >>"$CASE_LOG" 2>&1; }
   [ -z "$CASE_ERROR" ] || return 1
 
   # The Start menu entry starts the program, which types in notepad.
@@ -1375,7 +1398,7 @@ installer_steps() {
   for f in settings.ini kelvane.ini userwords.txt; do
     cmp -s "$WORK/$f" "$dir/$f" || fail "the upgrade changed $f: $(cat -A "$dir/$f" 2>&1)"
   done
-  reg_value "$RUN_KEY" kelvane >/dev/null || fail "the upgrade dropped the Run value"
+  reg_value "$RUN_KEY" kelvane || fail "the upgrade dropped the Run value"
   [ -z "$CASE_ERROR" ] || return 1
 
   # The uninstaller (it runs on from a copy of itself, so its files are watched).
@@ -1384,13 +1407,17 @@ installer_steps() {
   poll 10000 reg_not_there "$UNINSTALL_KEY" DisplayName || fail "the entry in Apps & features is still there"
   f=$(cd "$dir" && find . -type f | sort | tr '\n' ' ')
   [ "$f" = "./userwords.txt " ] || fail "left after the uninstall: $f"
-  reg_value "$RUN_KEY" kelvane >/dev/null && fail "the Run value is still there"
+  reg_value "$RUN_KEY" kelvane && fail "the Run value is still there"
   [ ! -e "$lnk" ] || fail "the Start menu entry is still there"
   [ -z "$CASE_ERROR" ] || return 1
   # The learned words are the user's: removed by hand here, as the user would.
   rm -rf "$dir"
 }
-reg_not_there() { ! reg_value "$@" >/dev/null; }
+reg_not_there() {  # KEY NAME: the value is gone (a reg that kept failing is no answer)
+  local rc=0
+  reg_value "$@" || rc=$?
+  ((rc == 1))
+}
 
 # The Clipboard engine while another program reads the clipboard at every
 # change, as clipboard history and clipboard managers do (the driver's
