@@ -9,7 +9,7 @@ namespace smart {
 class Decoder;
 }
 
-// "kelvane.ini": `Key=Value` lines: SmartTyping (0 or 1) and
+// "kelvane.ini": `Key=Value` lines, both written: SmartTyping (0 or 1) and
 // EraseOnlyWhatDiffers (0 or 1: a letter erases only what differs from the
 // text its syllable had, where by default a longer rule erases all of it
 // and sends its own text whole).
@@ -31,6 +31,8 @@ void StartSmartTyping(smart::Decoder& decoder);
 namespace options {
 // The "Smart typing" check box: takes effect at once and is saved at once.
 void SetSmartTyping(bool checked);
+// The "Erase only what changes" check box (EraseOnlyWhatDiffers): the same.
+void SetEraseOnlyWhatDiffers(bool checked);
 // The "Forget my words" button.
 void ForgetLearnedWords();
 }  // namespace options

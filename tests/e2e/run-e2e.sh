@@ -286,6 +286,13 @@ expect_visible() {  # CLASS TITLE 1|0 WHAT
   D wait-visible "$1" "$2" "$3" 3000 || fail "$4 is $([ "$3" = 1 ] && echo hidden || echo shown)"
 }
 
+# kelvane.ini must come to hold the two options' lines (a check box's file
+# is written after its click has returned).
+options_file_is() { [ "$(cat "$CASE_DIR/kelvane.ini" 2>/dev/null)" = "SmartTyping=$1"$'\r\n'"EraseOnlyWhatDiffers=$2"$'\r' ]; }
+expect_options_file() {  # SMART_TYPING ERASE_ONLY_WHAT_DIFFERS (0 or 1 each)
+  poll 3000 options_file_is "$1" "$2" || fail "kelvane.ini: $(cat -A "$CASE_DIR/kelvane.ini" 2>&1)"
+}
+
 click() {  # CAPTION : a button or check box of the main window
   D click-control "$MAIN_CLASS" "$MAIN_CAPTION" "$1" || fail "could not click '$1'"
 }
@@ -498,7 +505,10 @@ case_helper_bar() {
 }
 
 # The main window's option controls change the settings at once, and
-# settings.ini holds them after the window is closed.
+# settings.ini holds them after the window is closed. "Erase only what
+# changes" is in effect at once and kept in kelvane.ini: with it the
+# Clipboard engine pastes only the vowel sign that kaa adds to ka (the
+# clipboard holds the last paste), without it the whole syllable.
 case_main_window_options() {
   new_case_dir
   write_settings 0 1 1 0 144 0
@@ -521,6 +531,15 @@ case_main_window_options() {
   expect_target 'කා' && expect_clipboard 'කා'
   # With the helper option off the bar stays hidden in Sinhala mode.
   expect_visible TForm2 - 0 "the helper bar with the helper option off"
+  [ -z "$CASE_ERROR" ] || return 1
+  expect_checked "Erase only what changes" 0
+  click "Erase only what changes" && expect_checked "Erase only what changes" 1 && expect_options_file 0 1 || return 1
+  focus_target || return 1
+  # කා කා = U+0D9A U+0DCF U+0020 U+0D9A U+0DCF; ා = U+0DCF
+  type_awaited ' ' 'කා ' k 'කා ක්' a 'කා ක' a 'කා කා' && expect_clipboard 'ා' || return 1
+  click "Erase only what changes" && expect_checked "Erase only what changes" 0 && expect_options_file 0 0 || return 1
+  focus_target || return 1
+  type_awaited ' ' 'කා කා ' k 'කා කා ක්' a 'කා කා ක' a 'කා කා කා' && expect_clipboard 'කා' || return 1
   D close "$MAIN_CLASS" "$MAIN_CAPTION" || fail "could not close the main window"
   wait_exit "$KPID" 10000 || { fail "kelvane did not end when its main window was closed"; return 1; }
   expect_bytes "$CASE_DIR/settings.ini" \
@@ -978,7 +997,7 @@ start_smart_typing() {  # OUTPUT_ENGINE
   start_kelvane || return 1
   expect_checked "Smart typing" 0
   click "Smart typing" && expect_checked "Smart typing" 1 || return 1
-  [ "$(cat "$CASE_DIR/kelvane.ini")" = $'SmartTyping=1\r' ] || { fail "kelvane.ini: $(cat -A "$CASE_DIR/kelvane.ini")"; return 1; }
+  expect_options_file 1 0 || return 1
   start_target || return 1
   keys Scroll_Lock
 }
