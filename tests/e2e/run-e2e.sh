@@ -1143,11 +1143,6 @@ profile_dir() { printf '%s/drive_c/users/%s/AppData/Roaming/kelvane' "$WINEPREFI
 # The Windows name of a file or folder of ours.
 windows_path() { wine winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 
-# The data of the per-user Run value "kelvane", empty when there is none.
-run_value() {
-  wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Run' /v kelvane 2>/dev/null |
-    tr -d '\r' | sed -n 's/^ *kelvane *REG_SZ *//p'
-}
 
 # Started from another folder (as a Run entry at login, a launcher or a
 # shortcut without "Start in" start it), kelvane reads its files from its own
@@ -1238,7 +1233,8 @@ case_start_with_windows() {
   expect_checked "Start with Windows" 0 || return 1
   click "Start with Windows" && expect_checked "Start with Windows" 1 || return 1
   local value expected
-  value=$(run_value)
+  reg_value "$RUN_KEY" kelvane
+  value=$REG_DATA
   expected="\"$(windows_path "$CASE_DIR/kelvane.exe")\" /autostart"
   [ "$value" = "$expected" ] || { fail "Run value [$value], expected [$expected]"; return 1; }
   D close "$MAIN_CLASS" "$MAIN_CAPTION" || { fail "could not close the main window"; return 1; }
@@ -1274,7 +1270,7 @@ case_start_with_windows() {
   D wait-visible "$MAIN_CLASS" "$MAIN_CAPTION" 1 5000 || { fail "the tray click did not show the settings window"; return 1; }
   expect_checked "Start with Windows" 1 || return 1
   click "Start with Windows" && expect_checked "Start with Windows" 0 || return 1
-  [ -z "$(run_value)" ] || fail "the Run value is still there: $(run_value)"
+  reg_not_there "$RUN_KEY" kelvane || fail "the Run value is still there: $REG_DATA"
 }
 
 # Typed the moment notepad shows, right after kelvane is ready: in English
