@@ -16,7 +16,7 @@ class Decoder;
 // Unknown keys and bad lines are ignored; a missing file means the defaults.
 inline constexpr char16_t kOptionsFile[] = u"kelvane.ini";
 
-// The hook session's smart typing option from kOptionsFile (off when missing or unreadable).
+// The hook session's two options from kOptionsFile (off when missing or unreadable).
 void LoadSmartOptions();
 // Writes kOptionsFile (beside, then moved over). Throws EInOutError.
 void SaveSmartOptions();
