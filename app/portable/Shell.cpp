@@ -97,6 +97,7 @@ ControlStates ControlStatesFromSettings() {
     states.smartSwitch = settings.SmartSwitch != 0;
     if (states.smartSwitch) SetSmartSwitch(true);
     states.smartTyping = options.smartTyping;
+    states.eraseOnlyWhatDiffers = options.eraseOnlyWhatDiffers;
     return states;
 }
 

@@ -60,6 +60,7 @@ struct ControlStates {
     bool helper = false;          // "Helper"
     bool smartSwitch = false;     // "Smart language switch"
     bool smartTyping = false;     // "Smart typing"
+    bool eraseOnlyWhatDiffers = false;  // "Erase only what changes"
 };
 
 // The states of the option controls for the hook session's options; every

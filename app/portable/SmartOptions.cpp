@@ -45,17 +45,21 @@ void LoadSmartOptions() {
 }
 
 namespace {
-std::string OptionsBytes(bool smartTyping) {
-    std::string bytes = std::string("SmartTyping=") + (smartTyping ? "1" : "0") + "\r\n";
-    // Set only by hand in the file, for now: kept as it was read.
-    if (HookSession().options.eraseOnlyWhatDiffers) bytes += "EraseOnlyWhatDiffers=1\r\n";
-    return bytes;
+std::string OptionsBytes(const TypingOptions& options) {
+    return std::string("SmartTyping=") + (options.smartTyping ? "1" : "0") + "\r\nEraseOnlyWhatDiffers=" +
+           (options.eraseOnlyWhatDiffers ? "1" : "0") + "\r\n";
+}
+
+// The file as the options are now, written where the user's words are
+// written (never on the hook's thread).
+void SaveSmartOptionsLater() {
+    smart::RunFileJob([bytes = OptionsBytes(HookSession().options)] {
+        platform::WriteFileBytes(UserFilePath(kOptionsFile), bytes);
+    });
 }
 }  // namespace
 
-void SaveSmartOptions() {
-    platform::WriteFileBytes(UserFilePath(kOptionsFile), OptionsBytes(HookSession().options.smartTyping));
-}
+void SaveSmartOptions() { platform::WriteFileBytes(UserFilePath(kOptionsFile), OptionsBytes(HookSession().options)); }
 
 void StartSmartTyping(smart::Decoder& decoder) {
     LoadSmartOptions();
@@ -90,8 +94,14 @@ namespace options {
 void SetSmartTyping(bool checked) {
     HookSession().options.smartTyping = checked;
     smart::Break(HookSession());
-    // Written where the user's words are written (never on the hook's thread).
-    smart::RunFileJob([bytes = OptionsBytes(checked)] { platform::WriteFileBytes(UserFilePath(kOptionsFile), bytes); });
+    SaveSmartOptionsLater();
+}
+
+void SetEraseOnlyWhatDiffers(bool checked) {
+    // A syllable sent before keeps nothing to compare with, so its next
+    // letter erases it whole as before: nothing to end here.
+    HookSession().options.eraseOnlyWhatDiffers = checked;
+    SaveSmartOptionsLater();
 }
 
 void ForgetLearnedWords() { smart::ForgetUserWords(); }

@@ -9,14 +9,14 @@ namespace smart {
 class Decoder;
 }
 
-// "kelvane.ini": `Key=Value` lines: SmartTyping (0 or 1) and
+// "kelvane.ini": `Key=Value` lines, both written: SmartTyping (0 or 1) and
 // EraseOnlyWhatDiffers (0 or 1: a letter erases only what differs from the
 // text its syllable had, where by default a longer rule erases all of it
 // and sends its own text whole).
 // Unknown keys and bad lines are ignored; a missing file means the defaults.
 inline constexpr char16_t kOptionsFile[] = u"kelvane.ini";
 
-// The hook session's smart typing option from kOptionsFile (off when missing or unreadable).
+// The hook session's two options from kOptionsFile (off when missing or unreadable).
 void LoadSmartOptions();
 // Writes kOptionsFile (beside, then moved over). Throws EInOutError.
 void SaveSmartOptions();
@@ -31,6 +31,8 @@ void StartSmartTyping(smart::Decoder& decoder);
 namespace options {
 // The "Smart typing" check box: takes effect at once and is saved at once.
 void SetSmartTyping(bool checked);
+// The "Erase only what changes" check box (EraseOnlyWhatDiffers): the same.
+void SetEraseOnlyWhatDiffers(bool checked);
 // The "Forget my words" button.
 void ForgetLearnedWords();
 }  // namespace options

@@ -81,11 +81,12 @@ const ControlDef kControls[] = {
     {IDC_CLIPBOARD, L"Button", L"Clipboard", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, 0, 8 + 12, 178 + 46, 81, 17},
     {IDC_OPTIONS_GROUP, L"Button", L"Options", kGroupBox, 0, 144, 178, 161, 187},
     {IDC_START_SINHALA, L"Button", kSinhalaOptionCaption, kCheckBox, 0, 144 + 7, 178 + 22, 113, 17},
-    {IDC_START_MINIMIZED, L"Button", L"Start minimized", kCheckBox, 0, 144 + 7, 178 + 48, 97, 17},
-    {IDC_HELPER, L"Button", L"Helper", kCheckBox, 0, 144 + 7, 178 + 74, 97, 17},
-    {IDC_SMART_SWITCH, L"Button", L"Smart language switch", kCheckBox, 0, 144 + 7, 178 + 100, 150, 17},
-    {IDC_SMART_TYPING, L"Button", L"Smart typing", kCheckBox, 0, 144 + 7, 178 + 126, 150, 17},
-    {IDC_START_WITH_WINDOWS, L"Button", L"Start with Windows", kCheckBox, 0, 144 + 7, 178 + 152, 150, 17},
+    {IDC_START_MINIMIZED, L"Button", L"Start minimized", kCheckBox, 0, 144 + 7, 178 + 45, 97, 17},
+    {IDC_HELPER, L"Button", L"Helper", kCheckBox, 0, 144 + 7, 178 + 68, 97, 17},
+    {IDC_SMART_SWITCH, L"Button", L"Smart language switch", kCheckBox, 0, 144 + 7, 178 + 91, 150, 17},
+    {IDC_SMART_TYPING, L"Button", L"Smart typing", kCheckBox, 0, 144 + 7, 178 + 114, 150, 17},
+    {IDC_ERASE_ONLY_WHAT_CHANGES, L"Button", L"Erase only what changes", kCheckBox, 0, 144 + 7, 178 + 137, 150, 17},
+    {IDC_START_WITH_WINDOWS, L"Button", L"Start with Windows", kCheckBox, 0, 144 + 7, 178 + 160, 150, 17},
     {IDC_HIDE, L"Button", L"Hide", kButton, 0, 266, 8, 39, 25},
     {IDC_SHIFTER_GROUP, L"Button", L"Language shifter key", kGroupBox, 0, 8, 263, 130, 49},
     {IDC_KEY_DISPLAY, L"Edit", L"0", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | ES_READONLY | ES_AUTOHSCROLL,
@@ -456,6 +457,10 @@ struct MainWindowState {
             case IDC_SMART_TYPING:
                 if (code == BN_CLICKED) RunHandler([this] { SmartTypingClicked(); });
                 break;
+            case IDC_ERASE_ONLY_WHAT_CHANGES:
+                if (code == BN_CLICKED)
+                    RunOnHookThread([c = Checked(IDC_ERASE_ONLY_WHAT_CHANGES)] { options::SetEraseOnlyWhatDiffers(c); });
+                break;
             case IDC_FORGET_WORDS:
                 if (code == BN_CLICKED) RunHandler([this] { ForgetWordsClicked(); });
                 break;
@@ -714,6 +719,7 @@ void ShowOptionStates(HWND mainWindow) {
     set(IDC_START_MINIMIZED, states.startMinimized);
     set(IDC_SMART_SWITCH, states.smartSwitch);
     set(IDC_SMART_TYPING, states.smartTyping);
+    set(IDC_ERASE_ONLY_WHAT_CHANGES, states.eraseOnlyWhatDiffers);
     state->ShowStartWithWindows();
 }
 

@@ -28,6 +28,7 @@
 #define IDC_FORGET_WORDS 120
 #define IDC_START_WITH_WINDOWS 121
 #define IDC_USER_FILES 122
+#define IDC_ERASE_ONLY_WHAT_CHANGES 123
 
 // The credits window's memo.
 #define IDC_CREDITS_TEXT 200

@@ -286,6 +286,13 @@ expect_visible() {  # CLASS TITLE 1|0 WHAT
   D wait-visible "$1" "$2" "$3" 3000 || fail "$4 is $([ "$3" = 1 ] && echo hidden || echo shown)"
 }
 
+# kelvane.ini must come to hold the two options' lines (a check box's file
+# is written after its click has returned).
+options_file_is() { [ "$(cat "$CASE_DIR/kelvane.ini" 2>/dev/null)" = "SmartTyping=$1"$'\r\n'"EraseOnlyWhatDiffers=$2"$'\r' ]; }
+expect_options_file() {  # SMART_TYPING ERASE_ONLY_WHAT_DIFFERS (0 or 1 each)
+  poll 3000 options_file_is "$1" "$2" || fail "kelvane.ini: $(cat -A "$CASE_DIR/kelvane.ini" 2>&1)"
+}
+
 click() {  # CAPTION : a button or check box of the main window
   D click-control "$MAIN_CLASS" "$MAIN_CAPTION" "$1" || fail "could not click '$1'"
 }
@@ -498,7 +505,10 @@ case_helper_bar() {
 }
 
 # The main window's option controls change the settings at once, and
-# settings.ini holds them after the window is closed.
+# settings.ini holds them after the window is closed. "Erase only what
+# changes" is in effect at once and kept in kelvane.ini: with it the
+# Clipboard engine pastes only the vowel sign that kaa adds to ka (the
+# clipboard holds the last paste), without it the whole syllable.
 case_main_window_options() {
   new_case_dir
   write_settings 0 1 1 0 144 0
@@ -521,6 +531,15 @@ case_main_window_options() {
   expect_target 'කා' && expect_clipboard 'කා'
   # With the helper option off the bar stays hidden in Sinhala mode.
   expect_visible TForm2 - 0 "the helper bar with the helper option off"
+  [ -z "$CASE_ERROR" ] || return 1
+  expect_checked "Erase only what changes" 0
+  click "Erase only what changes" && expect_checked "Erase only what changes" 1 && expect_options_file 0 1 || return 1
+  focus_target || return 1
+  # කා කා = U+0D9A U+0DCF U+0020 U+0D9A U+0DCF; ා = U+0DCF
+  type_awaited ' ' 'කා ' k 'කා ක්' a 'කා ක' a 'කා කා' && expect_clipboard 'ා' || return 1
+  click "Erase only what changes" && expect_checked "Erase only what changes" 0 && expect_options_file 0 0 || return 1
+  focus_target || return 1
+  type_awaited ' ' 'කා කා ' k 'කා කා ක්' a 'කා කා ක' a 'කා කා කා' && expect_clipboard 'කා' || return 1
   D close "$MAIN_CLASS" "$MAIN_CAPTION" || fail "could not close the main window"
   wait_exit "$KPID" 10000 || { fail "kelvane did not end when its main window was closed"; return 1; }
   expect_bytes "$CASE_DIR/settings.ini" \
@@ -978,7 +997,7 @@ start_smart_typing() {  # OUTPUT_ENGINE
   start_kelvane || return 1
   expect_checked "Smart typing" 0
   click "Smart typing" && expect_checked "Smart typing" 1 || return 1
-  [ "$(cat "$CASE_DIR/kelvane.ini")" = $'SmartTyping=1\r' ] || { fail "kelvane.ini: $(cat -A "$CASE_DIR/kelvane.ini")"; return 1; }
+  expect_options_file 1 0 || return 1
   start_target || return 1
   keys Scroll_Lock
 }
@@ -1124,11 +1143,6 @@ profile_dir() { printf '%s/drive_c/users/%s/AppData/Roaming/kelvane' "$WINEPREFI
 # The Windows name of a file or folder of ours.
 windows_path() { wine winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 
-# The data of the per-user Run value "kelvane", empty when there is none.
-run_value() {
-  wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Run' /v kelvane 2>/dev/null |
-    tr -d '\r' | sed -n 's/^ *kelvane *REG_SZ *//p'
-}
 
 # Started from another folder (as a Run entry at login, a launcher or a
 # shortcut without "Start in" start it), kelvane reads its files from its own
@@ -1219,7 +1233,8 @@ case_start_with_windows() {
   expect_checked "Start with Windows" 0 || return 1
   click "Start with Windows" && expect_checked "Start with Windows" 1 || return 1
   local value expected
-  value=$(run_value)
+  reg_value "$RUN_KEY" kelvane
+  value=$REG_DATA
   expected="\"$(windows_path "$CASE_DIR/kelvane.exe")\" /autostart"
   [ "$value" = "$expected" ] || { fail "Run value [$value], expected [$expected]"; return 1; }
   D close "$MAIN_CLASS" "$MAIN_CAPTION" || { fail "could not close the main window"; return 1; }
@@ -1255,7 +1270,7 @@ case_start_with_windows() {
   D wait-visible "$MAIN_CLASS" "$MAIN_CAPTION" 1 5000 || { fail "the tray click did not show the settings window"; return 1; }
   expect_checked "Start with Windows" 1 || return 1
   click "Start with Windows" && expect_checked "Start with Windows" 0 || return 1
-  [ -z "$(run_value)" ] || fail "the Run value is still there: $(run_value)"
+  reg_not_there "$RUN_KEY" kelvane || fail "the Run value is still there: $REG_DATA"
 }
 
 # Typed the moment notepad shows, right after kelvane is ready: in English
@@ -1315,9 +1330,30 @@ case_first_run_then_type() {
 # entry, and (silent) keeps the learned words.
 UNINSTALL_KEY='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\kelvane'
 RUN_KEY='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
-reg_value() {  # KEY NAME: the value's data; fails when there is none
-  wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' |
-    sed -n "s/^ *$2 \{1,\}REG_[A-Z_]* \{1,\}//p" | grep .
+# Wine's reg prints the key and the value with status 0, or says on stdout
+# that the key or the value is missing with status 1 (the run's locale is
+# C). Anything else is a reg that failed: under load Wine now and then does
+# not start a program at all. That is no answer, so the query is tried again
+# (what it printed goes to the case's log), and after four failures the case
+# fails with that, not with "no value".
+REG_DATA=
+reg_value() {  # KEY NAME: REG_DATA := the value's data; status 1 when there is none, 2 when reg kept failing
+  local out rc try err=$WORK/reg.err
+  REG_DATA=
+  for try in 1 2 3 4; do
+    rc=0
+    out=$(wine reg query "$1" /v "$2" 2>"$err" | tr -d '\r') || rc=$?
+    if ((rc == 0)); then
+      REG_DATA=$(printf '%s\n' "$out" | sed -n "s/^ *$2 \{1,\}REG_[A-Z_]* \{1,\}//p")
+      [ -n "$REG_DATA" ] && return 0
+    elif ((rc == 1)) && grep -q '^reg: Unable to find the specified registry \(key\|value\)$' <<<"$out"; then
+      return 1
+    fi
+    note "reg query $1 /v $2 failed (try $try, rc $rc): $(tr '\n' '|' <<<"$out") $(tr '\n' '|' <"$err")"
+    sleep 0.5
+  done
+  fail "reg query $1 /v $2 kept failing"
+  return 2
 }
 run_setup() {  # ARGS...: the installer, as the user runs it (Wine's menu builder left out)
   note "kelvane-setup.exe $*"
@@ -1347,10 +1383,12 @@ installer_steps() {
     [ -f "$dir/$f" ] || fail "installed: no $f"
   done
   [ -f "$lnk" ] || fail "no Start menu entry"
-  run=$(reg_value "$RUN_KEY" kelvane) || fail "no Run value after /AUTOSTART"
+  reg_value "$RUN_KEY" kelvane || fail "no Run value after /AUTOSTART"
+  run=$REG_DATA
   [ "$run" = '"C:\users\'"$(id -un)"'\AppData\Local\Programs\kelvane\kelvane.exe" /autostart' ] ||
     fail "Run value: $run"
-  reg_value "$UNINSTALL_KEY" QuietUninstallString >/dev/null || fail "no entry in Apps & features"
+  reg_value "$UNINSTALL_KEY" QuietUninstallString ||
+    { fail "no entry in Apps & features"; wine reg query "$UNINSTALL_KEY" >>"$CASE_LOG" 2>&1; }
   [ -z "$CASE_ERROR" ] || return 1
 
   # The Start menu entry starts the program, which types in notepad.
@@ -1375,7 +1413,7 @@ installer_steps() {
   for f in settings.ini kelvane.ini userwords.txt; do
     cmp -s "$WORK/$f" "$dir/$f" || fail "the upgrade changed $f: $(cat -A "$dir/$f" 2>&1)"
   done
-  reg_value "$RUN_KEY" kelvane >/dev/null || fail "the upgrade dropped the Run value"
+  reg_value "$RUN_KEY" kelvane || fail "the upgrade dropped the Run value"
   [ -z "$CASE_ERROR" ] || return 1
 
   # The uninstaller (it runs on from a copy of itself, so its files are watched).
@@ -1384,13 +1422,17 @@ installer_steps() {
   poll 10000 reg_not_there "$UNINSTALL_KEY" DisplayName || fail "the entry in Apps & features is still there"
   f=$(cd "$dir" && find . -type f | sort | tr '\n' ' ')
   [ "$f" = "./userwords.txt " ] || fail "left after the uninstall: $f"
-  reg_value "$RUN_KEY" kelvane >/dev/null && fail "the Run value is still there"
+  reg_value "$RUN_KEY" kelvane && fail "the Run value is still there"
   [ ! -e "$lnk" ] || fail "the Start menu entry is still there"
   [ -z "$CASE_ERROR" ] || return 1
   # The learned words are the user's: removed by hand here, as the user would.
   rm -rf "$dir"
 }
-reg_not_there() { ! reg_value "$@" >/dev/null; }
+reg_not_there() {  # KEY NAME: the value is gone (a reg that kept failing is no answer)
+  local rc=0
+  reg_value "$@" || rc=$?
+  ((rc == 1))
+}
 
 # The Clipboard engine while another program reads the clipboard at every
 # change, as clipboard history and clipboard managers do (the driver's

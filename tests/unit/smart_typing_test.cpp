@@ -439,7 +439,7 @@ TEST_F(SmartTyping, WithTheOptionOffTypingIsAsBefore) {
     EXPECT_EQ(decoder_.calls, 0);
     EXPECT_TRUE(sim::HelperBarCandidates().empty());
     EXPECT_FALSE(sim::HelperBarText().empty());  // the helper's completions as before
-    EXPECT_EQ(ReadFile("kelvane.ini"), "SmartTyping=0\r\n");
+    EXPECT_EQ(ReadFile("kelvane.ini"), "SmartTyping=0\r\nEraseOnlyWhatDiffers=0\r\n");
 }
 
 TEST_F(SmartTyping, TheOptionIsKeptBesideTheSettingsRecord) {
@@ -447,7 +447,7 @@ TEST_F(SmartTyping, TheOptionIsKeptBesideTheSettingsRecord) {
     SaveSettings(HookSession().options.record);
     const std::string record = ReadFile("settings.ini");
     options::SetSmartTyping(true);
-    EXPECT_EQ(ReadFile("kelvane.ini"), "SmartTyping=1\r\n");
+    EXPECT_EQ(ReadFile("kelvane.ini"), "SmartTyping=1\r\nEraseOnlyWhatDiffers=0\r\n");
     EXPECT_EQ(ReadFile("settings.ini"), record);
     HookSession().options.smartTyping = false;
     LoadSmartOptions();
@@ -467,6 +467,34 @@ TEST_F(SmartTyping, TheOptionIsKeptBesideTheSettingsRecord) {
     WriteFile("kelvane.ini", "SmartTyping=1\r\n");
     LoadSmartOptions();
     EXPECT_FALSE(HookSession().options.eraseOnlyWhatDiffers);
+}
+
+TEST_F(SmartTyping, TheEraseCheckBoxSetsTheOptionAndWritesBothLines) {
+    SetDefaultSettings(HookSession().options.record);
+    SaveSettings(HookSession().options.record);
+    const std::string record = ReadFile("settings.ini");
+    WriteFile("kelvane.ini", "SmartTyping=1\r\n");
+    LoadSmartOptions();
+    // The box ticked or not, and the file it writes.
+    const struct {
+        bool checked;
+        const char* file;
+    } steps[] = {
+        {true, "SmartTyping=1\r\nEraseOnlyWhatDiffers=1\r\n"},
+        {false, "SmartTyping=1\r\nEraseOnlyWhatDiffers=0\r\n"},
+        {true, "SmartTyping=1\r\nEraseOnlyWhatDiffers=1\r\n"},
+    };
+    for (const auto& step : steps) {
+        options::SetEraseOnlyWhatDiffers(step.checked);
+        EXPECT_EQ(HookSession().options.eraseOnlyWhatDiffers, step.checked);
+        EXPECT_EQ(ReadFile("kelvane.ini"), step.file) << step.checked;
+        HookSession().options.eraseOnlyWhatDiffers = !step.checked;
+        LoadSmartOptions();
+        EXPECT_EQ(HookSession().options.eraseOnlyWhatDiffers, step.checked) << "read back";
+        EXPECT_TRUE(HookSession().options.smartTyping);
+        EXPECT_EQ(options::ControlStatesFromSettings().eraseOnlyWhatDiffers, step.checked);
+    }
+    EXPECT_EQ(ReadFile("settings.ini"), record);
 }
 
 }  // namespace
