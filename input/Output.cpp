@@ -101,7 +101,6 @@ platform::KeyboardInput UnicodePress(char16_t unit) {
     input.wScan = static_cast<std::uint16_t>(unit);
     input.dwFlags = platform::kKeyEventUnicode;
     input.dwExtraInfo = InjectedMarker;
-    input.time = platform::TickCount();
     return input;
 }
 
@@ -188,17 +187,19 @@ private:
     // Output must take its turn behind what waits.
     bool Busy() const { return CurrentState() == QueueState::WaitingForRead || !SendsAtOnce(); }
 
-    void Sent() {
+    // An event of ours goes out at `tick`.
+    void Sent(std::uint32_t tick) {
         ++onTheirWay_;
-        lastSentTick_ = platform::TickCount();
+        lastSentTick_ = tick;
     }
+    void Sent() { Sent(platform::TickCount()); }
     bool OursOnTheirWay();
     // An event of ours came back through a hook: it is on its way no longer.
     void OursCameBack() {
         if (onTheirWay_ > 0) --onTheirWay_;
     }
 
-    void SendRecordNow(const platform::KeyboardInput& input);
+    void SendRecordNow(platform::KeyboardInput input);
     void KeybdNow(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags);
     void MouseNow(const platform::MouseHookEvent& event);
     void TypeUnicodeUnits(std::u16string_view text);
@@ -280,8 +281,11 @@ bool OutputQueue::OursOnTheirWay() {
     return onTheirWay_ > 0;
 }
 
-void OutputQueue::SendRecordNow(const platform::KeyboardInput& input) {
-    Sent();
+// A record's time is the tick it goes out at, read once for it and for the
+// count of our events on their way.
+void OutputQueue::SendRecordNow(platform::KeyboardInput input) {
+    input.time = platform::TickCount();
+    Sent(input.time);
     SystemCall call(*this);
     platform::SendKeyboardInput(input);
 }
@@ -669,7 +673,6 @@ bool OutputQueue::DelayPassedKey(const platform::KeyHookEvent& event, bool passe
     }
     if (event.flags & kHookUp) input.dwFlags |= platform::kKeyEventKeyUp;
     input.dwExtraInfo = InjectedMarker;
-    input.time = platform::TickCount();
     // Nothing queued: sent again at once, it goes behind our events.
     SendOrQueue(std::move(item));
     return true;
@@ -706,7 +709,6 @@ void SendKeyInput(std::int32_t code, bool keyUp) {
         input.dwFlags = keyUp ? platform::kKeyEventKeyUp : 0;
     }
     input.dwExtraInfo = InjectedMarker;
-    input.time = platform::TickCount();
     gHookQueue.SendRecord(input);
 }
 
