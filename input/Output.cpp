@@ -104,6 +104,19 @@ platform::KeyboardInput UnicodePress(char16_t unit) {
     return input;
 }
 
+// The record for SendKeyInput's key or code unit.
+platform::KeyboardInput KeyInput(std::int32_t code, bool keyUp) {
+    // A UTF-16 code unit: always a press, never followed by a release.
+    if (code >= 256) return UnicodePress(static_cast<char16_t>(code));
+    platform::KeyboardInput input;
+    input.wVk = static_cast<std::uint16_t>(code);
+    input.wScan = static_cast<std::uint16_t>(
+        platform::MapVirtualKeyCode(static_cast<std::uint32_t>(code), platform::kMapVkToVsc));
+    input.dwFlags = keyUp ? platform::kKeyEventKeyUp : 0;
+    input.dwExtraInfo = InjectedMarker;
+    return input;
+}
+
 // The clipboard still holds what our last paste put there.
 bool ClipboardIsOurs() {
     return PastedClipboardSequence != 0 && platform::ClipboardSequenceNumber() == PastedClipboardSequence;
@@ -695,31 +708,21 @@ bool OutputQueue::DelayMouseButton(const platform::MouseHookEvent& event) {
 
 void SendKeyRecord(const platform::KeyboardInput& input) { gHookQueue.SendRecord(input); }
 
-void SendKeyInput(std::int32_t code, bool keyUp) {
-    platform::KeyboardInput input;
-    if (code >= 256) {
-        // A UTF-16 code unit: always a press, never followed by a release.
-        input.wVk = 0;
-        input.wScan = static_cast<std::uint16_t>(code);
-        input.dwFlags = platform::kKeyEventUnicode;
-    } else {
-        input.wVk = static_cast<std::uint16_t>(code);
-        input.wScan = static_cast<std::uint16_t>(
-            platform::MapVirtualKeyCode(static_cast<std::uint32_t>(code), platform::kMapVkToVsc));
-        input.dwFlags = keyUp ? platform::kKeyEventKeyUp : 0;
-    }
-    input.dwExtraInfo = InjectedMarker;
-    gHookQueue.SendRecord(input);
-}
+void SendKeyInput(std::int32_t code, bool keyUp) { gHookQueue.SendRecord(KeyInput(code, keyUp)); }
 
 void SendKeybdEvent(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint16_t flags) {
     gHookQueue.SendKeybd(virtualKey, scanCode, flags);
 }
 
 void EraseChars(std::int32_t count) {
+    if (count <= 0) return;
+    // Backspace's scan code is looked up once for the whole erase.
+    const platform::KeyboardInput press = KeyInput(kVkBack, false);
+    platform::KeyboardInput release = press;
+    release.dwFlags |= platform::kKeyEventKeyUp;
     for (std::int32_t i = 0; i < count; ++i) {
-        SendKeyInput(kVkBack, false);
-        SendKeyInput(kVkBack, true);
+        gHookQueue.SendRecord(press);
+        gHookQueue.SendRecord(release);
     }
 }
 
