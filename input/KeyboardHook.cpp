@@ -59,7 +59,6 @@ platform::KeyboardInput KeyAgain(const OutputStep& step) {
     input.wScan = static_cast<std::uint16_t>(step.event.scanCode & 0xFFFFu);
     input.dwFlags = (step.event.flags & kFlagExtended) != 0 ? platform::kKeyEventExtendedKey : 0;
     input.dwExtraInfo = InjectedMarker;
-    input.time = platform::TickCount();
     return input;
 }
 

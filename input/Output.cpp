@@ -101,7 +101,19 @@ platform::KeyboardInput UnicodePress(char16_t unit) {
     input.wScan = static_cast<std::uint16_t>(unit);
     input.dwFlags = platform::kKeyEventUnicode;
     input.dwExtraInfo = InjectedMarker;
-    input.time = platform::TickCount();
+    return input;
+}
+
+// The record for SendKeyInput's key or code unit.
+platform::KeyboardInput KeyInput(std::int32_t code, bool keyUp) {
+    // A UTF-16 code unit: always a press, never followed by a release.
+    if (code >= 256) return UnicodePress(static_cast<char16_t>(code));
+    platform::KeyboardInput input;
+    input.wVk = static_cast<std::uint16_t>(code);
+    input.wScan = static_cast<std::uint16_t>(
+        platform::MapVirtualKeyCode(static_cast<std::uint32_t>(code), platform::kMapVkToVsc));
+    input.dwFlags = keyUp ? platform::kKeyEventKeyUp : 0;
+    input.dwExtraInfo = InjectedMarker;
     return input;
 }
 
@@ -188,17 +200,19 @@ private:
     // Output must take its turn behind what waits.
     bool Busy() const { return CurrentState() == QueueState::WaitingForRead || !SendsAtOnce(); }
 
-    void Sent() {
+    // An event of ours goes out at `tick`.
+    void Sent(std::uint32_t tick) {
         ++onTheirWay_;
-        lastSentTick_ = platform::TickCount();
+        lastSentTick_ = tick;
     }
+    void Sent() { Sent(platform::TickCount()); }
     bool OursOnTheirWay();
     // An event of ours came back through a hook: it is on its way no longer.
     void OursCameBack() {
         if (onTheirWay_ > 0) --onTheirWay_;
     }
 
-    void SendRecordNow(const platform::KeyboardInput& input);
+    void SendRecordNow(platform::KeyboardInput input);
     void KeybdNow(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags);
     void MouseNow(const platform::MouseHookEvent& event);
     void TypeUnicodeUnits(std::u16string_view text);
@@ -280,8 +294,11 @@ bool OutputQueue::OursOnTheirWay() {
     return onTheirWay_ > 0;
 }
 
-void OutputQueue::SendRecordNow(const platform::KeyboardInput& input) {
-    Sent();
+// A record's time is the tick it goes out at, read once for it and for the
+// count of our events on their way.
+void OutputQueue::SendRecordNow(platform::KeyboardInput input) {
+    input.time = platform::TickCount();
+    Sent(input.time);
     SystemCall call(*this);
     platform::SendKeyboardInput(input);
 }
@@ -669,7 +686,6 @@ bool OutputQueue::DelayPassedKey(const platform::KeyHookEvent& event, bool passe
     }
     if (event.flags & kHookUp) input.dwFlags |= platform::kKeyEventKeyUp;
     input.dwExtraInfo = InjectedMarker;
-    input.time = platform::TickCount();
     // Nothing queued: sent again at once, it goes behind our events.
     SendOrQueue(std::move(item));
     return true;
@@ -692,32 +708,21 @@ bool OutputQueue::DelayMouseButton(const platform::MouseHookEvent& event) {
 
 void SendKeyRecord(const platform::KeyboardInput& input) { gHookQueue.SendRecord(input); }
 
-void SendKeyInput(std::int32_t code, bool keyUp) {
-    platform::KeyboardInput input;
-    if (code >= 256) {
-        // A UTF-16 code unit: always a press, never followed by a release.
-        input.wVk = 0;
-        input.wScan = static_cast<std::uint16_t>(code);
-        input.dwFlags = platform::kKeyEventUnicode;
-    } else {
-        input.wVk = static_cast<std::uint16_t>(code);
-        input.wScan = static_cast<std::uint16_t>(
-            platform::MapVirtualKeyCode(static_cast<std::uint32_t>(code), platform::kMapVkToVsc));
-        input.dwFlags = keyUp ? platform::kKeyEventKeyUp : 0;
-    }
-    input.dwExtraInfo = InjectedMarker;
-    input.time = platform::TickCount();
-    gHookQueue.SendRecord(input);
-}
+void SendKeyInput(std::int32_t code, bool keyUp) { gHookQueue.SendRecord(KeyInput(code, keyUp)); }
 
 void SendKeybdEvent(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint16_t flags) {
     gHookQueue.SendKeybd(virtualKey, scanCode, flags);
 }
 
 void EraseChars(std::int32_t count) {
+    if (count <= 0) return;
+    // Backspace's scan code is looked up once for the whole erase.
+    const platform::KeyboardInput press = KeyInput(kVkBack, false);
+    platform::KeyboardInput release = press;
+    release.dwFlags |= platform::kKeyEventKeyUp;
     for (std::int32_t i = 0; i < count; ++i) {
-        SendKeyInput(kVkBack, false);
-        SendKeyInput(kVkBack, true);
+        gHookQueue.SendRecord(press);
+        gHookQueue.SendRecord(release);
     }
 }
 

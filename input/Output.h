@@ -22,7 +22,7 @@
 void SendKeyInput(std::int32_t code, bool keyUp);
 void SendKeybdEvent(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint16_t flags);
 // One keyboard record as the program built it (it must carry InjectedMarker),
-// in order behind whatever output waits.
+// in order behind whatever output waits. Its time is set when it goes out.
 void SendKeyRecord(const platform::KeyboardInput& input);
 // Sends `count` Backspaces.
 void EraseChars(std::int32_t count);

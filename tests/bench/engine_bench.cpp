@@ -158,7 +158,7 @@ BENCHMARK_DEFINE_F(Rules, StrictTypingLine)(benchmark::State& state) {
 
 // A letter key press as the system hands it to the hook procedure, with the
 // synthesized output replayed through the hook into the simulated window.
-BENCHMARK_DEFINE_F(Rules, HookPressPerLetter)(benchmark::State& state) {
+void PressLettersThroughHook(benchmark::State& state) {
     const std::u16string stream = Stream();
     InstallKeyboardHook();
     std::vector<std::uint32_t> scans;
@@ -175,6 +175,16 @@ BENCHMARK_DEFINE_F(Rules, HookPressPerLetter)(benchmark::State& state) {
     state.counters["rules"] = static_cast<double>(RuleTable.size());
 }
 
+BENCHMARK_DEFINE_F(Rules, HookPressPerLetter)(benchmark::State& state) { PressLettersThroughHook(state); }
+
+// The same with the option to erase only what differs on.
+BENCHMARK_DEFINE_F(Rules, HookPressPerLetterErasingOnlyWhatDiffers)(benchmark::State& state) {
+    // The session keeps its options over the fixture's reset.
+    HookSession().options.eraseOnlyWhatDiffers = true;
+    PressLettersThroughHook(state);
+    HookSession().options.eraseOnlyWhatDiffers = false;
+}
+
 BENCHMARK_DEFINE_F(Rules, LoadLanguageFile)(benchmark::State& state) {
     for (auto _ : state) LoadLanguageFile(u"code.txt");
     state.counters["rules"] = static_cast<double>(RuleTable.size());
@@ -188,6 +198,10 @@ BENCHMARK_REGISTER_F(Rules, StrictTypingLine)->Arg(0);
 BENCHMARK_REGISTER_F(Rules, MatcherPerLetter)->Arg(0)->Iterations(100000)->Name("Counted/MatcherPerLetter");
 BENCHMARK_REGISTER_F(Rules, FullLetterWork)->Arg(0)->Iterations(100000)->Name("Counted/FullLetterWork");
 BENCHMARK_REGISTER_F(Rules, HookPressPerLetter)->Arg(0)->Iterations(100000)->Name("Counted/HookPressPerLetter");
+BENCHMARK_REGISTER_F(Rules, HookPressPerLetterErasingOnlyWhatDiffers)
+    ->Arg(0)
+    ->Iterations(100000)
+    ->Name("Counted/HookPressPerLetterErasingOnlyWhatDiffers");
 BENCHMARK_REGISTER_F(Rules, LoadLanguageFile)->Arg(0)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -207,6 +207,28 @@ TEST_F(SlowReader, APassedKeyWaitsOnlyBehindQueuedOutput) {
     EXPECT_TEXT(sim::AppText(), u"\u0D9A\u0DCA \u0DB8\u0DCA ");
 }
 
+// Output that waited goes out with the time it is sent at, not the time it
+// was made at: the application gets our events in the order of their times.
+TEST_F(SlowReader, WaitingOutputCarriesTheTimeItGoesOutAt) {
+    sim::Type(u"k");
+    sim::Type(u"m");  // its paste waits for the first one's reading
+    ASSERT_TRUE(OutputQueued());
+    EXPECT_EQ(sim::Press(sim::kScanSpace), 1);  // held behind it, sent again as ours
+    sim::Release(sim::kScanSpace);
+    sim::ClearEvents();
+    platform::SleepMs(50);
+    const std::uint32_t released = platform::TickCount();
+    sim::ApplicationCatchesUp();
+    std::size_t spaces = 0;
+    for (const sim::Event& e : sim::Events()) {
+        if (e.api != sim::Event::Api::SendInput) continue;
+        EXPECT_GE(e.time, released) << "vk " << e.vk;
+        if (e.vk == 0x20) ++spaces;
+    }
+    EXPECT_EQ(spaces, 2u);  // the press and the release
+    EXPECT_TEXT(sim::AppText(), u"\u0D9A\u0DCA\u0DB8\u0DCA ");
+}
+
 // A click while output waits is held back behind it: what was typed before
 // the click lands where the caret was, what follows lands where it clicked.
 TEST_F(SlowReader, AClickWaitsBehindQueuedOutput) {
