@@ -64,6 +64,20 @@ mama giya oya kiwwa one eya
 එයා
 ')
   if [ "$out" = "$want" ]; then ok "smart --writer follows a formal and a spoken line"; else fail "smart --writer gave '$out', not '$want'"; fi
+
+  # smart --scores: a row a word (the letters, the text up to the next word,
+  # the candidates of --top with their scores) and an empty row after a line.
+  printf 'ohu gamata giye ya. mata,\tphone eka\nmama\n' > "$work/scored"
+  "$KVLAB" -f "$DATA" -l "$lex" smart --top 3 --scores < "$work/scored" > "$work/scores.out"
+  out=$(awk -F'\t' 'NF { w = ""; for (i = 3; i < NF; i += 2) w = w (i > 3 ? "|" : "") $i; printf "%s%s", w, $2; next }
+                     { print "" }' "$work/scores.out")
+  want=$(sed 's/\t/ /' "$work/scored" | "$KVLAB" -f "$DATA" -l "$lex" smart --top 3)
+  bad=$(awk -F'\t' 'NF && (NF % 2 != 0 || $4 !~ /^-?[0-9]+\.[0-9]+$/)' "$work/scores.out")
+  if [ "$out" = "$want" ] && [ -z "$bad" ] && [ "$(grep -c '^$' "$work/scores.out")" -eq 2 ]; then
+    ok "smart --scores lists each word's candidates with their scores"
+  else
+    fail "smart --scores gave '$(cat "$work/scores.out")'"
+  fi
 fi
 
 # keys: every answer typed back gives the text; a text out of reach is an

@@ -13,6 +13,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, TOOLS)
 sys.dont_write_bytecode = True
 
+import count_l10n  # noqa: E402
 import expand_affixes  # noqa: E402
 import sinhala  # noqa: E402
 
@@ -78,6 +79,18 @@ class WordChecks(unittest.TestCase):
     def test_tokens_of_ui_text(self):
         text = "ගොනුව (_F)  සුර_කින්න... \"මුද්\u200dරණය\" ක්් ok"
         self.assertEqual(list(sinhala.tokens(text)), ["ගොනුව", "සුරකින්න", "මුද්\u200dරණය"])
+
+    def test_pairs_only_across_spaces(self):
+        cases = [  # (text, the pairs of words side by side)
+            ("කළ යුතු ය", ["කළ යුතු", "යුතු ය"]),
+            ("ගොනුව  සුර_කින්න", ["ගොනුව සුරකින්න"]),   # two spaces, an accelerator mark
+            ("ගොනුව, සුරකින්න", []),                      # a mark between parts them
+            ("ගොනුව\nසුරකින්න", []),                     # so does a line break
+            ("ගොනුව ක්් සුරකින්න", []),                   # and a token that is no word
+            ("ගොනුව ok සුරකින්න", []),
+        ]
+        for text, want in cases:
+            self.assertEqual(count_l10n.words_and_pairs(text)[1], want, text)
 
 
 class Merge(unittest.TestCase):

@@ -1,5 +1,6 @@
 #include "tools/lab/Smart.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iostream>
@@ -235,6 +236,7 @@ int SmartLines(const std::vector<std::string>& args, const SmartOptions& options
     const auto answer = [&](const std::string& line) {
         const std::u16string text = Utf8ToUtf16(line);
         std::u16string result, offered, previous;  // offered: the line with every word's candidates
+        std::u16string scored;  // --scores: the word being answered, its gap still to come
         if (options.writer != SmartOptions::Writer::File) textSoFar.clear();
         std::size_t i = 0;
         while (i < text.size()) {
@@ -253,7 +255,18 @@ int SmartLines(const std::vector<std::string>& args, const SmartOptions& options
                 std::vector<std::u16string> found;
                 smart::Context context{previous, {}};
                 if (options.writer != SmartOptions::Writer::None) context.before = textSoFar;
-                for (auto& c : decoder.Candidates(letters, context, count)) found.push_back(std::move(c.text));
+                std::u16string row = letters + u"\t";
+                for (auto& c : decoder.Candidates(letters, context, count)) {
+                    if (options.scores && found.size() < printed) {
+                        row += u'\t' + c.text + u'\t';
+                        for (const char ch : std::to_string(c.score)) row += static_cast<char16_t>(ch);
+                    }
+                    found.push_back(std::move(c.text));
+                }
+                if (options.scores) {
+                    if (!scored.empty()) out << Utf16ToUtf8(scored) << '\n';
+                    scored = std::move(row);
+                }
                 for (std::size_t k = 0; k < found.size(); ++k) {
                     if (k > 0) offered += u'|';
                     offered += found[k];
@@ -272,11 +285,22 @@ int SmartLines(const std::vector<std::string>& args, const SmartOptions& options
                 const std::u16string_view gap = std::u16string_view(text).substr(i, j - i);
                 result += gap;
                 offered += gap;
+                if (options.scores && !scored.empty()) {
+                    const std::size_t at = scored.find(u'\t');
+                    std::u16string spaced(gap);
+                    std::replace(spaced.begin(), spaced.end(), u'\t', u' ');
+                    scored.insert(at + 1, spaced);
+                }
                 if (gap.find_first_not_of(u' ') != std::u16string_view::npos) previous.clear();
             }
             i = j;
         }
-        out << Utf16ToUtf8(result) << '\n';
+        if (options.scores) {
+            if (!scored.empty()) out << Utf16ToUtf8(scored) << '\n';
+            out << '\n';
+        } else {
+            out << Utf16ToUtf8(result) << '\n';
+        }
         std::string meantLine;
         if (meant && std::getline(meant, meantLine)) learn(text, offered, meantLine);
     };

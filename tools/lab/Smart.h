@@ -26,6 +26,11 @@ struct SmartOptions {
     // program keeps the words typed since the last break.
     enum class Writer { None, Line, File } writer = Writer::None;
     bool printWeights = false;  // prints the weights in force, NAME=VALUE, and does nothing else
+    // Prints every word on a line of its own instead of the sentences:
+    // LETTERS<TAB>GAP<TAB>WORD<TAB>SCORE..., GAP the text up to the next
+    // word (tabs as spaces), the candidates best first with their scores,
+    // and an empty line after each sentence: for tools that rank again.
+    bool scores = false;
 };
 
 // Answers each sentence (the joined arguments, or each line of standard

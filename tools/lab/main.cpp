@@ -28,7 +28,8 @@ const char kUsage[] =
     "       kvlab check [-v] [FILE]\n"
     "       kvlab [-f FILE] guide\n"
     "       kvlab [-f FILE] [-l LEXICON] smart [--top N] [--stats] [--learn MEANT]\n"
-    "              [--writer line|file] [--set NAME=VALUE]... [--weights] [LETTERS...]\n"
+    "              [--writer line|file] [--set NAME=VALUE]... [--weights] [--scores]\n"
+    "              [LETTERS...]\n"
     "       kvlab lexicon WORDS.TSV OUTPUT\n"
     "\n"
     "  type   prints (UTF-8) what typing LETTERS in Sinhala mode leaves in an\n"
@@ -47,7 +48,9 @@ const char kUsage[] =
     "         zero-width joiner between two letters is dropped, not a gap).\n"
     "         --stats reports the lexicon's load time and memory on stderr;\n"
     "         --set NAME=VALUE changes a weight of the ranking (for tuning),\n"
-    "         --weights prints them all;\n"
+    "         --weights prints them all; --scores prints each word on a line:\n"
+    "         LETTERS, the text up to the next word, then each candidate\n"
+    "         and its score, tab-separated, and an empty line after each line;\n"
     "         --writer line runs each line as one writer's text (the words\n"
     "         before a word count as the text so far), --writer file the\n"
     "         whole input (the lines before count too);\n"
@@ -164,6 +167,7 @@ int main(int argc, char** argv) {
         else if (command == "smart" && a == "--learn" && i + 1 < argc && args.empty()) smartOptions.learnFrom = argList[++i];
         else if (command == "smart" && a == "--set" && i + 1 < argc && args.empty()) smartOptions.weights.push_back(argList[++i]);
         else if (command == "smart" && a == "--weights" && args.empty()) smartOptions.printWeights = true;
+        else if (command == "smart" && a == "--scores" && args.empty()) smartOptions.scores = true;
         else if (command == "smart" && a == "--writer" && i + 1 < argc && args.empty()) {
             const std::string mode = argList[++i];
             if (mode != "line" && mode != "file") {

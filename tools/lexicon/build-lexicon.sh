@@ -3,7 +3,8 @@
 #   tools/lexicon/build-lexicon.sh OUTDIR
 #
 # Writes OUTDIR/words.tsv (WORD<TAB>COUNT<TAB>SOURCES<TAB>WRITTEN, see README.md beside this
-# script) and OUTDIR/LICENSES/ (the copyright files of the packages the words
+# script), OUTDIR/written-pairs.tsv (the written texts' pairs of words side by side, for
+# measuring only) and OUTDIR/LICENSES/ (the copyright files of the packages the words
 # come from). The data packages are fetched with `apt-get download` into
 # OUTDIR/debs (kept as a cache) and unpacked under OUTDIR/work; nothing but the
 # tools (tesseract-ocr, python3) are installed system-wide.
@@ -107,7 +108,7 @@ hunspell_words() {
 
 l10n_counts() {  # word counts of the Sinhala text in the translations, all and written
   python3 "$HERE/count_l10n.py" "$WORK/root" >"$WORK/lists/l10n-counts.tsv"
-  python3 "$HERE/count_l10n.py" "$WORK/written" >"$WORK/lists/written-counts.tsv"
+  python3 "$HERE/count_l10n.py" "$WORK/written" --pairs "$OUT/written-pairs.tsv" >"$WORK/lists/written-counts.tsv"
 }
 
 licenses() {

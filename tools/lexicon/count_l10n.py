@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """Counts the Sinhala words in the translated texts of unpacked packages.
 
-  count_l10n.py ROOT > COUNTS.tsv
+  count_l10n.py ROOT [--pairs PAIRS.tsv] > COUNTS.tsv
 
 Walks ROOT (the packages unpacked with dpkg-deb -x) and reads every file but
 the word lists themselves (hunspell, tesseract) and the package docs:
 gettext catalogues (.mo, the translations only), zip archives (.xpi, .jar,
 .zip, LibreOffice autotext) member by member, and any other file as UTF-8
-text. Writes WORD<TAB>COUNT, sorted by word.
+text. Writes WORD<TAB>COUNT, sorted by word. --pairs also writes the
+pairs of words that stand next to each other with only spaces between them,
+FIRST SECOND<TAB>COUNT, sorted the same way.
 """
 
 import io
@@ -58,9 +60,32 @@ def texts(name, data, depth=0):
         yield data.decode("utf-8", "ignore")
 
 
+def words_and_pairs(text):
+    """The words of a text, and the pairs of them that only spaces part."""
+    words, pairs = [], []
+    before, end = None, 0
+    for m in sinhala.TOKEN.finditer(text):
+        word = sinhala.token_word(m.group(0))
+        if word is None:
+            before = None
+            continue
+        words.append(word)
+        if before is not None and text[end:m.start()].strip(" ") == "":
+            pairs.append(before + " " + word)
+        before, end = word, m.end()
+    return words, pairs
+
+
+def write_sorted(counts, out):
+    for key in sorted(counts, key=lambda w: w.encode("utf-8")):
+        out.write(f"{key}\t{counts[key]}\n")
+
+
 def main():
     root = sys.argv[1]
+    pairs_file = sys.argv[3] if len(sys.argv) == 4 and sys.argv[2] == "--pairs" else None
     counts = Counter()
+    pairs = Counter()
     for dirpath, dirnames, filenames in os.walk(root):
         rel = os.path.relpath(dirpath, root)
         dirnames[:] = sorted(d for d in dirnames
@@ -72,10 +97,16 @@ def main():
             with open(path, "rb") as f:
                 data = f.read()
             for text in texts(name, data):
-                counts.update(sinhala.tokens(text))
-    out = sys.stdout
-    for word in sorted(counts, key=lambda w: w.encode("utf-8")):
-        out.write(f"{word}\t{counts[word]}\n")
+                if pairs_file is None:
+                    counts.update(sinhala.tokens(text))
+                    continue
+                words, near = words_and_pairs(text)
+                counts.update(words)
+                pairs.update(near)
+    write_sorted(counts, sys.stdout)
+    if pairs_file is not None:
+        with open(pairs_file, "w", encoding="utf-8") as f:
+            write_sorted(pairs, f)
 
 
 if __name__ == "__main__":

@@ -78,13 +78,18 @@ def is_word(word):
 
 # Letters that may stand inside a token of running text. ZWNJ and the
 # accelerator marks that UI strings put into words are dropped by `tokens`.
-_TOKEN = re.compile("[\u0d80-\u0dff\u200c\u200d]+(?:[_&~][\u0d80-\u0dff\u200c\u200d]+)*")
+TOKEN = re.compile("[\u0d80-\u0dff\u200c\u200d]+(?:[_&~][\u0d80-\u0dff\u200c\u200d]+)*")
+
+
+def token_word(token):
+    """The cleaned word of a token TOKEN matched, or None when it is no word."""
+    word = clean(re.sub("[_&~]", "", token)).strip(ZWJ)
+    return word if is_word(word) else None
 
 
 def tokens(text):
     """The cleaned Sinhala words of running text (invalid ones dropped)."""
-    for m in _TOKEN.finditer(text):
-        word = clean(re.sub("[_&~]", "", m.group(0)))
-        word = word.strip(ZWJ)
-        if is_word(word):
+    for m in TOKEN.finditer(text):
+        word = token_word(m.group(0))
+        if word is not None:
             yield word
