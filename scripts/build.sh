@@ -34,6 +34,10 @@ build_lexicon() {
   # The stamp is a digest of the scripts and lists the word list is made from.
   local stamp
   stamp=$(cat tools/lexicon/*.sh tools/lexicon/*.py tools/lexicon/*.txt | sha256sum | cut -d' ' -f1)
+  # The loans go beside the lexicon, as in the program's folder, so that kvlab
+  # (which reads them from beside the lexicon it is given) measures the same.
+  mkdir -p build/lexicon
+  cp tools/lexicon/loans.txt build/lexicon/
   if [ -f build/lexicon/words.tsv ] && [ -d build/lexicon/LICENSES ] &&
      [ "$(cat build/lexicon/stamp 2>/dev/null)" = "$stamp" ]; then
     return 0
