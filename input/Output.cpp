@@ -117,10 +117,8 @@ platform::KeyboardInput KeyInput(std::int32_t code, bool keyUp) {
     return input;
 }
 
-// The clipboard still holds what our last paste put there.
-bool ClipboardIsOurs() {
-    return PastedClipboardSequence != 0 && platform::ClipboardSequenceNumber() == PastedClipboardSequence;
-}
+// The part of a paste's text that goes as key presses when the paste cannot.
+std::u16string_view Delivered(std::u16string_view text) { return text.substr(0, DeliveredLength(text)); }
 
 bool IsUsersPasteKey(const platform::KeyHookEvent& event) {
     const bool press = (event.flags & ~kHookExtended) == 0;
@@ -153,6 +151,7 @@ public:
     void ForgetEventsOnTheirWay() { onTheirWay_ = 0; }
     void WatchUsersKeys(UsersKeyWatcher watcher) { usersKeyWatcher_ = watcher; }
     void OnClipboardNotice(platform::ClipboardNotice notice);
+    const std::u16string& SavedUsersText() const { return savedClipboardText_; }
 
 private:
     // One piece of output that waits for its turn.
@@ -192,6 +191,11 @@ private:
         state_ = state;
     }
 
+    // The clipboard still holds what our last paste put there.
+    bool ClipboardIsOurs() const {
+        return pastedSequence_ != 0 && platform::ClipboardSequenceNumber() == pastedSequence_;
+    }
+
     bool Holding() const { return inSystemCall_ > 0; }
     // Output may go out at once: nothing queued and nothing held.
     bool SendsAtOnce() const { return queue_.empty() && !Holding(); }
@@ -219,7 +223,7 @@ private:
     void WaitForRead(Reader reader, std::uint32_t milliseconds);
     bool KeepUsersClipboard();
     void LeaveAsKeysIfClipboardChanged();
-    void OweCtrlV(const std::u16string& text);
+    void OweCtrlV(std::uint32_t milliseconds);
     void Paid();
     void PayCtrlV();
     void SendCtrlV();
@@ -238,6 +242,15 @@ private:
     QueueState state_ = QueueState::Idle;
     std::deque<Item> queue_;
 
+    // The user's clipboard text, kept to be given back, and the clipboard's
+    // sequence number right after our last paste (0 when the clipboard
+    // holds nothing of ours).
+    std::u16string savedClipboardText_;
+    std::uint32_t pastedSequence_ = 0;
+    // The text of our last paste: it goes as key presses should the
+    // clipboard lose it while its Ctrl+V is owed.
+    std::u16string pasteText_;
+
     // WaitingForRead: what it waits for.
     Reader reader_ = Reader::OurPaste;
 
@@ -251,13 +264,16 @@ private:
     std::deque<Item> held_;
     // Another program asked for our offered text: from then on each paste's
     // Ctrl+V waits for it (Reader::AnotherProgramFirst), until once it does
-    // not come. The Ctrl+V is owed meanwhile, with its text, which goes as
-    // key presses should the clipboard lose it first; an owed Ctrl+V counts
-    // as a call to the system. (The first paste after such a program starts
-    // cannot wait for it: it is not known yet.)
+    // not come. The Ctrl+V is owed meanwhile; its text goes as key presses
+    // should the clipboard lose it first; an owed Ctrl+V counts as a call to
+    // the system. Before such a program is known, the first paste over a
+    // clipboard that was not ours owes its Ctrl+V for the platform's settle
+    // (UnknownReaderSettleMs): a program woken by the change has asked for
+    // the text by then, or is not there. `owedWaitMs_`: how long the owed
+    // Ctrl+V waits this time.
     bool anotherReader_ = false;
     bool ctrlVOwed_ = false;
-    std::u16string owedText_;
+    std::uint32_t owedWaitMs_ = 0;
 
     // The sequence number of the user's text as our last giving back left it.
     std::uint32_t restoredSequence_ = 0;
@@ -334,7 +350,7 @@ bool OutputQueue::KeepUsersClipboard() {
     if (ClipboardIsOurs()) return true;
     std::u16string text;
     if (!platform::ReadClipboardText(text)) return false;
-    SavedClipboardText = std::move(text);
+    savedClipboardText_ = std::move(text);
     return true;
 }
 
@@ -346,15 +362,15 @@ void OutputQueue::LeaveAsKeysIfClipboardChanged() {
 
 // A paste whose Ctrl+V is owed is still being sent: what comes meanwhile is
 // held behind it, as inside a call to the system.
-void OutputQueue::OweCtrlV(const std::u16string& text) {
+void OutputQueue::OweCtrlV(std::uint32_t milliseconds) {
     ctrlVOwed_ = true;
-    owedText_ = text;
     ++inSystemCall_;
+    owedWaitMs_ = milliseconds;
+    WaitForRead(Reader::AnotherProgramFirst, milliseconds);
 }
 
 void OutputQueue::Paid() {
     ctrlVOwed_ = false;
-    owedText_.clear();
     --inSystemCall_;
 }
 
@@ -373,10 +389,15 @@ void OutputQueue::OnClipboardNotice(platform::ClipboardNotice notice) {
         if (notice == platform::ClipboardNotice::Read) {
             // The clipboard lost our text before its Ctrl+V went out: the
             // text goes as key presses instead.
-            const std::u16string text = std::move(owedText_);
             Paid();
             SetState(QueueState::Idle);
-            TypeUnicodeUnits(std::u16string_view(text).substr(0, DeliveredLength(text)));
+            TypeUnicodeUnits(Delivered(pasteText_));
+        } else if (owedWaitMs_ < kAnotherReaderWaitMs && platform::ClipboardOpenElsewhere()) {
+            // The settle is over while a program has the clipboard open: it
+            // may be one that reads every new clipboard, and it is waited
+            // for as a known one.
+            owedWaitMs_ = kAnotherReaderWaitMs;
+            WaitForRead(Reader::AnotherProgramFirst, kAnotherReaderWaitMs);
         } else {
             anotherReader_ = false;  // it did not come: it is gone
             PayCtrlV();
@@ -420,11 +441,18 @@ void OutputQueue::SendCtrlV() {
 bool OutputQueue::StartPaste(const std::u16string& text) {
     SystemCall call(*this);
     platform::SetClipboardNoticeCallback(::OnClipboardNotice);
+    // A program that reads every new clipboard, not known yet, may be
+    // waiting for a change of a clipboard that was not ours: our first
+    // paste over it gives it its turn.
+    const bool overAnothersClipboard = !ClipboardIsOurs();
     if (!KeepUsersClipboard() || !platform::OfferClipboardText(text)) return false;
-    PastedClipboardSequence = platform::ClipboardSequenceNumber();
-    if (anotherReader_) {
-        OweCtrlV(text);
-        WaitForRead(Reader::AnotherProgramFirst, kAnotherReaderWaitMs);
+    pastedSequence_ = platform::ClipboardSequenceNumber();
+    pasteText_ = text;
+    const std::uint32_t wait = anotherReader_           ? kAnotherReaderWaitMs
+                               : overAnothersClipboard ? platform::UnknownReaderSettleMs()
+                                                       : 0;
+    if (wait > 0) {
+        OweCtrlV(wait);
         return true;
     }
     WaitForRead(Reader::OurPaste, kPasteReadTimeoutMs);
@@ -438,7 +466,7 @@ void OutputQueue::SaveNow() {
     if (ClipboardIsOurs()) return;
     std::u16string text;
     if (platform::ReadClipboardText(text)) {
-        SavedClipboardText = std::move(text);
+        savedClipboardText_ = std::move(text);
     } else {
         platform::BeepError();
     }
@@ -453,11 +481,11 @@ void OutputQueue::RestoreNow() {
         restoreWhenRead_ = true;  // the application may still read our paste
         return;
     }
-    if (!platform::WriteClipboardText(SavedClipboardText)) {
+    if (!platform::WriteClipboardText(savedClipboardText_)) {
         platform::BeepError();
         return;
     }
-    PastedClipboardSequence = 0;
+    pastedSequence_ = 0;
     restoredSequence_ = platform::ClipboardSequenceNumber();
 }
 
@@ -473,7 +501,7 @@ void OutputQueue::UsersPasteGoesOut() {
     SystemCall call(*this);
     platform::SetClipboardNoticeCallback(::OnClipboardNotice);
     if (restoredSequence_ != 0 && platform::ClipboardSequenceNumber() == restoredSequence_ &&
-        platform::OfferClipboardText(SavedClipboardText, false)) {
+        platform::OfferClipboardText(savedClipboardText_, false)) {
         restoredSequence_ = platform::ClipboardSequenceNumber();
         WaitForRead(Reader::UsersPaste, kPasteReadTimeoutMs);
     } else {
@@ -497,9 +525,8 @@ void OutputQueue::ExecuteItem(const Item& item) {
             // Its text was promised to the application (and counted as ours):
             // should the clipboard refuse it now, or an unread paste of ours
             // still hold it, it goes as key presses.
-            const std::u16string_view delivered = std::u16string_view(item.text).substr(0, DeliveredLength(item.text));
             LeaveAsKeysIfClipboardChanged();
-            if (state_ == QueueState::SendingAsKeys || !StartPaste(item.text)) TypeUnicodeUnits(delivered);
+            if (state_ == QueueState::SendingAsKeys || !StartPaste(item.text)) TypeUnicodeUnits(Delivered(item.text));
             break;
         }
         case Item::Kind::SaveClipboard:
@@ -760,6 +787,8 @@ bool OutputText(std::u16string_view text, std::uint8_t engine) {
 void SaveClipboardText() { gHookQueue.SaveClipboard(); }
 
 void RestoreClipboardText() { gHookQueue.RestoreClipboard(); }
+
+const std::u16string& SavedClipboardText() { return gHookQueue.SavedUsersText(); }
 
 bool OutputQueued() { return gHookQueue.AnythingQueued(); }
 

@@ -47,6 +47,8 @@ bool OutputText(std::u16string_view text, std::uint8_t engine);
 // While output waits they take their turn behind it.
 void SaveClipboardText();
 void RestoreClipboardText();
+// The user's text the queue keeps to give back.
+const std::u16string& SavedClipboardText();
 // Output waits in the queue for the application to read a paste, or is held
 // behind what this thread is sending.
 bool OutputQueued();

@@ -3,8 +3,6 @@
 #include "engine/Global.h"
 #include "input/WindowLanguages.h"
 
-std::u16string SavedClipboardText;
-std::uint32_t PastedClipboardSequence = 0;
 platform::HookHandle HookHandle = 0;
 platform::HookHandle MouseHookHandle = 0;
 
@@ -25,8 +23,6 @@ void ResetGlobalState() {
     HookSession().lastForegroundWindow = 0;
     HookSession().startedInSinhala = false;
     ForgetWindowLanguages();
-    SavedClipboardText.clear();
-    PastedClipboardSequence = 0;
     HookHandle = 0;
     MouseHookHandle = 0;
 }

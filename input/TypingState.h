@@ -1,6 +1,6 @@
 // The typing state of the keyboard hook: the typing session (the language,
-// the word being typed and its window, the modifiers held), the clipboard we
-// borrowed and the hook handles.
+// the word being typed and its window, the modifiers held) and the hook
+// handles.
 //
 // Written only by the keyboard hook and what it calls.
 #pragma once
@@ -84,10 +84,6 @@ inline bool CtrlAltDown(const TypingSession& session) {
     return session.leftCtrlDown || session.rightCtrlDown || session.altKeyDown;
 }
 
-extern std::u16string SavedClipboardText;
-// The clipboard's sequence number right after our last paste; 0 when the
-// clipboard holds nothing of ours.
-extern std::uint32_t PastedClipboardSequence;
 extern platform::HookHandle HookHandle;
 extern platform::HookHandle MouseHookHandle;
 

@@ -148,6 +148,14 @@ enum class ClipboardNotice {
     // paste would have found it taken.
     ReadByAnother,
 };
+// How long our first paste over a clipboard that was not ours holds its
+// Ctrl+V while no program that reads every new clipboard is known: long
+// enough for such a program, woken by the change, to ask for the text and
+// let go of the clipboard (ReadByAnother ends the wait early). 0: the
+// Ctrl+V goes at once.
+std::uint32_t UnknownReaderSettleMs();
+// Another program's window has the clipboard open now.
+bool ClipboardOpenElsewhere();
 using ClipboardNoticeCallback = void (*)(ClipboardNotice notice);
 // Where the notices go. They arrive on the thread that offered the text or
 // started the timer, from its message loop, never inside a hook procedure.

@@ -543,6 +543,12 @@ bool OfferClipboardText(const std::u16string& text, bool keepOutOfHistory) {
     return true;
 }
 
+// Without a simulated reader nothing can read the clipboard unseen: pastes
+// go at once, as every test of the clipboard path expects.
+std::uint32_t UnknownReaderSettleMs() { return D().otherReader ? 50 : 0; }
+
+bool ClipboardOpenElsewhere() { return D().otherHolds; }
+
 void SetClipboardNoticeCallback(ClipboardNoticeCallback callback) { D().clipboardNotice = callback; }
 
 void StartClipboardTimer(std::uint32_t milliseconds) {

@@ -549,6 +549,16 @@ bool OfferClipboardText(const std::u16string& text, bool keepOutOfHistory) {
     return ok;
 }
 
+// A clipboard listener is woken by the change and opens the clipboard within
+// a few milliseconds, tens on a busy machine; nothing tells whether one
+// runs at all.
+std::uint32_t UnknownReaderSettleMs() { return 60; }
+
+bool ClipboardOpenElsewhere() {
+    const HWND window = GetOpenClipboardWindow();
+    return window != nullptr && window != t_clipboard.owner;
+}
+
 void SetClipboardNoticeCallback(ClipboardNoticeCallback callback) { g_clipboardNotice = callback; }
 
 void StartClipboardTimer(std::uint32_t milliseconds) {

@@ -1472,15 +1472,11 @@ case_clipboard_reader() {
 # The cases that run in a default Wine prefix; they run last, after one switch of the prefix.
 DEFAULT_PREFIX_CASES=(first_key first_key_untimed first_key_busy exit_restart mouse_click ctrl_shortcuts clipboard_copy smart_switch_first_key
   startup_no_language_file startup_bad_smiley startup_text_settings startup_bom startup_random_bytes
-  smart_typing smart_typing_fast smart_typing_loans smart_typing_formal clipboard_pace
+  smart_typing smart_typing_fast smart_typing_loans smart_typing_formal clipboard_pace clipboard_reader
   first_run_then_type first_keys_english return_then_key pick_then_exit start_elsewhere read_only_folder start_with_windows
   installer)
-# Run by name only, not in the whole run, in a default prefix: clipboard_reader
-# (the first paste after the reader starts can still come out empty, about
-# once in seven runs: notepad's Ctrl+V meets the clipboard held by the reader
-# before the program knows that reader; the case shows the fault until it is
-# mended).
-BY_NAME_CASES=(clipboard_reader)
+# Run by name only, not in the whole run, in a default prefix: none now.
+BY_NAME_CASES=()
 ALL_CASES=(first_run sendinput_words clipboard_words clipboard_restored scroll_lock shifter_key smiley joiner ctrl_letter
   word_break another_window helper_bar main_window_options second_instance turn_off_on real_data
   "${DEFAULT_PREFIX_CASES[@]}")

@@ -383,6 +383,33 @@ TEST_F(SlowReader, AnotherProgramReadingTheClipboardGarblesNothing) {
     EXPECT_EQ(sim::Clipboard(), u"before");
 }
 
+// A program that reads every new clipboard is running before the first
+// paste, and is not known yet: the application's Ctrl+V, handled while that
+// program holds the clipboard, would paste nothing. The first paste over the
+// user's clipboard gives such a program its turn first, so the first
+// syllable is there, for a prompt application and a slow one, and the
+// user's clipboard comes back.
+TEST_F(UsersClipboard, TheFirstPasteWaitsForAReaderNotKnownYet) {
+    for (bool late : {false, true}) {
+        SCOPED_TRACE(late ? "slow application" : "prompt application");
+        ResetOutputEngines();  // no reader known
+        sim::SetClipboard(u"before");
+        sim::SetOtherClipboardReader(true);
+        sim::SetApplicationReadsLate(late);
+        sim::SetAppText(u"");
+        Toggle();
+        sim::Type(u"kaa ka");
+        sim::ApplicationCatchesUp();
+        EXPECT_FALSE(OutputQueued());
+        EXPECT_TEXT(sim::AppText(), u"\u0D9A\u0DCF \u0D9A");
+        EXPECT_GT(sim::OtherClipboardReads(), 0);
+        sim::Type(u" ");
+        sim::ApplicationCatchesUp();
+        Toggle();
+        EXPECT_EQ(sim::Clipboard(), u"before");
+    }
+}
+
 // Our pastes carry the formats that keep them out of clipboard history,
 // cloud clipboard and clipboard managers; the user's text given back does not.
 TEST_F(UsersClipboard, OurPastesAreKeptOutOfClipboardHistory) {

@@ -322,7 +322,7 @@ TEST_F(OutputEngines, SaveAndRestoreBeepWhenTheClipboardFails) {
     sim::SetClipboard(u"user's");
     sim::SetClipboardFails(true);
     SaveClipboardText();
-    EXPECT_TEXT(SavedClipboardText, u"");
+    EXPECT_TEXT(SavedClipboardText(), u"");
     EXPECT_EQ(sim::Beeps(), 1);
 
     sim::SetClipboardFails(false);
@@ -356,7 +356,7 @@ TEST_F(OutputEngines, AWaitingPasteTheClipboardRefusesIsTypedInstead) {
 TEST_F(OutputEngines, RestoreBringsBackTheTextSavedBeforePasting) {
     sim::SetClipboard(u"user's text");
     SaveClipboardText();
-    EXPECT_TEXT(SavedClipboardText, u"user's text");
+    EXPECT_TEXT(SavedClipboardText(), u"user's text");
 
     PasteText(u"\u0D9A");
     EXPECT_TEXT(sim::Clipboard(), u"\u0D9A");
@@ -370,9 +370,12 @@ TEST_F(OutputEngines, RestoreBringsBackTheTextSavedBeforePasting) {
 }
 
 TEST_F(OutputEngines, AnEmptyClipboardIsSavedAndRestoredAsEmptyText) {
-    SavedClipboardText = u"stale";
-    SaveClipboardText();  // a fresh desktop's clipboard holds no text
-    EXPECT_TEXT(SavedClipboardText, u"");
+    sim::SetClipboard(u"stale");
+    SaveClipboardText();
+    EXPECT_TEXT(SavedClipboardText(), u"stale");
+    sim::SetClipboard(u"");
+    SaveClipboardText();  // a clipboard that holds no text
+    EXPECT_TEXT(SavedClipboardText(), u"");
     PasteText(u"pasted");
     sim::RunMessageLoop();
     RestoreClipboardText();
