@@ -142,6 +142,7 @@ private:
     HWND mainWindow_ = nullptr;
     HWND helperBar_ = nullptr;
     bool firstRun_ = false;        // this start created the settings file
+    bool startMinimized_ = false;  // "Start minimized" as the settings were read, before the hook's thread owns them
     smart::Decoder decoder_;       // smart typing's, handed to the hook's thread with the rest
     bool ended_ = false;           // End also runs at the end of the Windows session
 };
@@ -182,6 +183,7 @@ bool Program::Start(PictureProblems& pictures) {
     // 7. The option controls (their handlers store into the hook session's options).
     StartupStep([this] { ShowOptionStates(mainWindow_); });
     const std::uint8_t shifterKey = HookSession().options.record.ShifterKey;
+    startMinimized_ = HookSession().options.record.StartMinimized == 1;
     // 8. The keyboard hook, on its own thread, which owns the typing state
     // from here on: without it nothing can be typed.
     if (!StartHookThread()) return false;
@@ -304,7 +306,7 @@ void Program::Run() {
     // The settings window shows unless the user chose to start minimized or
     // the program started at login; otherwise only the tray icon shows, and
     // no window of ours is shown or hidden at all.
-    if (!options_.autostart && HookSession().options.record.StartMinimized != 1) ShowMainWindow();
+    if (!options_.autostart && !startMinimized_) ShowMainWindow();
 
     // Ready: the hook is in place and start-up has made its last change to
     // the windows. Only the messages that wait for the user come after.
