@@ -295,10 +295,15 @@ void SwitchLanguage() {
 
 bool PickFromBar(std::size_t index, const std::u16string& shown) {
     // The bar may lag behind the word: the list is brought up to date, and a
-    // click on a word that is no longer there picks nothing.
+    // click on a word that is no longer there picks nothing. Its press on the
+    // bar is spent all the same: the next click needs a press of its own that
+    // the hooks saw.
     smart::Refresh(HookSession());
     const std::vector<std::u16string>& words = smart::BarWords();
-    if (index >= words.size() || words[index] != shown) return false;
+    if (index >= words.size() || words[index] != shown) {
+        HookSession().barPressSeen = false;
+        return false;
+    }
     bool picked = false;
     StepAndApply([&](KeyEdit& edit) { picked = StepBarPick(HookSession(), index, edit); });
     ReleaseHeldOutput();

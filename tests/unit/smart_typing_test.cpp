@@ -313,6 +313,22 @@ TEST_F(SmartTyping, AClickOnTheBarPicksOutsideTheHook) {
     EXPECT_TEXT(sim::AppText(), typed);
 }
 
+// A press on the bar serves one click, whether it picked or not: after a
+// click on a word the bar no longer has, a click the dropped hooks missed may
+// have moved the caret, and the bar's next click (unseen too) picks nothing.
+TEST_F(SmartTyping, APressOnTheBarIsSpentByAClickThatPickedNothing) {
+    sim::Type(u"gedara");
+    Pump();
+    sim::MouseEvent(true, true);
+    EXPECT_FALSE(PickFromBar(5, u"?"));
+    sim::MouseEvent(false, true);
+    const std::u16string typed = sim::AppText();
+    sim::DropHook();
+    sim::Click(0);
+    EXPECT_FALSE(PickFromBar(1, sim::HelperBarCandidates().at(1)));
+    EXPECT_TEXT(sim::AppText(), typed);
+}
+
 // The bar lags behind the word (its window is busy): a click on a list that
 // has changed since picks nothing the user did not see. A word still shown
 // where it was is picked.
