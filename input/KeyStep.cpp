@@ -324,7 +324,6 @@ bool Decide(TypingSession& session, const platform::KeyHookEvent& event, const K
     constexpr bool kSwallow = true;
     if (event.dwExtraInfo == InjectedMarker) return kPass;  // our own output
 
-    const std::uint32_t scanCode = event.scanCode & 0xFFFFu;
     const std::uint32_t flags = event.flags;
     const std::uint32_t vk = facts.virtualKey;
     const bool goesDown = (flags & kFlagUp) == 0;
@@ -352,15 +351,7 @@ bool Decide(TypingSession& session, const platform::KeyHookEvent& event, const K
 
     if (!session.sinhalaMode) return kPass;
 
-    const bool isShiftKey = vk == kVkShift || scanCode == kScanLeftShift || scanCode == kScanRightShift;
-    // Held as the application sees them: down whoever sent the key.
-    if (isShiftKey) session.shiftDown = goesDown;
-    // Each Ctrl key on its own: the right one's events are extended.
-    if (vk == kVkControl) ((flags & kFlagExtended) != 0 ? session.rightCtrlDown : session.leftCtrlDown) = goesDown;
-    if (vk == kVkMenu) session.altKeyDown = goesDown;
-    // The Windows keys by the key the event names: their scan codes need the
-    // extended prefix to map.
-    if (event.vkCode == kVkLeftWindows || event.vkCode == kVkRightWindows) session.windowsKeyDown = goesDown;
+    const bool isShiftKey = NoteModifierKey(session, event, vk);
     const bool isModifier = isShiftKey || IsModifierOrLock(vk);
 
     BeforeUsersPaste(session, vk, flags, edit);
@@ -573,6 +564,21 @@ void NoteRefusedText(TypingSession& session, const OutputStep& step) {
     // What the edit kept of the syllable's text before is still there.
     if (step.ofSyllable) session.syllable.pending = std::max(0, session.syllable.pending - step.counted);
     if (step.ofSmartWord) smart::NoteErased(session, step.counted);
+}
+
+bool NoteModifierKey(TypingSession& session, const platform::KeyHookEvent& event, std::uint32_t vk) {
+    const std::uint32_t scanCode = event.scanCode & 0xFFFFu;
+    const bool goesDown = (event.flags & kFlagUp) == 0;
+    const bool isShiftKey = vk == kVkShift || scanCode == kScanLeftShift || scanCode == kScanRightShift;
+    // Held as the application sees them: down whoever sent the key.
+    if (isShiftKey) session.shiftDown = goesDown;
+    // Each Ctrl key on its own: the right one's events are extended.
+    if (vk == kVkControl) ((event.flags & kFlagExtended) != 0 ? session.rightCtrlDown : session.leftCtrlDown) = goesDown;
+    if (vk == kVkMenu) session.altKeyDown = goesDown;
+    // The Windows keys by the key the event names: their scan codes need the
+    // extended prefix to map.
+    if (event.vkCode == kVkLeftWindows || event.vkCode == kVkRightWindows) session.windowsKeyDown = goesDown;
+    return isShiftKey;
 }
 
 void ReadModifiers(TypingSession& session, bool (*keyIsDown)(std::uint32_t virtualKey)) {

@@ -139,6 +139,9 @@ void NoteRefusedText(TypingSession& session, const OutputStep& step);
 // Shift, Ctrl, Alt and the Windows keys as the desktop has them now, for when
 // the hook may have missed their presses or releases, into the session.
 void ReadModifiers(TypingSession& session, bool (*keyIsDown)(std::uint32_t virtualKey));
+// A key event's press or release of Shift, Ctrl, Alt or a Windows key (`vk`,
+// the virtual key its scan code maps to) into the session: true for Shift.
+bool NoteModifierKey(TypingSession& session, const platform::KeyHookEvent& event, std::uint32_t vk);
 
 // Sinhala mode with the helper on: the helper bar shows.
 bool HelperBarWanted(const TypingSession& session);

@@ -270,9 +270,13 @@ void UnsetHooks() {
 
 void HooksSetAgain() {
     // Keys went by unseen: they may have moved the caret, typed or let go of
-    // a modifier.
+    // a modifier. The user's keys still waiting in the output queue reach
+    // the application after what the desktop has now: a Ctrl held there is
+    // down for the keys that follow it.
     EndWord(HookSession(), WordEnd::HookReinstall);
     ReadModifiers(HookSession(), KeyIsDown);
+    for (const platform::KeyHookEvent& key : UsersKeysWaiting())
+        NoteModifierKey(HookSession(), key, platform::MapVirtualKeyCode(key.scanCode & 0xFFFFu, platform::kMapVscToVk));
 }
 
 void InstallKeyboardHook() {

@@ -140,6 +140,7 @@ public:
     void SaveClipboard();
     void RestoreClipboard();
     bool AnythingQueued() const { return !queue_.empty() || !held_.empty(); }
+    std::vector<platform::KeyHookEvent> UsersKeysWaiting() const;
     void ForgetHeldErases(std::int32_t count);
     void ReleaseHeld() {
         // Sending what was held may hold more: keys the user typed meanwhile.
@@ -718,6 +719,23 @@ bool OutputQueue::DelayPassedKey(const platform::KeyHookEvent& event, bool passe
     return true;
 }
 
+std::vector<platform::KeyHookEvent> OutputQueue::UsersKeysWaiting() const {
+    std::vector<platform::KeyHookEvent> keys;
+    for (const std::deque<Item>* items : {&queue_, &held_}) {
+        for (const Item& item : *items) {
+            const bool key = item.kind == Item::Kind::Record || item.kind == Item::Kind::UsersPasteKey;
+            if (!item.users || !key || (item.record.dwFlags & platform::kKeyEventUnicode) != 0) continue;
+            platform::KeyHookEvent event;
+            event.vkCode = item.record.wVk;
+            event.scanCode = item.record.wScan;
+            if (item.record.dwFlags & platform::kKeyEventKeyUp) event.flags |= kHookUp;
+            if (item.record.dwFlags & platform::kKeyEventExtendedKey) event.flags |= kHookExtended;
+            keys.push_back(event);
+        }
+    }
+    return keys;
+}
+
 bool OutputQueue::DelayMouseButton(const platform::MouseHookEvent& event) {
     if (event.dwExtraInfo == InjectedMarker) {
         OursCameBack();
@@ -797,6 +815,8 @@ void ForgetHeldErases(std::int32_t count) { gHookQueue.ForgetHeldErases(count); 
 void ReleaseHeldOutput() { gHookQueue.ReleaseHeld(); }
 
 bool OutputOnItsWay() { return gHookQueue.OnItsWay(); }
+
+std::vector<platform::KeyHookEvent> UsersKeysWaiting() { return gHookQueue.UsersKeysWaiting(); }
 
 bool DelayPassedKey(const platform::KeyHookEvent& event, bool passed) {
     return gHookQueue.DelayPassedKey(event, passed);

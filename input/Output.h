@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -68,6 +69,11 @@ void ForgetHeldErases(std::int32_t count);
 // Some of our output has not reached the application yet: a paste of ours is
 // unread, or output waits behind one.
 bool OutputOnItsWay();
+// The user's key events that wait in the queue or are held, in the order
+// they go out, as the hook was given them (their virtual key, scan code, and
+// the up and extended flags): the application gets them after everything
+// the system has now.
+std::vector<platform::KeyHookEvent> UsersKeysWaiting();
 // A key event the hook would let through while output waits, or while
 // events of ours are on their way to the hook (the key was made before them):
 // it is taken into the queue, or sent again at once when nothing waits, as

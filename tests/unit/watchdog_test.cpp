@@ -1,5 +1,7 @@
 // The watchdog sets the keyboard hook again when the system has dropped it.
 #include "engine/LanguageFile.h"
+#include "engine/Smileys.h"
+#include "input/Output.h"
 #include "input/HookWatchdog.h"
 #include "input/KeyboardHook.h"
 #include "tests/unit/TestSupport.h"
@@ -42,6 +44,31 @@ TEST_F(Watchdog, ADroppedHookIsSetAgainWithFreshState) {
     sim::Type(u"kaa");
     EXPECT_TEXT(sim::AppText(), Units({0x0D9A, 0x0DCA, u'o', 0x0D85, 0x0D9A, 0x0DCF}));
     EXPECT_FALSE(HookWatchdogTick(ReinstallHooks));  // alive again
+}
+
+// A Ctrl the user pressed while output waited (behind the user's own
+// Shift+Insert, until the application has read the clipboard) is still in
+// the queue, not on the desktop, when the hook is set again: it goes out
+// before the keys after it, so for them it is down. They are shortcuts, and
+// a smiley typed with it held erases nothing the user wrote.
+TEST_F(Watchdog, ACtrlWaitingInTheQueueIsDownForTheHookSetAgain) {
+    constexpr std::uint32_t kScanInsert = 0x52;
+    LoadSmileyTable();
+    sim::SetAppText(u"user");
+    sim::Press(sim::kScanLeftShift);
+    sim::Press(kScanInsert);  // the user's paste: our output waits for its read
+    sim::Release(kScanInsert);
+    sim::Press(kScanInsert);
+    sim::Press(sim::kScanCtrl);  // waits in the queue
+    ASSERT_TRUE(OutputQueued());
+    sim::DropHook();
+    platform::SleepMs(kHookStallMs + 1);
+    sim::Type(u"E");  // unseen
+    ASSERT_TRUE(HookWatchdogTick(ReinstallHooks));
+    EXPECT_TRUE(HookSession().leftCtrlDown);
+    const std::u16string before = sim::AppText();
+    sim::Type(u".&:D");
+    EXPECT_EQ(sim::AppText().compare(0, before.size(), before), 0) << "the user's text was erased into";
 }
 
 // The mouse hook is set and dropped with the keyboard hook; a click only the
