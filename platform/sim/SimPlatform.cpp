@@ -873,7 +873,9 @@ int KeyEvent(std::uint32_t scanCode, std::uint32_t flags, std::uintptr_t extraIn
     Desktop& d = D();
     platform::KeyHookEvent e;
     e.scanCode = scanCode;
-    e.vkCode = platform::MapVirtualKeyCode(scanCode, platform::kMapVscToVk);
+    // A scan code the system hands on has 16 bits (a key's, or SendInput's
+    // wScan): the key is the one its low 16 bits name, as the hook maps it.
+    e.vkCode = platform::MapVirtualKeyCode(scanCode & 0xFFFFu, platform::kMapVscToVk);
     e.flags = flags;
     e.time = ++d.tick;
     e.dwExtraInfo = extraInfo;
