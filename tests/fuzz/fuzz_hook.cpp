@@ -333,6 +333,10 @@ void UsersKeyFromQueue(bool before) {
         gReplayCaret = sim::Caret();
         return;
     }
+    // Whatever of ours is pending after this key came out behind the output
+    // before it, so it begins no earlier than the caret now, wherever that
+    // output (a word's replacement, say) left it.
+    gTracker.mark = std::min(gTracker.mark, sim::Caret());
     if (sim::AppText() == gReplayText && sim::Caret() == gReplayCaret) return;
     if (HookSession().sinhalaMode && TypedOneCharacter(gReplayText, gReplayCaret, sim::AppText())) return;  // as a word key
     // What the hook has pending from then on comes behind it, at the caret;
