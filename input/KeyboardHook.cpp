@@ -40,11 +40,16 @@ constexpr int kSwallow = 1;
 
 bool KeyIsDown(std::uint32_t virtualKey) { return platform::KeyIsDown(virtualKey); }
 
+// The key an event is taken for: the one its scan code names.
+std::uint32_t KeyOfScanCode(const platform::KeyHookEvent& event) {
+    return platform::MapVirtualKeyCode(event.scanCode & 0xFFFFu, platform::kMapVscToVk);
+}
+
 // What the desktop says about a key of the user's, as the step asks it.
 KeyFacts ReadFacts(const platform::KeyHookEvent& event) noexcept {
     KeyFacts facts;
     facts.window = platform::ForegroundWindow();
-    facts.virtualKey = platform::MapVirtualKeyCode(event.scanCode & 0xFFFFu, platform::kMapVscToVk);
+    facts.virtualKey = KeyOfScanCode(event);
     facts.keyText = VirtualKeyToText;
     facts.keyIsDown = KeyIsDown;
     facts.eraseOnlyWhatDiffers = gHookSession.options.eraseOnlyWhatDiffers && !OutputOnItsWay();
@@ -276,7 +281,7 @@ void HooksSetAgain() {
     EndWord(HookSession(), WordEnd::HookReinstall);
     ReadModifiers(HookSession(), KeyIsDown);
     for (const platform::KeyHookEvent& key : UsersKeysWaiting())
-        NoteModifierKey(HookSession(), key, platform::MapVirtualKeyCode(key.scanCode & 0xFFFFu, platform::kMapVscToVk));
+        NoteModifierKey(HookSession(), key, KeyOfScanCode(key));
 }
 
 void InstallKeyboardHook() {
