@@ -211,7 +211,7 @@ void SetLanguage(TypingSession& session, bool sinhala, const KeyFacts& facts) {
     EndWord(session, WordEnd::LanguageSwitch);
     // Modifiers are followed only in Sinhala mode: a switch into it reads
     // them afresh, so that a Ctrl let go meanwhile does not keep typing Latin.
-    if (sinhala && !session.sinhalaMode && facts.keyIsDown != nullptr) ReadModifiers(session, facts.keyIsDown);
+    if (sinhala && !session.sinhalaMode && facts.readModifiers != nullptr) facts.readModifiers(session);
     session.sinhalaMode = sinhala;
     Reported([&] { CurrentHookReports().LanguageChanged(sinhala); });
 }

@@ -31,12 +31,14 @@ struct TypingSession;
 // two readers are asked only when the step needs them: reading a key's text
 // changes the desktop's dead-key state, so it is read only for keys that may
 // type in Sinhala mode; Shift, Ctrl, Alt and the Windows keys are read afresh
-// when Sinhala mode goes on.
+// when Sinhala mode goes on, as the application will have them for the keys
+// that follow (the desktop's, and the user's keys still waiting in the
+// output queue on top).
 struct KeyFacts {
     platform::WindowHandle window = 0;  // the foreground window
     std::uint32_t virtualKey = 0;       // the key's scan code mapped to its virtual key
     std::u16string (*keyText)(std::uint32_t virtualKey) = nullptr;
-    bool (*keyIsDown)(std::uint32_t virtualKey) = nullptr;
+    void (*readModifiers)(TypingSession& session) = nullptr;
     // A letter's edit erases only what differs from the syllable's text
     // before: the option is on, and nothing of ours is on its way to the
     // application (a paste unread, output queued or held), so that our text

@@ -45,13 +45,22 @@ std::uint32_t KeyOfScanCode(const platform::KeyHookEvent& event) {
     return platform::MapVirtualKeyCode(event.scanCode & 0xFFFFu, platform::kMapVscToVk);
 }
 
+// Shift, Ctrl, Alt and the Windows keys as the application will have them
+// for the next key: what the desktop holds now, then the user's keys still
+// waiting in the output queue, in order, which reach it after that. (A Ctrl
+// held there is down for the keys behind it.)
+void ReadModifiersBehindTheQueue(TypingSession& session) {
+    ReadModifiers(session, KeyIsDown);
+    for (const platform::KeyHookEvent& key : UsersKeysWaiting()) NoteModifierKey(session, key, KeyOfScanCode(key));
+}
+
 // What the desktop says about a key of the user's, as the step asks it.
 KeyFacts ReadFacts(const platform::KeyHookEvent& event) noexcept {
     KeyFacts facts;
     facts.window = platform::ForegroundWindow();
     facts.virtualKey = KeyOfScanCode(event);
     facts.keyText = VirtualKeyToText;
-    facts.keyIsDown = KeyIsDown;
+    facts.readModifiers = ReadModifiersBehindTheQueue;
     facts.eraseOnlyWhatDiffers = gHookSession.options.eraseOnlyWhatDiffers && !OutputOnItsWay();
     return facts;
 }
@@ -275,13 +284,9 @@ void UnsetHooks() {
 
 void HooksSetAgain() {
     // Keys went by unseen: they may have moved the caret, typed or let go of
-    // a modifier. The user's keys still waiting in the output queue reach
-    // the application after what the desktop has now: a Ctrl held there is
-    // down for the keys that follow it.
+    // a modifier.
     EndWord(HookSession(), WordEnd::HookReinstall);
-    ReadModifiers(HookSession(), KeyIsDown);
-    for (const platform::KeyHookEvent& key : UsersKeysWaiting())
-        NoteModifierKey(HookSession(), key, KeyOfScanCode(key));
+    ReadModifiersBehindTheQueue(HookSession());
 }
 
 void InstallKeyboardHook() {
@@ -297,7 +302,7 @@ void RemoveKeyboardHook() {
 void SwitchLanguage() {
     KeyFacts facts;
     facts.window = platform::ForegroundWindow();
-    facts.keyIsDown = KeyIsDown;
+    facts.readModifiers = ReadModifiersBehindTheQueue;
     StepAndApply([&](KeyEdit& edit) { StepLanguageSwitch(HookSession(), facts, edit); });
     ReleaseHeldOutput();
 }

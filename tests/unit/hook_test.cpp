@@ -11,6 +11,7 @@
 #include "engine/Suggestions.h"
 #include "engine/Smileys.h"
 #include "input/KeyboardHook.h"
+#include "input/Output.h"
 #include "input/WindowLanguages.h"
 #include "tests/unit/TestSupport.h"
 
@@ -553,6 +554,34 @@ TEST_F(Hook, CtrlStaysHeldWhileEitherCtrlKeyIs) {
     sim::KeyEvent(sim::kScanCtrl, sim::kHookExtended | sim::kHookUp);
     sim::Type(u"D");
     EXPECT_TEXT(sim::AppText(), u"ab\u0DA9\u0DCA");
+}
+
+// English mode leaves the modifiers alone, and a switch into Sinhala mode
+// reads them afresh. A Ctrl pressed in English mode while output waited
+// (behind the user's own Shift+Insert, until the application has read the
+// clipboard) is still in the queue then, not on the desktop: it goes out
+// before the keys after it, so for them it is down. A smiley typed with it
+// held erases nothing the user wrote.
+TEST_F(Hook, ACtrlWaitingInTheQueueIsDownAfterASwitchIntoSinhala) {
+    constexpr std::uint32_t kScanInsert = 0x52;
+    EnterSinhala();
+    sim::SetAppText(u"user");
+    sim::Press(sim::kScanLeftShift);
+    sim::Press(kScanInsert);  // the user's paste: our output waits for its read
+    sim::Release(kScanInsert);
+    sim::Release(sim::kScanLeftShift);
+    TapScrollLock();
+    ASSERT_FALSE(HookSession().sinhalaMode);
+    sim::Press(sim::kScanCtrl);  // waits in the queue
+    ASSERT_TRUE(OutputQueued());
+    TapScrollLock();
+    ASSERT_TRUE(HookSession().sinhalaMode);
+    EXPECT_TRUE(HookSession().leftCtrlDown);
+    const std::u16string before = sim::AppText();
+    sim::Type(u".&:D");
+    sim::AdvanceTime(5000);  // the queue goes out
+    ASSERT_FALSE(OutputQueued());
+    EXPECT_EQ(sim::AppText().compare(0, before.size(), before), 0) << "the user's text was erased into";
 }
 
 // ---- word breaks ----

@@ -75,7 +75,7 @@ protected:
         facts.window = 1;
         facts.virtualKey = vk;
         facts.keyText = KeyText;
-        facts.keyIsDown = NothingHeld;
+        facts.readModifiers = [](TypingSession& s) { ReadModifiers(s, NothingHeld); };
         KeyEdit edit;
         edit.capacity = capacity;
         StepKey(session, event, facts, edit);
