@@ -147,12 +147,15 @@ struct Reader {
 // meets otherwise was typed inside one of our sends (sim::TypeDuringSend).
 bool gTopKeyPending = false;
 void NoteKeyInsideASend(const platform::KeyHookEvent& event);
+void NoteOwnEvent();
 
 // Checks after each hook call, whatever the event.
 int CheckedHook(int nCode, std::uintptr_t wParam, const platform::KeyHookEvent* event) {
     if (event->dwExtraInfo != InjectedMarker) {
         if (gTopKeyPending) gTopKeyPending = false;
         else NoteKeyInsideASend(*event);
+    } else {
+        NoteOwnEvent();
     }
     const int result = KeyboardHookProc(nCode, wParam, event);
     FUZZ_CHECK(result == 0 || result == 1, std::to_string(result));
@@ -181,6 +184,12 @@ struct Tracker {
     // output (a Windows key held turns our Ctrl+V into a shortcut), out of
     // the hook's sight. Nothing is checked while any is held.
     std::vector<std::uint32_t> forgedDown;
+
+    // The lowest caret one of our events went out at since the last check.
+    // Output that waited may go out in one check with what follows it: a
+    // word's replacement, say, that takes the caret back before the mark,
+    // and then a letter's text, which is pending from there.
+    std::size_t lowestOwnCaret = SIZE_MAX;
 
     // Keys wait to be typed inside one of our sends (sim::TypeDuringSend).
     // Once they were, their letters' text came in the same check as the
@@ -268,7 +277,8 @@ struct Tracker {
             tracked = forgedDown.empty();
             mark = caret;
         }
-        mark = std::min(mark, caret);
+        mark = std::min({mark, caret, lowestOwnCaret});
+        lowestOwnCaret = SIZE_MAX;
         if (typedInsideASend && HookSession().syllable.pending > 0) {
             const auto pending = static_cast<std::size_t>(HookSession().syllable.pending);
             mark = caret >= pending ? std::min(mark, caret - pending) : 0;
@@ -289,6 +299,8 @@ Tracker gTracker;
 void NoteKeyInsideASend(const platform::KeyHookEvent& event) {
     gTracker.Before(event.scanCode, event.flags, event.dwExtraInfo, true);
 }
+
+void NoteOwnEvent() { gTracker.lowestOwnCaret = std::min(gTracker.lowestOwnCaret, sim::Caret()); }
 
 // Whether `after` is `before` with one character typed at the caret: a
 // visible one (no blank, no line break), or with smart typing a blank too.
