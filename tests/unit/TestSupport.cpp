@@ -81,6 +81,13 @@ void Key(std::uint32_t scan) {
     sim::Release(scan);
 }
 
+void UsersShiftInsert() {
+    constexpr std::uint32_t kScanInsert = 0x52;
+    sim::Press(sim::kScanLeftShift);
+    Key(kScanInsert);
+    sim::Release(sim::kScanLeftShift);
+}
+
 void CtrlKey(char16_t digit) {
     sim::Press(sim::kScanCtrl);
     Key(sim::ScanCodeFor(digit));

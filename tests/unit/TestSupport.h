@@ -68,6 +68,9 @@ std::string ReadPath(const std::string& path);
 // that types `digit`.
 void Key(std::uint32_t scan);
 void CtrlKey(char16_t digit);
+// The user's own paste, by Shift+Insert: our output waits behind it until
+// the application has read the clipboard.
+void UsersShiftInsert();
 
 }  // namespace testing_support
 

@@ -563,13 +563,9 @@ TEST_F(Hook, CtrlStaysHeldWhileEitherCtrlKeyIs) {
 // before the keys after it, so for them it is down. A smiley typed with it
 // held erases nothing the user wrote.
 TEST_F(Hook, ACtrlWaitingInTheQueueIsDownAfterASwitchIntoSinhala) {
-    constexpr std::uint32_t kScanInsert = 0x52;
     EnterSinhala();
     sim::SetAppText(u"user");
-    sim::Press(sim::kScanLeftShift);
-    sim::Press(kScanInsert);  // the user's paste: our output waits for its read
-    sim::Release(kScanInsert);
-    sim::Release(sim::kScanLeftShift);
+    testing_support::UsersShiftInsert();
     TapScrollLock();
     ASSERT_FALSE(HookSession().sinhalaMode);
     sim::Press(sim::kScanCtrl);  // waits in the queue
