@@ -23,9 +23,9 @@
 //                 +-------------------------+  ours unread  +------------------+
 //                 |  WaitingForRead: what   |  past the     |  SendingAsKeys:  |
 //                 |  comes after the paste  |-------------->|  the unread      |
-//                 |  is queued behind it    |  limit        |  paste stays on  |
-//                 +-------------------------+               |  the clipboard;  |
-//                                                           |  texts go as     |
+//                 |  is queued behind it    |  limit, or    |  paste stays on  |
+//                 +-------------------------+  taken back   |  the clipboard;  |
+//                                              (see below)  |  texts go as     |
 //                                                           |  Unicode keys    |
 //                                                           +------------------+
 //
@@ -39,7 +39,11 @@
 // A paste of ours is never replaced while the window it was meant for has
 // not read it: once it stayed unread past the limit, what follows goes as
 // key presses, which the application handles after that Ctrl+V and which
-// cannot take its text. Lag, never damage.
+// cannot take its text. Lag, never damage. A paste that another program
+// read while its Ctrl+V was on its way (a clipboard manager that started
+// meanwhile) may have found the clipboard taken: it is taken back from the
+// clipboard, an empty text put in its place, and its text goes as key
+// presses too (TakeBackRacedPaste).
 #include "input/Output.h"
 
 #include <algorithm>
@@ -190,6 +194,7 @@ private:
     void SetState(QueueState state) {
         if (trace::Enabled() && state != state_) trace::Note(trace::Event::QueueState, 0, 0, static_cast<int>(state));
         state_ = state;
+        if (state != QueueState::SendingAsKeys) tookBack_ = false;
     }
 
     // The clipboard still holds what our last paste put there.
@@ -221,6 +226,7 @@ private:
     void KeybdNow(std::uint8_t vk, std::uint8_t scan, std::uint32_t flags);
     void MouseNow(const platform::MouseHookEvent& event);
     void TypeUnicodeUnits(std::u16string_view text);
+    void TakeBackRacedPaste();
     void WaitForRead(Reader reader, std::uint32_t milliseconds);
     bool KeepUsersClipboard();
     void LeaveAsKeysIfClipboardChanged();
@@ -258,6 +264,10 @@ private:
     // SendingAsKeys: the user's clipboard cannot be given back over our
     // unread paste: it is given back once that paste is read.
     bool restoreWhenRead_ = false;
+    // SendingAsKeys after a paste was taken back (TakeBackRacedPaste): it
+    // lasts until the empty text in its place is read, or for as long as a
+    // paste is waited for.
+    bool tookBack_ = false;
 
     // Sending: the calls to the system this thread is inside, and what the
     // hooks gave meanwhile, held.
@@ -384,8 +394,10 @@ void OutputQueue::PayCtrlV() {
 
 void OutputQueue::OnClipboardNotice(platform::ClipboardNotice notice) {
     if (notice == platform::ClipboardNotice::ReadByAnother) {
+        const bool raced = !ctrlVOwed_ && state_ == QueueState::WaitingForRead && reader_ == Reader::OurPaste;
         anotherReader_ = true;
         if (ctrlVOwed_) PayCtrlV();
+        if (raced) TakeBackRacedPaste();
     } else if (ctrlVOwed_) {
         if (notice == platform::ClipboardNotice::Read) {
             // The clipboard lost our text before its Ctrl+V went out: the
@@ -403,8 +415,9 @@ void OutputQueue::OnClipboardNotice(platform::ClipboardNotice notice) {
             anotherReader_ = false;  // it did not come: it is gone
             PayCtrlV();
         }
-    } else if (notice == platform::ClipboardNotice::Read) {
-        if (state_ == QueueState::WaitingForRead) platform::StopClipboardTimer();
+    } else if (notice == platform::ClipboardNotice::Read ||
+               (tookBack_ && notice == platform::ClipboardNotice::TimerDue)) {
+        if (state_ == QueueState::WaitingForRead || tookBack_) platform::StopClipboardTimer();
         SetState(QueueState::Idle);
         if (restoreWhenRead_) {
             restoreWhenRead_ = false;
@@ -424,6 +437,28 @@ void OutputQueue::OnClipboardNotice(platform::ClipboardNotice notice) {
     }
     Drain();
     ReleaseHeld();
+}
+
+// A program that reads every new clipboard asked for our offered text after
+// its Ctrl+V had gone out (one not known yet, started while the clipboard
+// was ours, or one that came late): the application's paste may have found
+// the clipboard taken and pasted nothing, or may still come. The text is
+// taken back, an empty one offered in its place, and it goes as key presses
+// instead; so does what follows, until the empty text is read (the
+// application got to the Ctrl+V, which pasted nothing) or a paste's wait has
+// passed: a paste offered before then, or the user's text given back, would
+// be the Ctrl+V's. Read meanwhile, the text stays, and its Read notice is on
+// its way.
+void OutputQueue::TakeBackRacedPaste() {
+    SystemCall call(*this);
+    if (!platform::WithdrawClipboardOffer()) return;
+    pastedSequence_ = platform::ClipboardSequenceNumber();  // still ours: the user's text comes back over it
+    const std::u16string text = std::move(pasteText_);
+    pasteText_.clear();
+    SetState(QueueState::SendingAsKeys);
+    tookBack_ = true;
+    platform::StartClipboardTimer(kPasteReadTimeoutMs);
+    TypeUnicodeUnits(Delivered(text));
 }
 
 void OutputQueue::SendCtrlV() {

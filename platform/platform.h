@@ -156,6 +156,12 @@ enum class ClipboardNotice {
 std::uint32_t UnknownReaderSettleMs();
 // Another program's window has the clipboard open now.
 bool ClipboardOpenElsewhere();
+// Takes the offered text back while no program has read it, under the
+// clipboard's lock: an empty text is offered in its place (a paste still to
+// come pastes nothing, and its read shows as the empty text's), and true.
+// False when it was read meanwhile, is no longer on the clipboard, or the
+// clipboard cannot be opened.
+bool WithdrawClipboardOffer();
 using ClipboardNoticeCallback = void (*)(ClipboardNotice notice);
 // Where the notices go. They arrive on the thread that offered the text or
 // started the timer, from its message loop, never inside a hook procedure.

@@ -549,6 +549,13 @@ std::uint32_t UnknownReaderSettleMs() { return D().otherReader ? 50 : 0; }
 
 bool ClipboardOpenElsewhere() { return D().otherHolds; }
 
+bool WithdrawClipboardOffer() {
+    Desktop& d = D();
+    if (!d.offerUnread || d.clipboardFails) return false;
+    d.offerUnread = false;  // taken back: no read of it to tell
+    return OfferClipboardText(u"", true);
+}
+
 void SetClipboardNoticeCallback(ClipboardNoticeCallback callback) { D().clipboardNotice = callback; }
 
 void StartClipboardTimer(std::uint32_t milliseconds) {

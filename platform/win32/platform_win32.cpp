@@ -233,6 +233,29 @@ void NoteTarget(ClipboardThread& t) {
     }
 }
 
+// With the clipboard open: `text` offered in its place, rendered when read.
+// Emptying tells the clipboard's owner; an unread offer of ours is over, and
+// its notice is dropped, being for an older offer.
+bool OfferOnOpenClipboard(ClipboardThread& t, const std::u16string& text, bool keepOutOfHistory) {
+    bool ok = EmptyClipboard() != FALSE;
+    ++t.offer;
+    t.offered = text;
+    t.unread = ok;
+    if (ok) {
+        if (keepOutOfHistory) MarkAsNoHistory();
+        SetClipboardData(CF_UNICODETEXT, nullptr);  // rendered when read
+        ok = IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE;
+        t.unread = ok;
+    }
+    return ok;
+}
+
+// The clipboard closed after an offer: its sequence number from now on.
+void NoteOffered(ClipboardThread& t) {
+    t.offeredSequence = GetClipboardSequenceNumber();
+    t.renderedSequence = 0;
+}
+
 // Another program asked for the offered text: the engine hears of it once
 // that program has closed the clipboard again.
 void DeliverAnotherNotice(HWND window) {
@@ -531,21 +554,23 @@ bool OfferClipboardText(const std::u16string& text, bool keepOutOfHistory) {
     HWND owner = ClipboardOwner();
     if (owner == nullptr || !OpenClipboardBriefly()) return false;
     ClipboardThread& t = t_clipboard;
-    // Emptying tells the clipboard's owner; an unread offer of ours is over.
-    bool ok = EmptyClipboard() != FALSE;
-    ++t.offer;
-    t.offered = text;
-    t.unread = ok;
+    const bool ok = OfferOnOpenClipboard(t, text, keepOutOfHistory);
     NoteTarget(t);
-    if (ok) {
-        if (keepOutOfHistory) MarkAsNoHistory();
-        SetClipboardData(CF_UNICODETEXT, nullptr);  // rendered when read
-        ok = IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE;
-        t.unread = ok;
-    }
     CloseClipboard();
-    t.offeredSequence = GetClipboardSequenceNumber();
-    t.renderedSequence = 0;
+    NoteOffered(t);
+    return ok;
+}
+
+bool WithdrawClipboardOffer() {
+    HWND owner = ClipboardOwner();
+    ClipboardThread& t = t_clipboard;
+    if (owner == nullptr || !t.unread || !OpenClipboardBriefly()) return false;
+    // Opening handles the messages sent to this thread meanwhile: a read
+    // that was waiting for our answer has the text now, and it stays.
+    const bool withdrawn = t.unread && GetClipboardOwner() == owner;
+    const bool ok = withdrawn && OfferOnOpenClipboard(t, std::u16string(), true);
+    CloseClipboard();
+    if (withdrawn) NoteOffered(t);
     return ok;
 }
 

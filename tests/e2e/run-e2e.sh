@@ -1438,34 +1438,48 @@ reg_not_there() {  # KEY NAME: the value is gone (a reg that kept failing is no 
 # change, as clipboard history and clipboard managers do (the driver's
 # clipboard-reader, which ignores the marks that ask it not to): its reads
 # are not the application's, and no paste of ours is replaced before
-# notepad has read it. The text is exact; the reader must have read our
-# pastes, or the case shows nothing.
-clipboard_reader_run() {  # DELAY_MS
-  local sentence='api passe kathakaramu eya kiwwa eka hari kiyala ' expected reads
+# notepad has read it. The reader runs from before the first key, or starts
+# in the middle of the sentence, while the clipboard holds a paste of ours.
+# The text is exact; the reader must have read our pastes, or the case
+# shows nothing.
+clipboard_reader_run() {  # DELAY_MS start|midway
+  local first='api passe kathakaramu ' second='eya kiwwa eka hari kiyala ' expected reads
   local lab=${KELVANE_LAB:-$ROOT/build/native/kvlab}
   [ -f "$DIST/code.txt" ] || { fail "no code.txt in $DIST"; return 1; }
   new_case_dir "$DIST/code.txt"
   write_settings 0 1 2 1 144 0
   use_client notepad
-  expected=$(cd "$CASE_DIR" && "$lab" -f code.txt type "$sentence") || { fail "kvlab failed"; return 1; }
-  note "$1 ms a key: expected '$expected'"
+  expected=$(cd "$CASE_DIR" && "$lab" -f code.txt type "$first$second") || { fail "kvlab failed"; return 1; }
+  note "$1 ms a key, the reader from the $2: expected '$expected'"
   start_kelvane || return 1
-  (cd "$CASE_DIR" && exec wine "$DRIVER" clipboard-reader) >"$CASE_DIR/reader.txt" 2>>"$CASE_LOG" &
-  CASE_PIDS+=("$!")
-  disown "$!"
-  poll 10000 grep -q listening "$CASE_DIR/reader.txt" || { fail "the clipboard reader did not start"; return 1; }
+  [ "$2" = start ] && { start_clipboard_reader || return 1; }
   start_target || return 1
-  type_keeping_users_clipboard "$1" "$sentence" "$expected" || return 1
+  D clipboard-set "the user's text" || { fail "clipboard-set"; return 1; }
+  keys Scroll_Lock
+  TYPE_DELAY=$1 type_text "$first"
+  [ "$2" = midway ] && { start_clipboard_reader || return 1; }
+  TYPE_DELAY=$1 type_text "$second"
+  expect_target "$expected" 15000 || return 1
+  keys Scroll_Lock
+  poll_clipboard "the user's text"
   reads=$(grep -c '^reads' "$CASE_DIR/reader.txt")
   note "the reader read the clipboard $reads times"
   [ "$reads" -ge 3 ] || fail "the clipboard reader read only $reads times"
 }
+start_clipboard_reader() {
+  (cd "$CASE_DIR" && exec wine "$DRIVER" clipboard-reader) >"$CASE_DIR/reader.txt" 2>>"$CASE_LOG" &
+  CASE_PIDS+=("$!")
+  disown "$!"
+  poll 10000 grep -q listening "$CASE_DIR/reader.txt" || { fail "the clipboard reader did not start"; return 1; }
+}
 
 case_clipboard_reader() {
-  local delay
-  for delay in ${CLIPBOARD_READER_DELAYS:-100 30}; do
-    clipboard_reader_run "$delay" || return 1
-    end_case
+  local delay when
+  for when in start midway; do
+    for delay in ${CLIPBOARD_READER_DELAYS:-100 30}; do
+      clipboard_reader_run "$delay" "$when" || return 1
+      end_case
+    done
   done
 }
 

@@ -1,7 +1,8 @@
 // The keyboard and mouse hook procedures, installed on the simulated desktop,
 // fed with arbitrary streams of key events, mouse clicks and changes around
 // them (foreground window, settings bytes, key capture, keyboard state,
-// clipboard, hooks dropped by the system and set again by the watchdog).
+// clipboard, another program reading every new clipboard, hooks dropped by
+// the system and set again by the watchdog).
 // After every event:
 //  - the hook answered 0 or 1, and 0 for every event marked as our own;
 //  - the smiley history is no longer than MaxSmileyLength;
@@ -440,12 +441,13 @@ void Step(Reader& in) {
         case 12:
             xKeyClick();
             break;
-        case 13: {  // the keyboard state the translation sees
+        case 13: {  // the keyboard state the translation sees; another program that reads every new clipboard
             const std::uint8_t b = in.byte();
             std::array<std::uint8_t, 256> state{};
             if (b & 1) state[0x10] = 0x80;
             if (b & 2) state[0x14] = 0x01;
             sim::SetKeyboardState(state);
+            if (b & 4) sim::SetOtherClipboardReader((b & 8) != 0);  // (a clipboard manager) starts or ends
             break;
         }
         case 14: {  // the clipboard

@@ -101,6 +101,7 @@ seeds = {
     'smart_typing': bytes([SINHALA | SHIPPED | SMART]) + typed('mama gedara ') + tap(BACK) + typed('yanawa') + window_note() + typed('. 12 ') + ctrl_digit(2) + typed('kaXra ') + typed('ge') + bar_click(1) + typed(' ammaa!') + tap(BACK) + ctrl_digit(3),
     'smart_typing_clipboard': bytes([SINHALA | SMART]) + setting(23, 2) + typed('kaa ri ') + tap(BACK) + typed('kaki') + tap(0x4B) + typed('aa ') + ctrl_digit(1) + key(LSHIFT) + tap(0x0B) + key(LSHIFT, 0x80) + tap(BACK),
     'clipboard_fails': bytes([SINHALA]) + bytes([14, 3]) + setting(23, 2) + typed('ka') + bytes([14, 1]) + typed('ki'),
+    'clipboard_reader_starts_mid_word': bytes([SINHALA]) + setting(23, 2) + typed('kaa k') + bytes([13, 12]) + typed('a ma kama') + bytes([13, 4]) + typed(' ka'),
 }
 
 here = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'corpus', 'fuzz_hook')

@@ -383,6 +383,38 @@ TEST_F(SlowReader, AnotherProgramReadingTheClipboardGarblesNothing) {
     EXPECT_EQ(sim::Clipboard(), u"before");
 }
 
+// The same program started while the clipboard holds a paste of ours, in
+// the middle of a word: it asks for the text once the paste's Ctrl+V has
+// gone out, and while it holds the clipboard a prompt application's paste
+// finds it taken. That paste goes as key presses instead, and is taken back
+// from the clipboard for a slow application, whose Ctrl+V comes later and
+// pastes nothing: the text is exact, and the user's clipboard comes back
+// once no Ctrl+V of ours can paste it any more.
+TEST_F(UsersClipboard, AReaderStartingMidWordGarblesNothing) {
+    for (bool late : {false, true}) {
+        SCOPED_TRACE(late ? "slow application" : "prompt application");
+        ResetOutputEngines();  // no reader known
+        sim::SetClipboard(u"before");
+        sim::SetOtherClipboardReader(false);
+        sim::SetApplicationReadsLate(late);
+        sim::SetAppText(u"");
+        Toggle();
+        const int readsBefore = sim::OtherClipboardReads();
+        TypeAtPace(u"kaa k", 1);
+        ASSERT_EQ(sim::OtherClipboardReads(), readsBefore);
+        sim::SetOtherClipboardReader(true);
+        TypeAtPace(u"a ma kama", 1);
+        EXPECT_FALSE(OutputQueued());
+        EXPECT_TEXT(sim::AppText(), u"\u0D9A\u0DCF \u0D9A \u0DB8 \u0D9A\u0DB8");
+        EXPECT_GT(sim::OtherClipboardReads(), readsBefore);
+        sim::Type(u" ");
+        sim::ApplicationCatchesUp();
+        Toggle();
+        sim::AdvanceTime(kPasteReadTimeoutMs);  // no Ctrl+V of ours is left to paste it
+        EXPECT_EQ(sim::Clipboard(), u"before");
+    }
+}
+
 // A program that reads every new clipboard is running before the first
 // paste, and is not known yet: the application's Ctrl+V, handled while that
 // program holds the clipboard, would paste nothing. The first paste over the
