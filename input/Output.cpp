@@ -53,6 +53,7 @@
 #include "base/Trace.h"
 #include "engine/Global.h"
 #include "engine/TextHelpers.h"
+#include "input/KeyStep.h"
 #include "input/Settings.h"
 #include "input/TypingState.h"
 
@@ -169,6 +170,11 @@ private:
         std::uint8_t vk = 0, scan = 0;     // Keybd
         std::uint16_t flags = 0;           // Keybd
         std::u16string text;               // Paste
+        // The foreground window when it began to wait.
+        platform::WindowHandle window = 0;
+        // Ours, and it types or erases in the application.
+        bool Edits() const { return !users && (kind == Kind::Record || kind == Kind::Paste); }
+        bool Erases() const { return Edits() && kind == Kind::Record && record.wVk == kVkBack; }
     };
 
     // Inside a call of ours to the system that sends or uses the clipboard,
@@ -239,7 +245,7 @@ private:
     void RestoreNow();
     void UsersPasteGoesOut();
     void ExecuteItem(const Item& item);
-    bool ErasesAnotherWindow(const Item& item);
+    void LoseWindow(platform::WindowHandle window);
     void Execute(const Item& item);
     void Drain();
     void Enqueue(Item item);
@@ -295,15 +301,6 @@ private:
     // ahead of our output.
     int onTheirWay_ = 0;
     std::uint32_t lastSentTick_ = 0;
-
-    // The window the queued output was made for. Another window that comes
-    // to the front before a key press or click of the user's went out from
-    // the queue came by itself (a window that popped up): our erases waiting
-    // for the first one would take characters of its text, and are dropped.
-    // After the user's press or click the new window is the user's doing, and
-    // output follows it.
-    platform::WindowHandle queueWindow_ = 0;
-    bool usersItemSent_ = false;
 
     UsersKeyWatcher usersKeyWatcher_ = nullptr;
 };
@@ -577,26 +574,24 @@ void OutputQueue::ExecuteItem(const Item& item) {
     }
 }
 
-bool OutputQueue::ErasesAnotherWindow(const Item& item) {
-    const platform::WindowHandle window = platform::ForegroundWindow();
-    if (window == queueWindow_) return false;
-    if (usersItemSent_) {
-        queueWindow_ = window;
-        usersItemSent_ = false;
-        return false;
-    }
-    return !item.users && item.kind == Item::Kind::Record && item.record.wVk == kVkBack;
+// Output of ours that waited finds another window in front than the one it
+// was made for (one that popped up, or one the user went to while it
+// waited): an erase would take characters of that window's text, and one
+// for the window when it is back would count on text that went astray. So
+// every erase of ours still waiting for that window is dropped, and the word
+// ends, so that no letter typed later erases what went before. What it
+// types still goes: lag and stray text, never damage.
+void OutputQueue::LoseWindow(platform::WindowHandle window) {
+    const auto lost = [window](const Item& item) { return item.Erases() && item.window == window; };
+    queue_.erase(std::remove_if(queue_.begin(), queue_.end(), lost), queue_.end());
+    held_.erase(std::remove_if(held_.begin(), held_.end(), lost), held_.end());
+    EndWord(HookSession(), WordEnd::WindowChange);
 }
 
 void OutputQueue::Execute(const Item& item) {
     if (item.users && usersKeyWatcher_ != nullptr) usersKeyWatcher_(true);
     ExecuteItem(item);
     if (item.users && usersKeyWatcher_ != nullptr) usersKeyWatcher_(false);
-    // A press may bring another window to the front, a release never does.
-    const bool press = item.kind == Item::Kind::MouseButton
-                           ? item.mouse.buttonDown
-                           : item.users && (item.record.dwFlags & platform::kKeyEventKeyUp) == 0;
-    if (press) usersItemSent_ = true;
 }
 
 // Sends what waits, in order, up to the next paste that must be read first.
@@ -604,18 +599,19 @@ void OutputQueue::Drain() {
     while (state_ != QueueState::WaitingForRead && !queue_.empty() && !Holding()) {
         const Item item = std::move(queue_.front());
         queue_.pop_front();
-        if (!ErasesAnotherWindow(item)) Execute(item);
+        if (item.Edits() && item.window != platform::ForegroundWindow()) {
+            LoseWindow(item.window);
+            if (item.Erases()) continue;
+        }
+        Execute(item);
     }
 }
 
 void OutputQueue::Enqueue(Item item) {
+    item.window = platform::ForegroundWindow();
     if (Holding()) {
         held_.push_back(std::move(item));
         return;
-    }
-    if (queue_.empty()) {
-        queueWindow_ = platform::ForegroundWindow();
-        usersItemSent_ = false;
     }
     queue_.push_back(std::move(item));
 }
@@ -712,11 +708,11 @@ void OutputQueue::ForgetHeldErases(std::int32_t count) {
     }
 }
 
-// What was held joins the queue, which goes on.
+// What was held joins the queue as it was held, which goes on: a window that
+// came to the front meanwhile gets none of its erases (see LoseWindow).
 void OutputQueue::QueueHeld() {
-    std::deque<Item> held;
-    held.swap(held_);
-    for (Item& item : held) Enqueue(std::move(item));
+    for (Item& item : held_) queue_.push_back(std::move(item));
+    held_.clear();
     Drain();
 }
 

@@ -1450,7 +1450,9 @@ clipboard_reader_run() {  # DELAY_MS start|midway
   write_settings 0 1 2 1 144 0
   use_client notepad
   expected=$(cd "$CASE_DIR" && "$lab" -f code.txt type "$first$second") || { fail "kvlab failed"; return 1; }
-  note "$1 ms a key, the reader from the $2: expected '$expected'"
+  local when='running from the start'
+  [ "$2" = midway ] && when='started mid-sentence'
+  note "$1 ms a key, the reader $when: expected '$expected'"
   start_kelvane || return 1
   [ "$2" = start ] && { start_clipboard_reader || return 1; }
   start_target || return 1

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,7 @@ struct Reader {
 bool gTopKeyPending = false;
 void NoteKeyInsideASend(const platform::KeyHookEvent& event);
 void NoteOwnEvent();
+void NoteUsersEventMode();
 
 // Checks after each hook call, whatever the event.
 int CheckedHook(int nCode, std::uintptr_t wParam, const platform::KeyHookEvent* event) {
@@ -158,7 +160,9 @@ int CheckedHook(int nCode, std::uintptr_t wParam, const platform::KeyHookEvent* 
     } else {
         NoteOwnEvent();
     }
+    if (event->dwExtraInfo != InjectedMarker) NoteUsersEventMode();
     const int result = KeyboardHookProc(nCode, wParam, event);
+    if (event->dwExtraInfo != InjectedMarker) NoteUsersEventMode();
     FUZZ_CHECK(result == 0 || result == 1, std::to_string(result));
     if (event->dwExtraInfo == InjectedMarker) FUZZ_CHECK(result == 0, "an event of our own was swallowed");
     FUZZ_CHECK(HookSession().smileyHistory.size() <= MaxSmileyLength,
@@ -192,6 +196,19 @@ struct Tracker {
     // and then a letter's text, which is pending from there.
     std::size_t lowestOwnCaret = SIZE_MAX;
 
+    // Sinhala mode was on for a key of the user's while our output was on its
+    // way: a key of the word that waited in the queue may come out after a
+    // switch to English, and a smiley typed in Sinhala mode takes it back all
+    // the same.
+    bool sinhalaWhileWaiting = false;
+
+    // Where the user's text ended in the windows that typing left while our
+    // output waited, while it still waits. The simulated application has one
+    // text for all its windows: back in such a window, what waited for it
+    // erases our own text there, which lies after that window's end of the
+    // user's text, and perhaps before the caret where typing came back.
+    std::map<platform::WindowHandle, std::size_t> floorLeftWhileWaiting;
+
     // Keys wait to be typed inside one of our sends (sim::TypeDuringSend).
     // Once they were, their letters' text came in the same check as the
     // event's own output: where the syllable's pending text began is not
@@ -212,8 +229,11 @@ struct Tracker {
         }
         const platform::WindowHandle window = platform::ForegroundWindow();
         if ((flags & (0x80 | 0x20)) == 0 && extra != InjectedMarker && window != typingWindow) {
+            if (OutputOnItsWay()) floorLeftWhileWaiting[typingWindow] = floor;
+            const auto left = floorLeftWhileWaiting.find(window);
             typingWindow = window;
             floor = insideASend ? std::min(floor, sim::Caret()) : sim::Caret();
+            if (left != floorLeftWhileWaiting.end()) floor = std::min(floor, left->second);
         }
     }
 
@@ -292,6 +312,10 @@ struct Tracker {
             FUZZ_CHECK(static_cast<std::size_t>(HookSession().syllable.pending) <= caret - mark,
                        "pending " + std::to_string(HookSession().syllable.pending) + ", the application received " +
                            std::to_string(caret - mark));
+        if (!OutputOnItsWay()) {
+            sinhalaWhileWaiting = false;
+            floorLeftWhileWaiting.clear();
+        }
     }
 };
 
@@ -302,6 +326,10 @@ void NoteKeyInsideASend(const platform::KeyHookEvent& event) {
 }
 
 void NoteOwnEvent() { gTracker.lowestOwnCaret = std::min(gTracker.lowestOwnCaret, sim::Caret()); }
+
+void NoteUsersEventMode() {
+    if (HookSession().sinhalaMode && OutputOnItsWay()) gTracker.sinhalaWhileWaiting = true;
+}
 
 // Whether `after` is `before` with one character typed at the caret: a
 // visible one (no blank, no line break), or with smart typing a blank too.
@@ -351,7 +379,9 @@ void UsersKeyFromQueue(bool before) {
     // output (a word's replacement, say) left it.
     gTracker.mark = std::min(gTracker.mark, sim::Caret());
     if (sim::AppText() == gReplayText && sim::Caret() == gReplayCaret) return;
-    if (HookSession().sinhalaMode && TypedOneCharacter(gReplayText, gReplayCaret, sim::AppText())) return;  // as a word key
+    if ((HookSession().sinhalaMode || gTracker.sinhalaWhileWaiting) &&
+        TypedOneCharacter(gReplayText, gReplayCaret, sim::AppText()))
+        return;  // as a word key
     // What the hook has pending from then on comes behind it, at the caret;
     // a character taken back after a word opens that word again, which stays ours.
     const bool tookOneBack = HookSession().options.smartTyping && TookOneCharacterBack(gReplayText, gReplayCaret);

@@ -246,8 +246,8 @@ TEST_F(SlowReader, AClickWaitsBehindQueuedOutput) {
 }
 
 // Another window comes to the front by itself while output waits: the
-// erases made for the first window never reach its text. Once a key of the
-// user's went out behind the change, output follows the new window.
+// erases made for the first window never reach its text, and the word ends
+// there, so that none made later counts on what went astray.
 TEST_F(SlowReader, AWindowThatComesUpKeepsItsTextFromQueuedErases) {
     sim::SetApplicationReadsLate(false);
     sim::SetApplicationPastes(false);  // the pastes stay unread until the wait times out
