@@ -150,6 +150,7 @@ public:
     void ReleaseHeld() {
         // Sending what was held may hold more: keys the user typed meanwhile.
         while (!Holding() && !held_.empty()) QueueHeld();
+        if (!InsideASystemCall()) editAt_ = held_.size();  // an edit is out, or held whole
     }
     bool OnItsWay() const { return Busy() || state_ == QueueState::SendingAsKeys; }
     bool DelayPassedKey(const platform::KeyHookEvent& event, bool passed);
@@ -209,6 +210,8 @@ private:
     }
 
     bool Holding() const { return inSystemCall_ > 0; }
+    // Inside a call of ours to the system, not only behind an owed Ctrl+V.
+    bool InsideASystemCall() const { return inSystemCall_ > (ctrlVOwed_ ? 1 : 0); }
     // Output may go out at once: nothing queued and nothing held.
     bool SendsAtOnce() const { return queue_.empty() && !Holding(); }
     // The state as drawn above.
@@ -279,6 +282,11 @@ private:
     // hooks gave meanwhile, held.
     int inSystemCall_ = 0;
     std::deque<Item> held_;
+    // Behind an owed Ctrl+V, the rest of the edit being applied (and the
+    // user's key it was for) is held too, and goes before what the hooks
+    // gave inside its calls to the system: those came while it went out.
+    // Where in `held_` it goes.
+    std::size_t editAt_ = 0;
     // Another program asked for our offered text: from then on each paste's
     // Ctrl+V waits for it (Reader::AnotherProgramFirst), until once it does
     // not come. The Ctrl+V is owed meanwhile; its text goes as key presses
@@ -610,7 +618,8 @@ void OutputQueue::Drain() {
 void OutputQueue::Enqueue(Item item) {
     item.window = platform::ForegroundWindow();
     if (Holding()) {
-        held_.push_back(std::move(item));
+        if (InsideASystemCall()) held_.push_back(std::move(item));
+        else held_.insert(held_.begin() + static_cast<std::ptrdiff_t>(editAt_++), std::move(item));
         return;
     }
     queue_.push_back(std::move(item));
@@ -697,13 +706,15 @@ void OutputQueue::RestoreClipboard() {
 }
 
 void OutputQueue::ForgetHeldErases(std::int32_t count) {
-    for (auto it = held_.begin(); count > 0 && it != held_.end();) {
-        if (!it->users && it->kind == Item::Kind::Record && it->record.wVk == kVkBack) {
-            const bool release = (it->record.dwFlags & platform::kKeyEventKeyUp) != 0;
-            it = held_.erase(it);
+    for (std::size_t i = 0; count > 0 && i < held_.size();) {
+        const Item& item = held_[i];
+        if (!item.users && item.kind == Item::Kind::Record && item.record.wVk == kVkBack) {
+            const bool release = (item.record.dwFlags & platform::kKeyEventKeyUp) != 0;
+            held_.erase(held_.begin() + static_cast<std::ptrdiff_t>(i));
+            if (i < editAt_) --editAt_;
             if (release) --count;  // a press and its release make one erase
         } else {
-            ++it;
+            ++i;
         }
     }
 }
@@ -713,6 +724,7 @@ void OutputQueue::ForgetHeldErases(std::int32_t count) {
 void OutputQueue::QueueHeld() {
     for (Item& item : held_) queue_.push_back(std::move(item));
     held_.clear();
+    editAt_ = 0;
     Drain();
 }
 

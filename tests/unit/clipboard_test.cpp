@@ -442,6 +442,26 @@ TEST_F(UsersClipboard, TheFirstPasteWaitsForAReaderNotKnownYet) {
     }
 }
 
+// The first paste over the user's clipboard holds its Ctrl+V a moment for a
+// reader that may be there (the settle), and the rest of the key's edit is
+// held behind it. A key typed while that paste was being offered came after
+// the key whose edit it is: it waits behind the whole edit, so that the
+// smiley's erase that follows the letter's paste takes the smiley's own
+// keys, not that key's space.
+TEST_F(UsersClipboard, AKeyTypedWhileAPasteIsOfferedWaitsBehindTheWholeEdit) {
+    WriteFile("code.txt", "ex,3530\r\na,\r\n<end>,<end>\r\na,3461\r\n<end>,<end>\r\nk,3482\r\nD,3497\r\n<end>,<end>\r\n");
+    LoadLanguageFile(u"code.txt");
+    sim::SetOtherClipboardReader(true);
+    Toggle();
+    sim::SetAppText(u"");
+    sim::Type(u":");
+    sim::TypeDuringSend(u" ");
+    sim::Type(u"D");  // ඪ් pasted, then the smiley :D over its keys
+    sim::ApplicationCatchesUp();
+    EXPECT_FALSE(OutputQueued());
+    EXPECT_TEXT(sim::AppText(), u":D ");
+}
+
 // Our pastes carry the formats that keep them out of clipboard history,
 // cloud clipboard and clipboard managers; the user's text given back does not.
 TEST_F(UsersClipboard, OurPastesAreKeptOutOfClipboardHistory) {
