@@ -238,8 +238,14 @@ struct Tracker {
     }
 
     // The hook lost sight of the desktop for a while (hooks dropped): what it
-    // has pending is not checked until the syllable ends.
-    void Untrack() { tracked = false; }
+    // has pending is not checked until the syllable ends, nor what of ours
+    // waits to go out until it is out (a click the dropped hooks never saw
+    // went to the application ahead of it).
+    void Untrack() {
+        tracked = false;
+        blind = true;
+    }
+    bool blind = false;
 
     // The user put the caret somewhere: the text before it is theirs, and
     // what the hook has pending from then on is typed there.
@@ -294,8 +300,9 @@ struct Tracker {
                 mark = caret - pending;
             }
         }
+        if (blind && !OutputOnItsWay()) blind = false;
         if (HookSession().syllable.pending == 0) {
-            tracked = forgedDown.empty();
+            tracked = forgedDown.empty() && !blind;
             mark = caret;
         }
         mark = std::min({mark, caret, lowestOwnCaret});
