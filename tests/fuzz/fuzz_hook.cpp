@@ -285,9 +285,13 @@ struct Tracker {
             // makes nothing before it the user's.
             if (changed && !wordKey) floor = tookOneBack ? std::min(floor, caret) : caret;
         }
+        // Output that waited for a window typing left goes out there once it
+        // is in front again, before any key of the user's is typed there.
+        const auto left = floorLeftWhileWaiting.find(platform::ForegroundWindow());
+        const std::size_t inFront = left != floorLeftWhileWaiting.end() ? std::min(floor, left->second) : floor;
         if (tracked)
-            FUZZ_CHECK(caret >= floor,
-                       "an erase reached " + std::to_string(floor - caret) + " character(s) into the user's text");
+            FUZZ_CHECK(caret >= inFront,
+                       "an erase reached " + std::to_string(inFront - caret) + " character(s) into the user's text");
         else
             floor = std::min(floor, caret);  // out of sight (see Untrack): checked again from where it is
 
