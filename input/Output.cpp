@@ -708,7 +708,7 @@ void OutputQueue::RestoreClipboard() {
 void OutputQueue::ForgetHeldErases(std::int32_t count) {
     for (std::size_t i = 0; count > 0 && i < held_.size();) {
         const Item& item = held_[i];
-        if (!item.users && item.kind == Item::Kind::Record && item.record.wVk == kVkBack) {
+        if (item.Erases()) {
             const bool release = (item.record.dwFlags & platform::kKeyEventKeyUp) != 0;
             held_.erase(held_.begin() + static_cast<std::ptrdiff_t>(i));
             if (i < editAt_) --editAt_;

@@ -157,10 +157,10 @@ int CheckedHook(int nCode, std::uintptr_t wParam, const platform::KeyHookEvent* 
     if (event->dwExtraInfo != InjectedMarker) {
         if (gTopKeyPending) gTopKeyPending = false;
         else NoteKeyInsideASend(*event);
+        NoteUsersEventMode();
     } else {
         NoteOwnEvent();
     }
-    if (event->dwExtraInfo != InjectedMarker) NoteUsersEventMode();
     const int result = KeyboardHookProc(nCode, wParam, event);
     if (event->dwExtraInfo != InjectedMarker) NoteUsersEventMode();
     FUZZ_CHECK(result == 0 || result == 1, std::to_string(result));

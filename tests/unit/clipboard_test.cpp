@@ -44,6 +44,17 @@ protected:
         sim::Press(sim::kScanScrollLock);
         sim::Release(sim::kScanScrollLock);
     }
+    // A Sinhala session started afresh (no clipboard reader known) over the
+    // user's clipboard, with or without a reader running, for an application
+    // that reads its input late or at once.
+    static void FreshSession(bool reader, bool late) {
+        ResetOutputEngines();
+        sim::SetClipboard(u"before");
+        sim::SetOtherClipboardReader(reader);
+        sim::SetApplicationReadsLate(late);
+        sim::SetAppText(u"");
+        Toggle();
+    }
     static void Ctrl(std::uint32_t scan) {
         sim::Press(sim::kScanCtrl);
         sim::Press(scan);
@@ -393,12 +404,7 @@ TEST_F(SlowReader, AnotherProgramReadingTheClipboardGarblesNothing) {
 TEST_F(UsersClipboard, AReaderStartingMidWordGarblesNothing) {
     for (bool late : {false, true}) {
         SCOPED_TRACE(late ? "slow application" : "prompt application");
-        ResetOutputEngines();  // no reader known
-        sim::SetClipboard(u"before");
-        sim::SetOtherClipboardReader(false);
-        sim::SetApplicationReadsLate(late);
-        sim::SetAppText(u"");
-        Toggle();
+        FreshSession(false, late);
         const int readsBefore = sim::OtherClipboardReads();
         TypeAtPace(u"kaa k", 1);
         ASSERT_EQ(sim::OtherClipboardReads(), readsBefore);
@@ -424,12 +430,7 @@ TEST_F(UsersClipboard, AReaderStartingMidWordGarblesNothing) {
 TEST_F(UsersClipboard, TheFirstPasteWaitsForAReaderNotKnownYet) {
     for (bool late : {false, true}) {
         SCOPED_TRACE(late ? "slow application" : "prompt application");
-        ResetOutputEngines();  // no reader known
-        sim::SetClipboard(u"before");
-        sim::SetOtherClipboardReader(true);
-        sim::SetApplicationReadsLate(late);
-        sim::SetAppText(u"");
-        Toggle();
+        FreshSession(true, late);
         sim::Type(u"kaa ka");
         sim::ApplicationCatchesUp();
         EXPECT_FALSE(OutputQueued());
